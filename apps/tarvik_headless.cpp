@@ -1,0 +1,2 @@
+// Placeholder: the headless runner replaces this.
+int main() { return 0; }

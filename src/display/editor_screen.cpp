@@ -1,0 +1,3 @@
+// Placeholder.
+#include "display/editor_screen.h"
+void Drawscreen(int, const std::string&) {}

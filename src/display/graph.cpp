@@ -1,0 +1,3 @@
+// Placeholder.
+#include "display/graph.h"
+void Drawing(const MTRX&, int, int, int, int) {}

@@ -1,0 +1,13 @@
+#pragma once
+// The editor: passes of redraw, one key, one command, until the exit menu
+// answers leave.
+
+#include "editor/editor_state.h"
+
+void command_loop(Editor& ed);
+
+// The redraw of one pass: graph, value fields, file panel, indicators.
+void draw_pass(Editor& ed);
+// Clears the three value fields and shows record X of the current table on
+// their cur. lines.
+void show_current_values(Editor& ed);

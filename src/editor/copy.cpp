@@ -1,0 +1,3 @@
+// Placeholder.
+#include "editor/commands.h"
+void copy_between_files(Editor&) {}

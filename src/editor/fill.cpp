@@ -1,0 +1,3 @@
+// Placeholder.
+#include "editor/commands.h"
+void range_fill(Editor&) {}

@@ -1,0 +1,3 @@
+// Placeholder.
+#include "flow/run_state.h"
+bool Leaving(int, int, Tables&) { return true; }

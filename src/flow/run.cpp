@@ -1,0 +1,92 @@
+#include "flow/run.h"
+
+#include <cstdlib>
+
+#include "animation/animate.h"
+#include "display/editor_screen.h"
+#include "editor/command_loop.h"
+#include "flow/run_state.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/program_exit.h"
+#include "title/intro.h"
+
+namespace {
+
+constexpr std::size_t TABLE_BYTES = sizeof(MTRX);  // 29040
+
+// Room for ten file tables and the clipboard at once, proved before anything
+// is shown; the blocks are released again at once.
+bool memory_probe() {
+    void* blocks[11] = {};
+    bool all = true;
+    for (auto& b : blocks) {
+        b = std::calloc(1, TABLE_BYTES);
+        all = all && b != nullptr;
+    }
+    for (auto* b : blocks) std::free(b);
+    return all;
+}
+
+bool start_graphics() {
+    dos::clrscr();
+    int driver = dos::VGA, mode = dos::VGAHI;
+    dos::initgraph(&driver, &mode, "");
+    const int result = dos::graphresult();
+    if (result == dos::grOk) return true;
+    dos::cprintf("Graphics error:  %s\n", dos::grapherrormsg(result));
+    dos::cprintf("Sorry...");
+    return false;
+}
+
+int run_phases() {
+    static_assert(sizeof(MTRX) == 29040);
+    if (!memory_probe()) {
+        dos::cprintf("Not enough memory. Sorry, I need some more...\n");
+        return 1;
+    }
+    if (!start_graphics()) return 1;
+
+    Intro();
+    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+    dos::setcolor(dos::LIGHTGRAY);
+
+    const int type = Identifying();
+    const int typenum = files_of_game(type);
+
+    Track track;
+    std::optional<Preparation> prep;
+    while (!prep) {
+        track = Choosing(type);
+        prep = Preparing(typenum, track.trkid);
+    }
+
+    Tables m;
+    Loading(prep->source, prep->N, track.trk, type, m);
+    Drawscreen(type, track.trk);
+
+    std::unique_ptr<MTRX> clip = new_table();
+    if (!clip) {
+        dos::closegraph();
+        dos::cprintf("\nNot enough memory. Sorry, I need some more...\n\n");
+        return 1;
+    }
+
+    Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    command_loop(ed);
+
+    dos::closegraph();
+    dos::clrscr();
+    dos::cprintf("\nSee you soon...\n\n\n");
+    return 0;
+}
+
+}  // namespace
+
+int run() {
+    try {
+        return run_phases();
+    } catch (const dos::ProgramExit& e) {
+        return e.code;
+    }
+}

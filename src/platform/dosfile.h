@@ -1,0 +1,64 @@
+#pragma once
+// The DOS file layer: relative paths with '\' between names, names matched
+// without regard to case, text mode with CR LF on disk, and a current
+// directory of the program's own. Code above it never sees a host path.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// The current directory as a host path. The program's main sets it to the
+// process's working directory; tests set it to a temporary directory.
+void set_current_directory(const std::string& host_path);
+const std::string& current_directory();
+
+// 0 on success, -1 when the directory cannot be entered.
+int chdir(std::string_view path);
+// 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
+int mkdir(std::string_view path);
+
+// The host path a DOS path names: each existing name matched without regard
+// to case, names not found kept as given (so a new file gets the typed name).
+std::string resolve(std::string_view path);
+
+// A buffered stream, as fopen gives it. "rb", "wb", "rt" or "wt".
+class File {
+public:
+    // No file (nullptr) when it cannot be opened, as fopen gives NULL.
+    static std::unique_ptr<File> open(std::string_view path, std::string_view mode);
+
+    // A new file that replaces `path` only when commit() succeeds: the data
+    // goes to a temporary file beside it, which commit flushes, syncs and
+    // renames over the old one. Without a successful commit the old file
+    // keeps its content and the temporary is removed. Mode "wb" or "wt".
+    static std::unique_ptr<File> replace(std::string_view path, std::string_view mode);
+
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    int getc();                          // EOF at the end
+    bool putc(int c);
+    bool seek(long offset);              // from the start, as fseek(f, offset, 0)
+    char* gets(char* buffer, int size);  // fgets
+    bool write(const void* data, std::size_t size);
+    std::size_t read(void* data, std::size_t size);
+    bool printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Close a replacement and put it in place; false when anything failed.
+    bool commit();
+    // False once a write has failed.
+    bool good() const { return !failed_; }
+
+private:
+    File(std::FILE* stream, bool text, std::string final_path, std::string temp_path);
+    std::FILE* stream_;
+    bool text_;
+    bool failed_ = false;
+    std::string final_path_;  // set for a replacement
+    std::string temp_path_;
+};
+
+}  // namespace dos

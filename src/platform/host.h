@@ -1,0 +1,48 @@
+#pragma once
+// The one thing that differs between a window and a test. The DOS calls of
+// graphics.h, keyboard.h, speaker.h and console.h reach the bound host.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/framebuffer.h"
+
+namespace dos {
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // initgraph: open the surface. On failure return false and set `error`
+    // to the text grapherrormsg gives.
+    virtual bool start_graphics(std::string& error) = 0;
+    // closegraph: the surface goes away; `last` is the screen as it was.
+    virtual void stop_graphics(const Framebuffer& last) = 0;
+    // Show the framebuffer. Called only where the program waits.
+    virtual void present(const Framebuffer& screen) = 0;
+
+    // The next key byte, blocking. Keys without a character arrive as two
+    // bytes, 0 and the scan code.
+    virtual int read_key() = 0;
+    virtual bool key_waiting() = 0;
+
+    // Milliseconds since the host started, and a pause that keeps the host
+    // responsive (window events) while it waits.
+    virtual std::uint64_t now_ms() = 0;
+    virtual void wait_ms(std::uint32_t ms) = 0;
+
+    // The speaker: a square wave at hz, or silence for 0.
+    virtual void tone(int hz) = 0;
+
+    // The text console before graphics starts and after it ends.
+    virtual void console_write(std::string_view text) = 0;
+    virtual void console_clear() = 0;
+};
+
+// The host the DOS calls use. Set once by the program's main or a test.
+void bind_host(Host* host);
+Host& host();
+bool has_host();
+
+}  // namespace dos

@@ -1,0 +1,32 @@
+#include "platform/keyboard.h"
+
+#include "platform/graphics.h"
+#include "platform/host.h"
+
+namespace dos {
+
+namespace {
+// When kbhit last returned, for its 10 ms pace.
+std::uint64_t last_kbhit_ms = 0;
+bool kbhit_called = false;
+}  // namespace
+
+int getch() {
+    present();
+    return host().read_key();
+}
+
+bool kbhit() {
+    Host& h = host();
+    if (kbhit_called) {
+        const std::uint64_t now = h.now_ms();
+        if (now < last_kbhit_ms + 10) h.wait_ms(static_cast<std::uint32_t>(last_kbhit_ms + 10 - now));
+    }
+    present();
+    const bool waiting = h.key_waiting();
+    last_kbhit_ms = h.now_ms();
+    kbhit_called = true;
+    return waiting;
+}
+
+}  // namespace dos

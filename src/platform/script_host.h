@@ -1,0 +1,75 @@
+#pragma once
+// The host of tarvik-headless and the tests: keys from a key script, a
+// virtual clock, screenshots and a log of tones.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/key_script.h"
+
+namespace dos {
+
+struct ScriptOptions {
+    std::string shots_dir;  // empty: screenshots are kept in memory only
+    bool realtime = false;  // delay and sleep really wait
+};
+
+class ScriptHost : public Host {
+public:
+    struct Tone {
+        std::uint64_t ms;
+        int hz;  // 0 for nosound
+    };
+
+    explicit ScriptHost(std::vector<ScriptEvent> events, ScriptOptions options = {});
+
+    // Make the next initgraph fail with this text.
+    void fail_graphics(std::string error) { graphics_error_ = std::move(error); }
+
+    // What the run produced.
+    const std::vector<Framebuffer>& shots() const { return shots_; }
+    const std::string& console() const { return console_; }
+    const std::vector<Tone>& tones() const { return tones_; }
+    // True once the program asked for a key the script did not have.
+    bool keys_ended() const { return keys_ended_; }
+    // The screen when graphics was closed, or the last one presented.
+    const Framebuffer& last_screen() const { return last_; }
+    // Writes shots_dir/last.png; false when it cannot be written.
+    bool write_last_shot() const;
+    // The tone log as tarvik-headless writes it: "MS HZ" lines.
+    std::string tone_log() const;
+
+    bool start_graphics(std::string& error) override;
+    void stop_graphics(const Framebuffer& last) override;
+    void present(const Framebuffer& screen) override;
+    int read_key() override;
+    bool key_waiting() override;
+    std::uint64_t now_ms() override;
+    void wait_ms(std::uint32_t ms) override;
+    void tone(int hz) override;
+    void console_write(std::string_view text) override;
+    void console_clear() override;
+
+private:
+    // Runs the SHOT and WAIT events up to the next key; false when none is left.
+    bool reach_key(bool may_wait);
+    void take_shot();
+    [[noreturn]] void end_of_keys();
+
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;
+    ScriptOptions options_;
+    std::uint64_t clock_ms_ = 0;             // virtual clock
+    std::uint64_t wait_until_ = 0;           // an unfinished WAIT
+    std::uint64_t real_start_ms_ = 0;
+    std::string graphics_error_;
+    Framebuffer last_{};
+    std::vector<Framebuffer> shots_;
+    std::string console_;
+    std::vector<Tone> tones_;
+    bool keys_ended_ = false;
+};
+
+}  // namespace dos

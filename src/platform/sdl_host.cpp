@@ -1,0 +1,2 @@
+// Placeholder: the SDL host replaces this.
+#include "platform/sdl_host.h"

@@ -1,0 +1,3 @@
+// Placeholder.
+#include "title/intro.h"
+void Intro() {}

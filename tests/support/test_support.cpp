@@ -1,0 +1,130 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flow/run.h"
+#include "platform/dosfile.h"
+#include "platform/graphics.h"
+#include "platform/program_exit.h"
+
+namespace fs = std::filesystem;
+
+namespace test {
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "tarvik-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Restore write permission that a test may have taken away.
+    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it); it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool file_exists(const std::string& path) { return fs::exists(path); }
+
+void make_dirs(const std::string& path) { fs::create_directories(path); }
+
+static void put32(std::string& s, std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int b = 0; b < 4; ++b) s.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
+}
+
+std::string lp_bytes(const std::vector<std::array<std::int32_t, 3>>& records, std::int32_t count) {
+    std::string s;
+    put32(s, count);
+    for (const auto& r : records)
+        for (auto v : r) put32(s, v);
+    return s;
+}
+
+std::string make_game(const std::string& root, int type) {
+    static const char* exe[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
+    if (type >= 0 && type <= 2) write_file(root + "/" + exe[type], "MZ");
+    make_dirs(root + "/tarvik");
+    make_dirs(root + "/tracks");
+    return root + "/tarvik";
+}
+
+void make_track(const std::string& root, const TrackSpec& spec) {
+    std::string dir = root + "/tracks/" + spec.trkid;
+    make_dirs(dir);
+    if (spec.available) write_file(dir + "/" + spec.trkid + ".txt", "track\r\n");
+    for (int slot = 1; slot <= spec.files; ++slot) {
+        std::vector<std::array<std::int32_t, 3>> recs;
+        for (int i = 0; i < spec.N; ++i) recs.push_back(spec.value(slot, i));
+        write_file(dir + "/" + filenames[slot], lp_bytes(recs, spec.N));
+    }
+}
+
+std::vector<dos::ScriptEvent> keys(const std::string& script) {
+    std::string error;
+    auto events = dos::parse_key_script(script, error);
+    EXPECT_TRUE(events.has_value()) << error;
+    return events.value_or(std::vector<dos::ScriptEvent>{});
+}
+
+std::unique_ptr<Session> run_program(const std::string& dir, const std::string& script) {
+    auto s = std::make_unique<Session>(keys(script));
+    dos::bind_host(&s->host);
+    dos::set_current_directory(dir);
+    s->exit_code = run();
+    dos::bind_host(nullptr);
+    return s;
+}
+
+Screen::Screen(const std::string& script) : host_(keys(script)) {
+    dos::bind_host(&host_);
+    int gd = dos::VGA, gm = dos::VGAHI;
+    dos::initgraph(&gd, &gm, "");
+}
+
+Screen::~Screen() {
+    dos::closegraph();
+    dos::bind_host(nullptr);
+}
+
+int Screen::at(int x, int y) const { return dos::getpixel(x, y); }
+
+int count_signals(const std::vector<dos::ScriptHost::Tone>& tones, int signal) {
+    static const int offsets[20] = {100, 200, 300, 400, 400, 300, 300, 300, 300, 300,
+                                    300, 300, 300, 300, 300, 250, 200, 150, 100, 50};
+    const int base = signal == 1 ? 600 : 1000;
+    int found = 0;
+    for (std::size_t i = 0; i + 20 < tones.size(); ++i) {
+        bool match = true;
+        for (int k = 0; k < 20 && match; ++k) {
+            match = tones[i + k].hz == base + offsets[k] &&
+                    tones[i + k + 1].ms - tones[i + k].ms == 5;
+        }
+        if (match && tones[i + 20].hz == 0) {
+            ++found;
+            i += 20;
+        }
+    }
+    return found;
+}
+
+}  // namespace test

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building and testing Tarvik needs, where it is missing.
+# Debian and Ubuntu: apt-get, through sudo when not root. Elsewhere it names
+# the packages to install and stops.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev
+  libgtest-dev googletest libbenchmark-dev
+  xvfb xdotool x11-apps
+)
+
+missing=()
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+else
+  echo "This is not a Debian or Ubuntu system. Install these (or your system's equivalents):" >&2
+  echo "  ${packages[*]}" >&2
+  exit 1
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
