@@ -1,3 +1,97 @@
-// Placeholder.
 #include "display/graph.h"
-void Drawing(const MTRX&, int, int, int, int) {}
+
+#include <cmath>
+
+#include "platform/graphics.h"
+
+using namespace dos;
+
+namespace {
+
+constexpr int CURSOR_X = 390;
+constexpr int LEFT_X = 139, RIGHT_X = 638;
+constexpr int TOP_Y = 1, BOTTOM_Y = 478;
+
+// Decimal text of a number of at most four characters (the record numbers
+// and the axis labels), without the formatting machinery of the library.
+void number(int v, char (&text)[5]) {
+    char digits[4];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0 && n < 4);
+    int i = 0;
+    if (v < 0 && n < 4) text[i++] = '-';
+    while (n > 0 && i < 4) text[i++] = digits[--n];
+    text[i] = 0;
+}
+
+int onto_lap(int t, int N) {
+    while (t > N) t -= N;
+    while (t < 1) t += N;
+    return t;
+}
+
+// The three points of record t in column x; the later colour wins.
+void points(const MTRX& m, int t, int x, double base, int ZOOM) {
+    static constexpr int colours[3] = {YELLOW, CYAN, WHITE};
+    const auto& record = m[t - 1];
+    for (int field = 0; field < 3; ++field) {
+        const double v = record[field] * FACTOR[field];
+        const double y = std::ceil(base - ZOOM * v);
+        if (y >= TOP_Y && y <= BOTTOM_Y) putpixel(x, static_cast<int>(y), colours[field]);
+    }
+}
+
+}  // namespace
+
+void Drawing(const MTRX& m, int X, int Y, int ZOOM, int N) {
+    char text[5];
+
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(LEFT_X, TOP_Y, RIGHT_X, BOTTOM_Y);
+    bar(80, 180, 130, 200);
+
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(RIGHT_TEXT, TOP_TEXT);
+    setcolor(LIGHTGRAY);
+    number(X, text);
+    outtextxy(120, 180, text);
+    setcolor(DARKGRAY);
+    number(N, text);
+    outtextxy(120, 190, text);
+
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    line(CURSOR_X, 9, CURSOR_X, 470);
+    const int y0 = 240 + 60 * Y;
+    if (y0 >= TOP_Y && y0 <= BOTTOM_Y) {
+        // The gap leaves room for the label 0.
+        line(143, y0, 373, y0);
+        line(386, y0, 634, y0);
+    }
+    outtextxy(403, 15, "L");
+    outtextxy(403, 465, "R");
+
+    settextjustify(RIGHT_TEXT, CENTER_TEXT);
+    for (int v = -600; v <= 600; v += 20) {
+        const int y = 240 - ZOOM * v + 60 * Y;
+        if (y < TOP_Y || y > BOTTOM_Y) continue;
+        line(387, y, 390, y);
+        number(v, text);
+        outtextxy(385, y + 1, text);
+    }
+
+    const double base = 240.0 + 60.0 * Y;
+    if (N < 1 || N > RECORDS || ZOOM < 1) {
+        setcolor(BLACK);
+        return;
+    }
+    for (int x = CURSOR_X; x <= RIGHT_X; x += ZOOM)
+        points(m, onto_lap(X + (x - CURSOR_X) / ZOOM, N), x, base, ZOOM);
+    for (int x = CURSOR_X - ZOOM; x >= LEFT_X; x -= ZOOM)
+        points(m, onto_lap(X - (CURSOR_X - x) / ZOOM, N), x, base, ZOOM);
+
+    setcolor(BLACK);
+}

@@ -1,7 +1,69 @@
-// Placeholder.
 #include "display/panel.h"
-void Clearlap(int, int) {}
-void Increase(int) {}
-void Step(int) {}
-void Animkey(int) {}
-int Increment(int, int incr) { return incr; }
+
+#include "platform/graphics.h"
+
+using namespace dos;
+
+namespace {
+
+struct Mark {
+    int x;
+    int value;  // the setting that lights it
+    char glyph;
+};
+
+// Clears the indicator's rectangle and draws each mark, lit when it shows z.
+void indicator(int left, int y, const Mark* marks, int count, int z) {
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(left, y, 130, y + 10);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    for (int i = 0; i < count; ++i) {
+        const char text[2] = {marks[i].glyph, 0};
+        setcolor(marks[i].value == z ? WHITE : DARKGRAY);
+        outtextxy(marks[i].x, y, text);
+    }
+}
+
+constexpr char glyph(int code) { return static_cast<char>(static_cast<unsigned char>(code)); }
+
+}  // namespace
+
+void Clearlap(int z, int type) {
+    static const char* const lines[] = {
+        "",          "F1  - maxpanic", "F2  - maxrace", "F3  - minpanic", "F4  - minrace", "F5  - pace",
+        "F6  - pass1", "F7  - pass2",  "F8  - pit",     "F9  - race",     "F10 - spot1",
+    };
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(15, 60, 130, 160);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    const int slots = type == 2 ? 10 : 9;
+    for (int k = 1; k <= slots; ++k) {
+        setcolor(k == z ? LIGHTGRAY : DARKGRAY);
+        outtextxy(16, 50 + 10 * k, lines[k]);
+    }
+}
+
+void Increase(int z) {
+    static const Mark marks[] = {{88, 2, 'X'}, {96, 1, 'X'}, {104, 0, 'X'}, {112, -1, 'x'}, {120, -2, 'x'}};
+    indicator(88, 400, marks, 5, z);
+}
+
+void Step(int z) {
+    static const Mark marks[] = {{88, -1, glyph(17)}, {104, 0, glyph(7)}, {120, 1, glyph(16)}};
+    indicator(80, 420, marks, 3, z);
+}
+
+void Animkey(int z) {
+    static const Mark marks[] = {{88, 3, glyph(174)}, {98, 0, glyph(7)}, {109, 1, glyph(16)}, {120, 2, glyph(175)}};
+    indicator(88, 440, marks, 4, z);
+}
+
+int Increment(int k, int incr) {
+    // Larger settings stand further left: -1 moves the lit mark left.
+    if (k == -1) incr = incr == 2 ? -2 : incr + 1;
+    else if (k == 1) incr = incr == -2 ? 2 : incr - 1;
+    Increase(incr);
+    return incr;
+}
