@@ -16,6 +16,11 @@ int getch() {
     return host().read_key();
 }
 
+void reset_keyboard_pace() {
+    kbhit_called = false;
+    last_kbhit_ms = 0;
+}
+
 bool kbhit() {
     Host& h = host();
     if (kbhit_called) {

@@ -1,21 +1,132 @@
-// Placeholder: the script host replaces this.
 #include "platform/script_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/keyboard.h"
+#include "platform/png.h"
 #include "platform/program_exit.h"
+
 namespace dos {
-ScriptHost::ScriptHost(std::vector<ScriptEvent> e, ScriptOptions o) : events_(std::move(e)), options_(std::move(o)) {}
-bool ScriptHost::write_last_shot() const { return false; }
-std::string ScriptHost::tone_log() const { return {}; }
-bool ScriptHost::start_graphics(std::string& error) { error = graphics_error_; return graphics_error_.empty(); }
-void ScriptHost::stop_graphics(const Framebuffer& last) { last_ = last; }
-void ScriptHost::present(const Framebuffer& s) { last_ = s; }
-int ScriptHost::read_key() { keys_ended_ = true; throw ProgramExit{3}; }
-bool ScriptHost::key_waiting() { keys_ended_ = true; throw ProgramExit{3}; }
-std::uint64_t ScriptHost::now_ms() { return clock_ms_; }
-void ScriptHost::wait_ms(std::uint32_t ms) { clock_ms_ += ms; }
-void ScriptHost::tone(int hz) { tones_.push_back({clock_ms_, hz}); }
-void ScriptHost::console_write(std::string_view t) { console_ += t; }
-void ScriptHost::console_clear() {}
-bool ScriptHost::reach_key(bool) { return false; }
-void ScriptHost::take_shot() {}
-void ScriptHost::end_of_keys() { throw ProgramExit{3}; }
+
+namespace {
+
+std::uint64_t steady_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+}  // namespace
+
+ScriptHost::ScriptHost(std::vector<ScriptEvent> events, ScriptOptions options)
+    : events_(std::move(events)), options_(std::move(options)), real_start_ms_(steady_ms()) {
+    // Each host starts a fresh program: no pace is owed to an earlier kbhit.
+    reset_keyboard_pace();
+}
+
+std::uint64_t ScriptHost::now_ms() {
+    if (options_.realtime) return steady_ms() - real_start_ms_;
+    return clock_ms_;
+}
+
+void ScriptHost::wait_ms(std::uint32_t ms) {
+    if (options_.realtime) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    clock_ms_ += ms;
+}
+
+bool ScriptHost::reach_key(bool may_wait) {
+    for (;;) {
+        if (waiting_) {
+            const std::uint64_t now = now_ms();
+            if (now < wait_until_) {
+                if (!may_wait) return false;
+                wait_ms(static_cast<std::uint32_t>(wait_until_ - now));
+                continue;  // realtime sleeps may wake a little early
+            }
+            waiting_ = false;
+        }
+        if (next_ >= events_.size()) return false;
+        const ScriptEvent& e = events_[next_];
+        switch (e.kind) {
+            case ScriptEvent::KEY:
+                return true;
+            case ScriptEvent::SHOT:
+                ++next_;
+                take_shot();
+                break;
+            case ScriptEvent::WAIT:
+                ++next_;
+                wait_until_ = now_ms() + static_cast<std::uint64_t>(e.value);
+                waiting_ = true;
+                break;
+        }
+    }
+}
+
+int ScriptHost::read_key() {
+    if (!reach_key(true)) end_of_keys();
+    return events_[next_++].value;
+}
+
+bool ScriptHost::key_waiting() {
+    if (reach_key(false)) return true;
+    if (waiting_) return false;
+    end_of_keys();
+}
+
+void ScriptHost::end_of_keys() {
+    keys_ended_ = true;
+    throw ProgramExit{3};
+}
+
+void ScriptHost::take_shot() {
+    shots_.push_back(last_);
+    if (options_.shots_dir.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/shot-%03zu.png", shots_.size());
+    const std::string path = options_.shots_dir + name;
+    if (!write_png(path, last_) && write_error_.empty()) write_error_ = "cannot write " + path;
+}
+
+bool ScriptHost::write_last_shot() const {
+    if (options_.shots_dir.empty()) return false;
+    return write_png(options_.shots_dir + "/last.png", last_);
+}
+
+std::string ScriptHost::tone_log() const {
+    std::string log;
+    for (const Tone& t : tones_) log += std::to_string(t.ms) + " " + std::to_string(t.hz) + "\n";
+    return log;
+}
+
+bool ScriptHost::start_graphics(std::string& error) {
+    if (!graphics_error_.empty()) {
+        error = graphics_error_;
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+void ScriptHost::stop_graphics(const Framebuffer& last) { last_ = last; }
+
+void ScriptHost::present(const Framebuffer& screen) { last_ = screen; }
+
+void ScriptHost::tone(int hz) { tones_.push_back({now_ms(), hz}); }
+
+void ScriptHost::console_write(std::string_view text) {
+    console_ += text;
+    if (options_.console_out) {
+        std::fwrite(text.data(), 1, text.size(), options_.console_out);
+        std::fflush(options_.console_out);
+    }
+}
+
+// The log keeps all that was written: a clear screen erases nothing from a pipe.
+void ScriptHost::console_clear() {}
+
+}  // namespace dos

@@ -3,6 +3,7 @@
 // virtual clock, screenshots and a log of tones.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace dos {
 struct ScriptOptions {
     std::string shots_dir;  // empty: screenshots are kept in memory only
     bool realtime = false;  // delay and sleep really wait
+    std::FILE* console_out = nullptr;  // also writes the console text here at once
 };
 
 class ScriptHost : public Host {
@@ -38,6 +40,8 @@ public:
     const Framebuffer& last_screen() const { return last_; }
     // Writes shots_dir/last.png; false when it cannot be written.
     bool write_last_shot() const;
+    // The first screenshot of shots_dir that could not be written, or empty.
+    const std::string& write_error() const { return write_error_; }
     // The tone log as tarvik-headless writes it: "MS HZ" lines.
     std::string tone_log() const;
 
@@ -63,6 +67,7 @@ private:
     ScriptOptions options_;
     std::uint64_t clock_ms_ = 0;             // virtual clock
     std::uint64_t wait_until_ = 0;           // an unfinished WAIT
+    bool waiting_ = false;                   // wait_until_ is pending
     std::uint64_t real_start_ms_ = 0;
     std::string graphics_error_;
     Framebuffer last_{};
@@ -70,6 +75,7 @@ private:
     std::string console_;
     std::vector<Tone> tones_;
     bool keys_ended_ = false;
+    std::string write_error_;
 };
 
 }  // namespace dos
