@@ -11,3 +11,13 @@ void adjust_mode(Editor& ed, int field);
 void copy_between_files(Editor& ed);
 // Del: fill a range with a value, a sum, a product or a ramp.
 void range_fill(Editor& ed);
+
+// The first two steps, shared by copy and fill.
+// Draws the prompt lines (up to four, null ends them) at x 150 from y 435.
+void prompt(const char* const lines[4]);
+// Draws the two lines of the question and reads s, c or p: the field, or -1
+// on ESC.
+int choose_quantity(const char* line1, const char* line2);
+// Moves X from XE (the cursor) up to N until the key 0, confirm_scan; false
+// on ESC. The range is XE to the X it leaves.
+bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]);
