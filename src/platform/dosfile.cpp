@@ -1,22 +1,244 @@
-// Placeholder: the DOS file layer replaces this.
 #include "platform/dosfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <filesystem>
+#include <vector>
+
+#include "platform/host_files.h"
+
 namespace dos {
-namespace { std::string cwd = "."; }
-void set_current_directory(const std::string& p) { cwd = p; }
-const std::string& current_directory() { return cwd; }
-int chdir(std::string_view) { return -1; }
-int mkdir(std::string_view) { return -1; }
-std::string resolve(std::string_view p) { return cwd + "/" + std::string(p); }
-std::unique_ptr<File> File::open(std::string_view, std::string_view) { return nullptr; }
-std::unique_ptr<File> File::replace(std::string_view, std::string_view) { return nullptr; }
-File::File(std::FILE* s, bool t, std::string f, std::string tp) : stream_(s), text_(t), final_path_(std::move(f)), temp_path_(std::move(tp)) {}
-File::~File() {}
-int File::getc() { return EOF; }
-bool File::putc(int) { return false; }
-bool File::seek(long) { return false; }
-char* File::gets(char*, int) { return nullptr; }
-bool File::write(const void*, std::size_t) { return false; }
-std::size_t File::read(void*, std::size_t) { return 0; }
-bool File::printf(const char*, ...) { return false; }
-bool File::commit() { return false; }
+
+namespace {
+
+std::string cwd = ".";
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+// The name in `dir` that `name` means: itself when it exists, else the first
+// (in sorted order, so the choice is stable) that differs only in case.
+std::string match_name(const std::string& dir, const std::string& name) {
+    if (exists(dir + "/" + name)) return name;
+    std::error_code ec;
+    std::vector<std::string> found;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (same_ignoring_case(entry, name)) found.push_back(std::move(entry));
+    }
+    if (found.empty()) return name;
+    return *std::min_element(found.begin(), found.end());
+}
+
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return path + "/..";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool valid(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+
+}  // namespace
+
+void set_current_directory(const std::string& host_path) {
+    cwd = host_path.empty() ? "." : host_path;
+    while (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+}
+
+const std::string& current_directory() { return cwd; }
+
+std::string resolve(std::string_view path) {
+    std::string result = cwd;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string name(path.substr(start, end - start));
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            result = parent_of(result);
+            continue;
+        }
+        result = (result == "/" ? "" : result) + "/" + match_name(result, name);
+    }
+    return result;
+}
+
+int chdir(std::string_view path) {
+    if (!valid(path)) return -1;
+    const std::string target = resolve(path);
+    if (!is_directory(target) || ::access(target.c_str(), X_OK) != 0) return -1;
+    cwd = target;
+    return 0;
+}
+
+int mkdir(std::string_view path) {
+    if (!valid(path)) return -1;
+    const std::string target = resolve(path);
+    if (exists(target)) return -1;
+    return ::mkdir(target.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
+    bool write = false;
+    bool text = true;
+    if (mode == "rb" || mode == "wb") text = false;
+    else if (mode != "rt" && mode != "wt" && mode != "r" && mode != "w") return nullptr;
+    write = mode[0] == 'w';
+    if (!valid(path)) return nullptr;
+    const std::string host_path = resolve(path);
+    // fopen of a directory succeeds on the host; DOS gives no stream.
+    if (is_directory(host_path)) return nullptr;
+    std::FILE* stream = std::fopen(host_path.c_str(), write ? "wb" : "rb");
+    if (!stream) return nullptr;
+    return std::unique_ptr<File>(new File(stream, text, {}, {}));
+}
+
+std::unique_ptr<File> File::replace(std::string_view path, std::string_view mode) {
+    bool text;
+    if (mode == "wb") text = false;
+    else if (mode == "wt" || mode == "w") text = true;
+    else return nullptr;
+    if (!valid(path)) return nullptr;
+    const std::string host_path = resolve(path);
+    std::string temp;
+    std::FILE* stream = open_replacement(host_path, temp);
+    if (!stream) return nullptr;
+    return std::unique_ptr<File>(new File(stream, text, host_path, temp));
+}
+
+File::File(std::FILE* stream, bool text, std::string final_path, std::string temp_path)
+    : stream_(stream), text_(text), final_path_(std::move(final_path)), temp_path_(std::move(temp_path)) {}
+
+File::~File() {
+    if (stream_) std::fclose(stream_);
+    // A replacement never committed leaves the old file as it was.
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+int File::getc() {
+    if (!stream_) return EOF;
+    const int c = std::fgetc(stream_);
+    if (text_ && c == '\r') {
+        const int next = std::fgetc(stream_);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, stream_);
+    }
+    return c;
+}
+
+bool File::putc(int c) {
+    if (!stream_) {
+        failed_ = true;
+        return false;
+    }
+    const unsigned char byte = static_cast<unsigned char>(c);
+    bool ok = true;
+    if (text_ && byte == '\n') ok = std::fputc('\r', stream_) != EOF;
+    ok = ok && std::fputc(byte, stream_) != EOF;
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+bool File::seek(long offset) { return stream_ && offset >= 0 && std::fseek(stream_, offset, SEEK_SET) == 0; }
+
+char* File::gets(char* buffer, int size) {
+    if (!stream_ || !buffer || size <= 0) return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        const int c = getc();
+        if (c == EOF) break;
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0 && size > 1) return nullptr;
+    buffer[n] = '\0';
+    return buffer;
+}
+
+bool File::write(const void* data, std::size_t size) {
+    if (!stream_) {
+        failed_ = true;
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    if (!text_) {
+        if (std::fwrite(bytes, 1, size, stream_) != size) failed_ = true;
+        return !failed_;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < size && ok; ++i) ok = putc(static_cast<unsigned char>(bytes[i]));
+    return ok;
+}
+
+std::size_t File::read(void* data, std::size_t size) {
+    if (!stream_) return 0;
+    if (!text_) return std::fread(data, 1, size, stream_);
+    char* bytes = static_cast<char*>(data);
+    std::size_t n = 0;
+    while (n < size) {
+        const int c = getc();
+        if (c == EOF) break;
+        bytes[n++] = static_cast<char>(c);
+    }
+    return n;
+}
+
+bool File::printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    bool ok = length >= 0;
+    if (length > 0) {
+        std::vector<char> text(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        ok = write(text.data(), static_cast<std::size_t>(length));
+    }
+    va_end(args);
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+bool File::commit() {
+    if (!stream_) return false;
+    std::FILE* stream = stream_;
+    stream_ = nullptr;
+    if (temp_path_.empty()) {
+        // A plain stream: commit is a checked close.
+        const bool ok = std::fflush(stream) == 0 && !failed_;
+        return std::fclose(stream) == 0 && ok;
+    }
+    const bool ok = commit_replacement(stream, !failed_, temp_path_, final_path_);
+    temp_path_.clear();  // committed or removed by commit_replacement
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+}  // namespace dos

@@ -1,6 +1,118 @@
-// Placeholder.
 #include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace dos {
-std::optional<std::string> read_host_file(const std::string&) { return std::nullopt; }
-bool replace_host_file(const std::string&, std::string_view) { return false; }
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
+
+std::string name_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An existing target must be a regular file this process may write: renaming
+// over a read-only file would defeat its protection.
+bool may_replace(const std::string& path, struct stat* old, bool* exists) {
+    *exists = false;
+    if (::stat(path.c_str(), old) != 0) return errno == ENOENT;
+    *exists = true;
+    if (!S_ISREG(old->st_mode)) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+void sync_directory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);  // the rename is durable once the directory is; best effort
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> read_host_file(const std::string& path) {
+    struct stat st {};
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
+    temp_path.clear();
+    if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+    struct stat old {};
+    bool exists = false;
+    if (!may_replace(path, &old, &exists)) return nullptr;
+    const std::string stem = directory_of(path) + "/." + name_of(path) + ".tmp-" + std::to_string(::getpid()) + "-";
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = stem + std::to_string(++counter);
+        // 0666 under the umask, as a plain new file would get.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+            ::close(fd);
+            ::unlink(candidate.c_str());
+            return nullptr;
+        }
+        std::FILE* stream = ::fdopen(fd, "wb");
+        if (!stream) {
+            ::close(fd);
+            ::unlink(candidate.c_str());
+            return nullptr;
+        }
+        temp_path = candidate;
+        return stream;
+    }
+    return nullptr;
+}
+
+bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path, const std::string& path) {
+    ok = std::fflush(stream) == 0 && ok;
+    ok = ::fsync(::fileno(stream)) == 0 && ok;
+    ok = std::fclose(stream) == 0 && ok;
+    struct stat old {};
+    bool exists = false;
+    ok = ok && may_replace(path, &old, &exists);
+    ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp_path.c_str());
+        return false;
+    }
+    sync_directory(directory_of(path));
+    return true;
+}
+
+bool replace_host_file(const std::string& path, std::string_view bytes) {
+    std::string temp;
+    std::FILE* stream = open_replacement(path, temp);
+    if (!stream) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return commit_replacement(stream, written, temp, path);
+}
+
+}  // namespace dos
