@@ -133,8 +133,10 @@ private:
                 ++pos_;
             }
             if (pos_ >= text_.size()) {
-                fail(text_.substr(start, std::min<std::size_t>(20, text_.size() - start)), line,
-                     "text without its closing quote");
+                // Only the start of it, so the message stays one line.
+                std::string_view shown = text_.substr(start, 20);
+                shown = shown.substr(0, shown.find('\n'));
+                fail(shown, line, "text without its closing quote");
                 return false;
             }
             ++pos_;

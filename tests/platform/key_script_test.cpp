@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+
+namespace {
+
+using dos::ScriptEvent;
+
+// Events written compactly: a number is a KEY, W<n> a WAIT, S a SHOT.
+std::string show(const std::vector<ScriptEvent>& events) {
+    std::string s;
+    for (const auto& e : events) {
+        if (!s.empty()) s += ' ';
+        if (e.kind == ScriptEvent::WAIT) s += "W";
+        if (e.kind == ScriptEvent::SHOT) s += "S";
+        else s += std::to_string(e.value);
+    }
+    return s;
+}
+
+struct Case {
+    const char* script;
+    const char* events;
+};
+
+TEST(KeyScript, TokensGiveTheirBytes) {
+    const Case cases[] = {
+        {"a 5 + [ . *", "97 53 43 91 46 42"},
+        {"ESC ENTER TAB BS SPACE CLOSE", "27 13 9 8 32 27"},
+        {"UP DOWN LEFT RIGHT HOME END", "0 72 0 80 0 75 0 77 0 71 0 79"},
+        {"PGUP PGDN INS DEL", "0 73 0 81 0 82 0 83"},
+        {"F1 F2 F9 F10", "0 59 0 60 0 67 0 68"},
+        {"ALT-P ALT-S ALT-C ALT-Q ALT-A ALT-M ALT-Z", "0 25 0 31 0 46 0 16 0 30 0 50 0 44"},
+        {"CTRL-A CTRL-Z", "1 26"},
+        {"BYTE 0 BYTE 255 BYTE 65", "0 255 65"},
+        {"enter alt-p f10", "13 0 25 0 68"},  // names in any case
+        {"\"ab c\"", "97 98 32 99"},
+        {R"("q\"x\\y")", "113 34 120 92 121"},
+        {R"("a\b")", "97 92 98"},  // a lone backslash is itself
+        {"\"\"", ""},
+        {"RIGHT*3", "0 77 0 77 0 77"},
+        {"a*3 \"ab\"*2 BYTE 7*2", "97 97 97 97 98 97 98 7 7"},
+        {"**2 \"x*2\"", "42 42 120 42 50"},
+        {"WAIT 250 SHOT a", "W250 S 97"},
+        {"a # comment ESC\nb #\n  # whole line\nc", "97 98 99"},
+        {"\r\n a\t\r\nb \r\n", "97 98"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto events = dos::parse_key_script(c.script, error);
+        ASSERT_TRUE(events.has_value()) << c.script << ": " << error;
+        EXPECT_EQ(show(*events), c.events) << c.script;
+    }
+}
+
+TEST(KeyScript, ErrorsNameTheTokenAndItsLine) {
+    const Case cases[] = {
+        {"a\nb\nFOO", "line 3: unknown token: FOO"},
+        {"ab", "line 1: unknown token: ab"},
+        {"ALT-1", "line 1: unknown token: ALT-1"},
+        {"CTRL-AA", "line 1: unknown token: CTRL-AA"},
+        {"F11", "line 1: unknown token: F11"},
+        {"F0", "line 1: unknown token: F0"},
+        {"a#", "line 1: unknown token: a#"},
+        {"\n\nBYTE 256", "line 3: needs a byte from 0 to 255: BYTE 256"},
+        {"BYTE x", "line 1: needs a byte from 0 to 255: BYTE x"},
+        {"BYTE -1", "line 1: needs a byte from 0 to 255: BYTE -1"},
+        {"a\nWAIT", "line 2: missing its number: WAIT"},
+        {"WAIT soon", "line 1: needs milliseconds: WAIT soon"},
+        {"\n\"open text\nmore", "line 2: text without its closing quote: \"open text"},
+        {"\"ab\"c", "line 1: unknown token: \"ab\"c"},
+        {"a*1000000", "line 1: repeated too often: a*1000000"},
+        {"RIGHT*x", "line 1: unknown token: RIGHT*x"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(dos::parse_key_script(c.script, error).has_value()) << c.script;
+        EXPECT_EQ(error, c.events) << c.script;
+    }
+}
+
+}  // namespace
