@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "display/panel.h"
+#include "display/pixels_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The colours of the 8x8 cell of one mark or the band of one panel line.
+std::set<int> cell(int x, int y) { return test::colours_in(x, y, x + 7, y + 7); }
+
+const std::set<int> LIT = {0, 15};
+const std::set<int> DARK = {0, 8};
+
+TEST(FilePanel, MarksOneSlotAndShowsTheTenthOnlyForTheThirdGame) {
+    struct Case {
+        int z, type;
+    } cases[] = {{0, 2}, {10, 0}, {3, 1}, {9, 0}, {10, 2}};
+    for (const auto& c : cases) {
+        test::Screen screen;
+        Clearlap(c.z, c.type);
+        for (int k = 1; k <= 10; ++k) {
+            const auto colours = test::colours_in(16, 50 + 10 * k, 130, 57 + 10 * k);
+            if (k == 10 && c.type != 2)
+                EXPECT_EQ(colours, std::set<int>{0}) << "z " << c.z << " type " << c.type;
+            else
+                EXPECT_EQ(colours, (std::set<int>{0, k == c.z ? 7 : 8}))
+                    << "slot " << k << " z " << c.z << " type " << c.type;
+        }
+    }
+}
+
+TEST(FilePanel, RedrawClearsThePreviousMarking) {
+    test::Screen screen;
+    Clearlap(3, 2);
+    Clearlap(5, 0);
+    EXPECT_EQ(test::colours_in(16, 80, 130, 87), DARK);
+    EXPECT_EQ(test::colours_in(16, 100, 130, 107), (std::set<int>{0, 7}));
+    EXPECT_EQ(test::colours_in(16, 150, 130, 157), std::set<int>{0});
+}
+
+struct Indicator {
+    const char* name;
+    void (*draw)(int);
+    int y;
+    std::vector<std::pair<int, int>> marks;  // x and the value that lights it
+    std::vector<int> none;                   // values that light no mark
+};
+
+TEST(Indicators, LightTheMarkOfTheirValueAndNoneForOthers) {
+    const Indicator indicators[] = {
+        {"Increase", Increase, 400, {{88, 2}, {96, 1}, {104, 0}, {112, -1}, {120, -2}}, {5, 3, -3}},
+        {"AutoStep", Step, 420, {{88, -1}, {104, 0}, {120, 1}}, {2, 5}},
+        {"Animate", Animkey, 440, {{88, 3}, {98, 0}, {109, 1}, {120, 2}}, {5, -1}},
+    };
+    for (const auto& ind : indicators) {
+        std::vector<int> values = ind.none;
+        for (auto [x, v] : ind.marks) values.push_back(v);
+        for (int z : values) {
+            test::Screen screen;
+            // A lit mark left from an earlier state must go.
+            for (auto [x, v] : ind.marks) ind.draw(v);
+            ind.draw(z);
+            for (auto [x, v] : ind.marks)
+                EXPECT_EQ(cell(x, ind.y), v == z ? LIT : DARK) << ind.name << " z " << z << " mark at " << x;
+        }
+    }
+}
+
+TEST(Indicators, IncrementWrapsAndRedrawsTheIncreaseIndicator) {
+    struct Case {
+        int k, incr, result;
+    } cases[] = {{-1, 0, 1}, {-1, 2, -2}, {1, -2, 2}, {1, 0, -1}, {0, 1, 1}, {7, -1, -1}};
+    const int x_of[] = {120, 112, 104, 96, 88};  // settings -2 .. 2
+    for (const auto& c : cases) {
+        test::Screen screen;
+        EXPECT_EQ(Increment(c.k, c.incr), c.result) << "k " << c.k << " incr " << c.incr;
+        for (int v = -2; v <= 2; ++v)
+            EXPECT_EQ(cell(x_of[v + 2], 400), v == c.result ? LIT : DARK) << "k " << c.k << " incr " << c.incr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Counting pixels in rectangles of the screen or of a screenshot.
+
+#include <set>
+
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+
+namespace test {
+
+// Pixels of colour c in the rectangle (x1, y1)-(x2, y2), both corners inclusive.
+inline int count_in(const dos::Framebuffer& fb, int x1, int y1, int x2, int y2, int c) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += fb.at(x, y) == c;
+    return n;
+}
+inline int count_in(int x1, int y1, int x2, int y2, int c) {
+    return count_in(dos::framebuffer(), x1, y1, x2, y2, c);
+}
+
+// The colours present in the rectangle.
+inline std::set<int> colours_in(const dos::Framebuffer& fb, int x1, int y1, int x2, int y2) {
+    std::set<int> s;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) s.insert(fb.at(x, y));
+    return s;
+}
+inline std::set<int> colours_in(int x1, int y1, int x2, int y2) {
+    return colours_in(dos::framebuffer(), x1, y1, x2, y2);
+}
+
+}  // namespace test
