@@ -18,6 +18,9 @@ struct EditorTables {
     // Zero tables for the slots of the game (9, or 10 for game code 2).
     explicit EditorTables(int N, int type = INDYCAR2, int MAX = 0, int MIN = 0)
         : m(zero_tables(type)), ed{m, *clip, N, type, MAX, MIN} {}
+    // The editor refers to the tables: they stay where they are.
+    EditorTables(const EditorTables&) = delete;
+    EditorTables& operator=(const EditorTables&) = delete;
 
     static Tables zero_tables(int type) {
         Tables t;

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "display/pixels_fixture.h"
+#include "editor/command_loop.h"
+#include "editor/editor_fixture.h"
+#include "platform/dosfile.h"
+#include "platform/graphics.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Runs the loop on the keys; the loop ends when they run out.
+void drive(test::Screen& screen, Editor& ed) {
+    EXPECT_EQ(test::until_keys_end([&] { command_loop(ed); }), 3);
+    (void)screen;
+}
+
+TEST(CommandLoop, CursorKeysWrapAroundTheLap) {
+    struct Case {
+        int N, X;
+        const char* keys;
+        int result;
+    } cases[] = {
+        {100, 1, "LEFT", 100},   {100, 100, "RIGHT", 1},  {100, 97, "PGUP", 7},   {100, 4, "PGDN", 94},
+        {100, 100, "PGUP", 10},  {100, 10, "PGDN", 100},  {100, 95, "PGUP", 5},   {100, 5, "PGDN", 95},
+        {100, 50, "HOME", 1},    {100, 50, "RIGHT*3 LEFT", 52}, {10, 10, "PGUP", 10}, {10, 10, "PGDN", 10},
+        {10, 3, "PGUP", 3},      {2420, 2419, "RIGHT*2", 1},
+        // Zoom, pan and refused keys leave the cursor where it is.
+        {100, 42, "+ UP DOWN - P", 42},
+    };
+    for (const auto& c : cases) {
+        test::EditorTables t(c.N);
+        t.ed.X = c.X;
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(t.ed.X, c.result) << c.keys << " from " << c.X << " of " << c.N;
+    }
+}
+
+TEST(CommandLoop, ZoomAndPanStopAtTheirLimitsWithSignalTwo) {
+    struct Case {
+        const char* keys;
+        int zoom, Y, rings;
+    } cases[] = {
+        {"+*7", 8, 0, 0},
+        {"+*8", 8, 0, 1},
+        {"-", 1, 0, 1},
+        {"UP*15", 1, 15, 0},
+        {"UP*16", 1, 15, 1},
+        {"DOWN*17", 1, -15, 2},
+        {"+*7 UP*121", 8, 120, 1},
+        {"+*7 DOWN*120", 8, -120, 0},
+        // Lowering the zoom brings the pan within the new limit.
+        {"+ UP*30 -", 1, 15, 0},
+        {"+ UP*30 - UP", 1, 15, 1},
+        {"+ DOWN*30 - DOWN", 1, -15, 1},
+        {"+*2 UP*40 - DOWN", 2, 29, 0},
+    };
+    for (const auto& c : cases) {
+        test::EditorTables t(100);
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(t.ed.ZOOM, c.zoom) << c.keys;
+        EXPECT_EQ(t.ed.Y, c.Y) << c.keys;
+        EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.rings) << c.keys;
+        EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 0) << c.keys;
+    }
+}
+
+TEST(CommandLoop, FunctionKeysSwitchFilesAndRefuseAnAbsentTenth) {
+    struct Case {
+        int type;
+        const char* keys;
+        int slot, rings;
+    } cases[] = {
+        {0, "F1", 1, 0}, {0, "F3", 3, 0}, {1, "F9", 9, 0}, {0, "F10", 9, 1},
+        {1, "F5 F10", 5, 1}, {2, "F10", 10, 0}, {2, "F10 F2", 2, 0},
+    };
+    for (const auto& c : cases) {
+        test::EditorTables t(100, c.type);
+        t.ed.X = 30, t.ed.Y = 2, t.ed.ZOOM = 3;
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(t.ed.slot, c.slot) << c.keys;
+        EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.rings) << c.keys;
+        EXPECT_EQ(t.ed.X, 30);
+        EXPECT_EQ(t.ed.Y, 2);
+        EXPECT_EQ(t.ed.ZOOM, 3);
+    }
+}
+
+TEST(CommandLoop, SettingsCycle) {
+    struct Case {
+        const char* keys;
+        int autostep, increase;
+    } cases[] = {
+        {"TAB", 1, 0},  {"TAB*2", -1, 0}, {"TAB*3", 0, 0}, {"[", 0, 1},   {"[*2", 0, 2},
+        {"[*3", 0, -2}, {"]", 0, -1},     {"]*2", 0, -2},  {"]*3", 0, 2}, {"[ ] TAB", 1, 0},
+    };
+    for (const auto& c : cases) {
+        test::EditorTables t(100);
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(t.ed.autostep, c.autostep) << c.keys;
+        EXPECT_EQ(t.ed.increase, c.increase) << c.keys;
+        // The pass shows them: the lit mark of each indicator.
+        const int step_x = c.autostep == -1 ? 88 : c.autostep == 0 ? 104 : 120;
+        EXPECT_GT(test::count_in(step_x, 420, step_x + 7, 427, 15), 0) << c.keys;
+        const int incr_x = 104 - 8 * c.increase;
+        EXPECT_GT(test::count_in(incr_x, 400, incr_x + 7, 407, 15), 0) << c.keys;
+    }
+}
+
+TEST(CommandLoop, KeysWithoutMeaningGiveSignalOne) {
+    struct Case {
+        const char* keys;
+        int rings;
+    } cases[] = {{"P", 1}, {"S C a", 3}, {"ALT-A", 1}, {"SPACE BS", 2}, {"BYTE 0 BYTE 1", 1}, {"F3", 0}};
+    for (const auto& c : cases) {
+        test::EditorTables t(100);
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.rings) << c.keys;
+        EXPECT_EQ(t.ed.step, 0) << c.keys;
+    }
+}
+
+// 100 records; record 1 of slot 9 at 100 mph, position 2 ft, coriolis 3.
+struct Sample : test::EditorTables {
+    Sample() : EditorTables(100) {
+        (*m[9])[0] = {58824, 3000, 11765};
+        for (int i = 1; i < 100; ++i) (*m[9])[i] = {50000 + 10 * i, 0, 0};
+    }
+};
+
+// A pass shows the cursor's record, the file marked, the Distance field and
+// the Animate indicator at rest.
+TEST(CommandLoop, PassDrawsGraphFieldsPanelAndIndicators) {
+    Sample t;
+    test::Screen screen("");
+    drive(screen, t.ed);
+    EXPECT_EQ(screen.at(390, 140), 14);  // 100 mph at the cursor
+    for (int y : {280, 320, 360}) EXPECT_EQ(test::colours_in(56, y, 119, y + 7), (std::set<int>{0, 7})) << y;
+    EXPECT_EQ(test::colours_in(16, 140, 130, 147), (std::set<int>{0, 7}));  // F9 marked
+    EXPECT_EQ(test::colours_in(16, 60, 130, 67), (std::set<int>{0, 8}));
+    EXPECT_GT(test::count_in(98, 440, 105, 447, 15), 0);
+    EXPECT_GT(test::count_in(112, 180, 119, 187, 7), 0);
+    // Lap statistics stay empty until End.
+    EXPECT_EQ(test::colours_in(70, 220, 130, 250), std::set<int>{0});
+}
+
+TEST(CommandLoop, LapStatisticsOnlyAfterEndAndKeptAfterSwitchingFiles) {
+    Sample t;
+    test::Screen screen("RIGHT SHOT END SHOT F1 RIGHT SHOT");
+    drive(screen, t.ed);
+    const auto& shots = screen.host().shots();
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(test::colours_in(shots[0], 70, 220, 130, 250), std::set<int>{0});
+    for (int y : {220, 230, 240})
+        EXPECT_EQ(test::colours_in(shots[1], 74, y, 129, y + 7), (std::set<int>{0, 7})) << y;
+    for (int y = 220; y <= 250; ++y)
+        for (int x = 70; x <= 130; ++x) ASSERT_EQ(shots[2].at(x, y), shots[1].at(x, y)) << x << "," << y;
+}
+
+TEST(CommandLoop, ValuesFieldsFollowTheCurrentFileAndCursor) {
+    Sample t;
+    (*t.m[2])[0] = {0, 0, 0};
+    test::Screen screen("SHOT F2 SHOT");
+    drive(screen, t.ed);
+    const auto& shots = screen.host().shots();
+    ASSERT_EQ(shots.size(), 2u);
+    // The new value is written over a cleared field, not over the old text.
+    bool differ = false;
+    for (int y = 320; y <= 327; ++y)
+        for (int x = 56; x <= 119; ++x) differ |= shots[0].at(x, y) != shots[1].at(x, y);
+    EXPECT_TRUE(differ);
+    EXPECT_EQ(test::count_in(shots[1], 56, 320, 111, 327, 7), 0);  // "0" only, at the right edge
+}
+
+TEST(CommandLoop, RepeatModeReentersTheEditWithoutReadingAKey) {
+    // Forward AutoStep: two speeds typed one after the other, ESC ends the chain.
+    Sample t;
+    test::Screen screen("TAB s \"100\" ENTER \"50\" ENTER ESC");
+    drive(screen, t.ed);
+    EXPECT_EQ(t.ed.step, 0);
+    EXPECT_EQ(t.ed.X, 3);
+    EXPECT_EQ((*t.m[9])[0][SPEED], CEIL(100 / SPEED_FACTOR));
+    EXPECT_EQ((*t.m[9])[1][SPEED], CEIL(50 / SPEED_FACTOR));
+}
+
+TEST(CommandLoop, BackwardEditFromRecordOneWrapsToTheLast) {
+    Sample t;
+    test::Screen screen("TAB TAB ALT-C UP ENTER ESC");
+    drive(screen, t.ed);
+    EXPECT_EQ(t.ed.X, 100);
+    EXPECT_EQ((*t.m[9])[0][CORIOLIS], 4000);
+}
+
+TEST(CommandLoop, ExitMenuBackspaceReturnsToAFullRedrawWithoutStatistics) {
+    test::TempDir dir;
+    dos::set_current_directory(dir.path());
+    Sample t;
+    test::Screen screen("END ESC SHOT BS SHOT");
+    drive(screen, t.ed);
+    const auto& shots = screen.host().shots();
+    ASSERT_EQ(shots.size(), 2u);
+    // The menu: the editor blanked, nothing marked.
+    EXPECT_EQ(test::colours_in(shots[0], 70, 180, 130, 250), std::set<int>{0});
+    EXPECT_EQ(test::colours_in(shots[0], 55, 280, 130, 380), std::set<int>{0});
+    EXPECT_EQ(test::count_in(shots[0], 15, 60, 130, 160, 7), 0);
+    EXPECT_EQ(test::count_in(shots[0], 80, 400, 130, 450, 15), 0);
+    EXPECT_GT(test::count_in(shots[0], 150, 10, 638, 67, 7), 0);
+    // Back: everything again but the statistics.
+    EXPECT_EQ(shots[1].at(390, 140), 14);
+    EXPECT_GT(test::count_in(shots[1], 16, 140, 130, 147, 7), 0);
+    EXPECT_EQ(test::colours_in(shots[1], 70, 220, 130, 250), std::set<int>{0});
+    EXPECT_EQ(test::count_in(shots[1], 150, 10, 638, 67, 7), 0);
+    EXPECT_EQ(dos::current_directory(), dir.path());
+}
+
+TEST(CommandLoop, LeavingEndsTheLoop) {
+    test::TempDir dir;
+    dos::set_current_directory(dir.path());
+    Sample t;
+    test::Screen screen("ESC ESC");
+    EXPECT_EQ(test::until_keys_end([&] { command_loop(t.ed); }), -1);
+}
+
+TEST(CommandLoop, AnimationResultIsBroughtOntoTheLap) {
+    Sample t;
+    t.ed.X = 5;
+    test::Screen screen("ENTER");
+    drive(screen, t.ed);
+    EXPECT_GE(t.ed.X, 1);
+    EXPECT_LE(t.ed.X, 100);
+}
+
+}  // namespace
