@@ -50,10 +50,12 @@ std::string match_name(const std::string& dir, const std::string& name) {
     return *std::min_element(found.begin(), found.end());
 }
 
+// The parent, found by the name unless that cannot be trusted: under a name
+// that does not exist ".." must fail as it does on disk, so it stays.
 std::string parent_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") return path + "/..";
+    if (last.empty() || last == "." || last == ".." || !is_directory(path)) return path + "/..";
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
@@ -89,7 +91,7 @@ std::string resolve(std::string_view path) {
 }
 
 int chdir(std::string_view path) {
-    if (!valid(path)) return -1;
+    if (path.empty() || !valid(path)) return -1;
     const std::string target = resolve(path);
     if (!is_directory(target) || ::access(target.c_str(), X_OK) != 0) return -1;
     cwd = target;
