@@ -191,9 +191,7 @@ TEST(Leaving, AfterAFailureTheUserChoosesAgain) {
     test::Screen screen("TAB ENTER");
     EXPECT_EQ(leave(g, screen), 1);  // the LP files all go
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
-    for (int k = 1; k <= 9; ++k) {
-        if (k != 8) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
-    }
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(k == 8 || g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(fs::is_directory(g.track + "/tarvik/pit.txt"));
     EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 1);
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
