@@ -1,0 +1,87 @@
+// One pass of the editor's redraw (graph, value fields, file panel,
+// indicators) at the two ends of the zoom range, beside the clearing of the
+// graph area alone, which every pass must pay.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "data/mtrx.h"
+#include "editor/command_loop.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/script_host.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+// A screen on the script host for the length of one benchmark.
+struct Graphics {
+    dos::ScriptHost host{{}};
+    Graphics() {
+        dos::bind_host(&host);
+        int gd = dos::VGA, gm = dos::VGAHI;
+        dos::initgraph(&gd, &gm, "");
+    }
+    ~Graphics() {
+        dos::closegraph();
+        dos::bind_host(nullptr);
+    }
+};
+
+// A full lap of 2420 records with every point on screen.
+struct Lap {
+    Tables m;
+    std::unique_ptr<MTRX> clip = new_table();
+    Lap() {
+        for (int k = 1; k <= 10; ++k) {
+            m[k] = new_table();
+            for (int i = 0; i < RECORDS; ++i)
+                (*m[k])[i] = {40000 + 37 * i % 30000, (i * 13) % 80000 - 40000, (i * 29) % 600000 - 300000};
+        }
+    }
+};
+
+void BM_DrawPass(benchmark::State& state) {
+    Graphics g;
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    ed.ZOOM = static_cast<int>(state.range(0));
+    ed.X = 1200;
+    const long before = allocations.load();
+    for (auto _ : state) {
+        draw_pass(ed);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocations/pass"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DrawPass)->Arg(1)->Arg(8)->ArgName("ZOOM");
+
+void BM_ClearGraphArea(benchmark::State& state) {
+    Graphics g;
+    for (auto _ : state) {
+        dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+        dos::bar(139, 1, 638, 478);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearGraphArea);
+
+}  // namespace
+
+// Counting every allocation lets the pass show that it makes none.
+#if defined(__GNUC__) && !defined(__clang__)
+// The replacements pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
