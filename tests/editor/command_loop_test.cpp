@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
 
@@ -9,6 +12,24 @@
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "support/test_support.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// Counting allocations shows that a redraw makes none.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -150,6 +171,19 @@ TEST(CommandLoop, PassDrawsGraphFieldsPanelAndIndicators) {
     EXPECT_GT(test::count_in(112, 180, 119, 187, 7), 0);
     // Lap statistics stay empty until End.
     EXPECT_EQ(test::colours_in(70, 220, 130, 250), std::set<int>{0});
+}
+
+TEST(CommandLoop, APassAllocatesNothing) {
+    test::EditorTables t(2420, 2);
+    for (int i = 0; i < 2420; ++i) (*t.m[9])[i] = {50000 + i, 1000 * (i % 50), -3000 * (i % 70)};
+    test::Screen screen;
+    for (int zoom : {1, 8}) {
+        t.ed.ZOOM = zoom;
+        t.ed.X = 2419;
+        const long before = allocations.load();
+        draw_pass(t.ed);
+        EXPECT_EQ(allocations.load() - before, 0) << "zoom " << zoom;
+    }
 }
 
 TEST(CommandLoop, LapStatisticsOnlyAfterEndAndKeptAfterSwitchingFiles) {
