@@ -23,11 +23,12 @@ void reset_keyboard_pace() {
 
 bool kbhit() {
     Host& h = host();
+    // Shown first, so the picture is up while the pace runs.
+    present();
     if (kbhit_called) {
         const std::uint64_t now = h.now_ms();
         if (now < last_kbhit_ms + 10) h.wait_ms(static_cast<std::uint32_t>(last_kbhit_ms + 10 - now));
     }
-    present();
     const bool waiting = h.key_waiting();
     last_kbhit_ms = h.now_ms();
     kbhit_called = true;

@@ -16,7 +16,8 @@ void delay(unsigned ms) {
 
 void sleep(unsigned seconds) {
     present();
-    host().wait_ms(seconds * 1000u);
+    // A second at a time, so a long sleep cannot overflow the milliseconds.
+    for (unsigned s = 0; s < seconds; ++s) host().wait_ms(1000u);
 }
 
 }  // namespace dos
