@@ -1,6 +1,7 @@
 // Range fill (Del): one quantity over a range of the current file becomes a
 // value, a sum, a product or a ramp.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,15 @@ constexpr std::int64_t RAW_MAX = std::numeric_limits<std::int32_t>::max();
 // instead of wrapping round.
 std::int32_t saturate(std::int64_t n) {
     return static_cast<std::int32_t>(n < RAW_MIN ? RAW_MIN : (n > RAW_MAX ? RAW_MAX : n));
+}
+
+// CEIL's rounding without its 32-bit bound: a ramp's increment may pass the
+// bound while the sum with the start value still fits.
+std::int64_t round_wide(double n) {
+    if (n > static_cast<double>(RAW_MIN) && n < static_cast<double>(RAW_MAX)) return CEIL(n);
+    n = std::clamp(n, -1e15, 1e15);
+    const double down = std::floor(n);
+    return static_cast<std::int64_t>(n - down >= 0.5 ? down + 1 : down);
 }
 
 std::int32_t product(std::int32_t raw, double v) {
@@ -94,9 +104,9 @@ void range_fill(Editor& ed) {
         std::int32_t& raw = tomb[r - 1][f];
         switch (rel) {
         case VALUE: raw = CEIL(v / factor); break;
-        case SUM: raw = saturate(std::int64_t{raw} + CEIL(v / factor)); break;
+        case SUM: raw = saturate(raw + round_wide(v / factor)); break;
         case PRODUCT: raw = product(raw, v); break;
-        case RAMP: raw = saturate(start + CEIL((r - XE) * v / factor)); break;
+        case RAMP: raw = saturate(start + round_wide((r - XE) * v / factor)); break;
         }
     }
 }
