@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,11 +88,13 @@ TEST(Headless, DISABLED_ToneLogAndConsoleOfARefusedKeyAndEsc) {
 
     std::istringstream lines(test::read_file(root / "tones.txt"));
     std::vector<dos::ScriptHost::Tone> tones;
-    const std::regex format("([0-9]+) ([0-9]+)");
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, format)) << line;
-        tones.push_back({std::stoull(m[1]), std::stoi(m[2])});
+        // "MS HZ": two whole numbers and one blank.
+        const std::size_t blank = line.find(' ');
+        ASSERT_TRUE(blank != std::string::npos && blank > 0 && blank + 1 < line.size()) << line;
+        ASSERT_EQ(line.find_first_not_of("0123456789 "), std::string::npos) << line;
+        ASSERT_EQ(line.find(' ', blank + 1), std::string::npos) << line;
+        tones.push_back({std::stoull(line.substr(0, blank)), std::stoi(line.substr(blank + 1))});
     }
     EXPECT_EQ(test::count_signals(tones, 1), 1);
     for (std::size_t i = 1; i < tones.size(); ++i) EXPECT_GE(tones[i].ms, tones[i - 1].ms);
