@@ -217,3 +217,28 @@ TEST(Copy, PromptsOfEachStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole program: a copy into maxpanic and a fill of the pasted range
+// reach maxpanic.lp; race.lp, the source, stays as it was. The track's
+// records hold speed 100000 + 100 x index + slot.
+TEST(CopySession, PasteAndFillReachTheTargetLpFile) {
+    test::TempDir dir;
+    const auto program = indy_game(dir);
+    const std::string race_before = test::read_file(dir.path() + "/tracks/indy/race.lp");
+    auto s = test::run_program(program, "e INS s RIGHT*4 INS F1 PGUP*9 ENTER  DEL s RIGHT*2 DEL 5 r ENTER  ESC ENTER");
+    EXPECT_EQ(s->exit_code, 0);
+    EXPECT_FALSE(s->host.keys_ended());
+    for (int r = 95; r <= 100; ++r) {
+        SCOPED_TRACE(r);
+        const int source_index = r - 95;  // race records 1 to 5 at 95 to 99
+        const std::int32_t pasted = 100000 + 100 * source_index + 9;
+        const std::int32_t speed = r <= 97 ? pasted + 2941 : r <= 99 ? pasted : 100000 + 100 * (r - 1) + 1;
+        EXPECT_EQ(lp_record(dir, "maxpanic.lp", r), (std::array<std::int32_t, 3>{speed, 1000, -5000}));
+    }
+    EXPECT_EQ(lp_record(dir, "maxpanic.lp", 94)[SPEED], 100000 + 100 * 93 + 1);
+    EXPECT_EQ(test::read_file(dir.path() + "/tracks/indy/race.lp"), race_before);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ struct Bench {
     Tables m;
     std::unique_ptr<MTRX> clip = new_table();
     Editor ed;
+
+    Bench(const Bench&) = delete;  // the editor refers to the tables
+    Bench& operator=(const Bench&) = delete;
 
     explicit Bench(int N = 200, int type = INDYCAR2) : ed{m, *clip, N, type, 0, 0} {
         for (int s = 1; s <= files_of_game(type); ++s) {
@@ -114,6 +118,32 @@ inline bool cell_shows(int x, int y, char ch) {
     const char text[2] = {ch, 0};
     dos::outtextxy(x, y, text);
     return shown == mask(dos::LIGHTGRAY, x, y, x + 7, y + 7);
+}
+
+// A game directory of IndyCar Racing II with the track "indy" (key e of its
+// menu) in dir; returns the program directory.
+inline std::string indy_game(const test::TempDir& dir, test::TrackSpec spec = {}) {
+    spec.trkid = "indy";
+    const std::string program = test::make_game(dir.path(), INDYCAR2);
+    test::make_track(dir.path(), spec);
+    return program;
+}
+
+// Record r (from 1) of an LP file of that track, read from its bytes.
+inline std::array<std::int32_t, 3> lp_record(const test::TempDir& dir, const char* file, int r) {
+    const std::string bytes = test::read_file(dir.path() + "/tracks/indy/" + file);
+    std::array<std::int32_t, 3> out{};
+    for (int f = 0; f < 3; ++f) {
+        const std::size_t at = 4 + 12 * static_cast<std::size_t>(r - 1) + 4 * f;
+        if (at + 4 > bytes.size()) {
+            ADD_FAILURE() << file << " has no record " << r;
+            return out;
+        }
+        std::uint32_t u = 0;
+        for (int k = 3; k >= 0; --k) u = (u << 8) | static_cast<unsigned char>(bytes[at + k]);
+        out[f] = static_cast<std::int32_t>(u);
+    }
+    return out;
 }
 
 }  // namespace edit_test

@@ -187,3 +187,29 @@ TEST(Fill, PromptsOfEachStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole program: a product beyond the raw range is written as the
+// nearest raw value, not wrapped round.
+TEST(FillSession, SaturatedProductReachesTheLpFile) {
+    test::TempDir dir;
+    test::TrackSpec spec;
+    spec.value = [](int slot, int index) {
+        return std::array<std::int32_t, 3>{2000000000 - index, 1000 * slot, -5000 * slot};
+    };
+    const auto program = indy_game(dir, spec);
+    auto s = test::run_program(program, "e s DEL 2 m ENTER  PGDN s RIGHT DEL - 3 m ENTER  ESC ENTER");
+    EXPECT_EQ(s->exit_code, 0);
+    EXPECT_FALSE(s->host.keys_ended());
+    using R = std::array<std::int32_t, 3>;
+    EXPECT_EQ(lp_record(dir, "race.lp", 1), (R{MAX32, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 2), (R{2000000000 - 1, 9000, -45000}));
+    // PgDn from record 1 reaches 91: the range 91 to 92.
+    EXPECT_EQ(lp_record(dir, "race.lp", 90), (R{2000000000 - 89, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 91), (R{MIN32, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 92), (R{MIN32, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 93), (R{2000000000 - 92, 9000, -45000}));
+}
+
+}  // namespace

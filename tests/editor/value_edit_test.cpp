@@ -255,3 +255,24 @@ TEST(AutoStep, ChainsRunThroughTheCommandLoopUntilEsc) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole program: typed and stepped values of an AutoStep chain are
+// written into race.lp on leaving with ENTER. The track's records hold speed
+// 100000 + 100 x index + slot, coriolis 1000 x slot, position -5000 x slot.
+TEST(ValueEditSession, ChainedEditsReachTheLpFile) {
+    test::TempDir dir;
+    const auto program = indy_game(dir);
+    auto s = test::run_program(program, "e TAB s 1 2 . 5 ENTER 1 0 0 ENTER ESC ALT-C UP UP ENTER ESC  ESC ENTER");
+    EXPECT_EQ(s->exit_code, 0);
+    EXPECT_FALSE(s->host.keys_ended());
+    using R = std::array<std::int32_t, 3>;
+    EXPECT_EQ(lp_record(dir, "race.lp", 1), (R{7353, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 2), (R{58824, 9000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 3), (R{100209, 11000, -45000}));
+    EXPECT_EQ(lp_record(dir, "race.lp", 4), (R{100309, 9000, -45000}));  // the adjust mode's ESC
+    EXPECT_EQ(lp_record(dir, "pace.lp", 1), (R{100005, 5000, -25000}));
+}
+
+}  // namespace
