@@ -147,10 +147,11 @@ TEST(Fill, RangeIsConfirmedByDelOnly) {
     Bench b;
     b.ed.X = 60;
     const auto before = b.snapshot();
-    test::Screen screen("P s RIGHT*3 INS LEFT*4 PGDN");
+    // Ctrl-Left (0, 115) is one refused key, not a 0 and an "s".
+    test::Screen screen("P BYTE 0 BYTE 115 s RIGHT*3 INS LEFT*4 PGDN");
     EXPECT_FALSE(completes([&] { range_fill(b.ed); }));
     EXPECT_EQ(b.ed.X, 60);
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 2);  // P, Ins
+    EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 3);  // P, Ctrl-Left, Ins
     EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 2);  // Left at the start, PgDn
     EXPECT_TRUE(b.changes(before).empty());
 }
