@@ -238,7 +238,8 @@ void floodfill(int x, int y, int border) {
         return fb.pixels[i] != b && !visited[i];
     };
     int top = y, bottom = y;
-    std::vector<std::pair<int, int>> stack;
+    static std::vector<std::pair<int, int>> stack;  // kept to reuse its storage
+    stack.clear();
     stack.emplace_back(x, y);
     while (!stack.empty()) {
         auto [sx, sy] = stack.back();
@@ -253,9 +254,11 @@ void floodfill(int x, int y, int border) {
         bottom = std::max(bottom, sy);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= H) continue;
+            const std::uint8_t* pix = row(ny);
+            const std::uint8_t* seen = visited.data() + static_cast<std::size_t>(ny) * W;
             bool in_run = false;
             for (int px = l; px <= r; ++px) {
-                const bool o = open_at(px, ny);
+                const bool o = pix[px] != b && !seen[px];
                 if (o && !in_run) stack.emplace_back(px, ny);
                 in_run = o;
             }

@@ -2,6 +2,7 @@
 // made of stored deflate blocks, so no compression library is needed.
 #include "platform/png.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -31,10 +32,17 @@ std::uint32_t crc32(const std::string& bytes, std::size_t from) {
 }
 
 std::uint32_t adler32(const std::string& bytes) {
+    // 5552 bytes is the longest run whose sums cannot overflow before the modulo.
     std::uint32_t a = 1, b = 0;
-    for (unsigned char ch : bytes) {
-        a = (a + ch) % 65521;
-        b = (b + a) % 65521;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t end = std::min(bytes.size(), i + 5552);
+        for (; i < end; ++i) {
+            a += static_cast<std::uint8_t>(bytes[i]);
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
     }
     return (b << 16) | a;
 }
