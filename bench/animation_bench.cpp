@@ -1,0 +1,77 @@
+// The drawing of the lap animation: one frame of the road and car view, and
+// whole frames (read-outs, bars, view, key test, presenting the screen) run
+// fast forward on the virtual clock, where no frame waits for its pace.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "animation/animate.h"
+#include "animation/road_view.h"
+#include "data/mtrx.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/key_script.h"
+#include "platform/script_host.h"
+
+namespace {
+
+std::vector<dos::ScriptEvent> script(const char* text) {
+    std::string error;
+    auto events = dos::parse_key_script(text, error);
+    return events.value_or(std::vector<dos::ScriptEvent>{});
+}
+
+// A screen on the script host for the length of one run.
+struct Graphics {
+    dos::ScriptHost host;
+    explicit Graphics(const char* keys = "") : host(script(keys)) {
+        dos::bind_host(&host);
+        int gd = dos::VGA, gm = dos::VGAHI;
+        dos::initgraph(&gd, &gm, "");
+    }
+    ~Graphics() {
+        dos::closegraph();
+        dos::bind_host(nullptr);
+    }
+};
+
+// A lap of 2420 records drifting across the road, braking now and then.
+std::unique_ptr<MTRX> oval() {
+    auto m = new_table();
+    for (int i = 0; i < RECORDS; ++i) {
+        (*m)[i][SPEED] = 90000 + (i % 400 < 200 ? 30000 : -200 * (i % 200));
+        (*m)[i][POSITION] = (i * 97) % 120000 - 60000;
+    }
+    return m;
+}
+
+void BM_RoadView(benchmark::State& state) {
+    Graphics g;
+    auto m = oval();
+    const int type = static_cast<int>(state.range(0));
+    const RoadGeometry road = road_geometry(*m, RECORDS, 0, 0);
+    int i = 0;
+    for (auto _ : state) {
+        draw_road(road, *m, i, RECORDS, type);
+        i = next_index(i, 1, RECORDS);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RoadView)->Arg(0)->Arg(1);
+
+void BM_AnimationFrame(benchmark::State& state) {
+    auto m = oval();
+    const int type = static_cast<int>(state.range(0));
+    double frames = 0;
+    for (auto _ : state) {
+        // Fast forward for 10 s of virtual clock: a frame per 10 ms key test.
+        Graphics g("RIGHT WAIT 10000 ESC");
+        benchmark::DoNotOptimize(Animate(*m, *m, 1, RECORDS, 0, 0, type));
+        frames += static_cast<double>(g.host.now_ms() / 10);
+    }
+    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AnimationFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
