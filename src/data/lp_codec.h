@@ -16,6 +16,10 @@ std::string encode_lp(const MTRX& table, int N);
 // The count field of an LP file, or -1 when it is shorter than four bytes.
 long long lp_count_field(std::string_view bytes);
 
+// The readers' progress bar for N records at (35, 430), then the strip from
+// (20, 420) to (600, 450) cleared; leaves colour 7 and a solid black fill.
+void progress_bar(int N);
+
 // Reads an LP file (DOS path) into a new table, drawing the progress bar at
 // (35, 430). A file that cannot be opened gives a zero table.
 std::unique_ptr<MTRX> Inputing(const char* infil, int N);

@@ -1,9 +1,55 @@
-// Placeholder: the data module replaces this.
 #include "data/mtrx.h"
+
 #include <cmath>
+#include <cstdio>
+#include <limits>
+
 std::unique_ptr<MTRX> new_table() { return std::make_unique<MTRX>(); }
-const std::array<const char*, 11> filenames = {"", "maxpanic.lp", "maxrace.lp", "minpanic.lp", "minrace.lp", "pace.lp", "pass1.lp", "pass2.lp", "pit.lp", "race.lp", "spot1.lp"};
-const std::array<const char*, 11> filenames2 = {"", "maxpanic.txt", "maxrace.txt", "minpanic.txt", "minrace.txt", "pace.txt", "pass1.txt", "pass2.txt", "pit.txt", "race.txt", "spot1.txt"};
-const std::array<const char*, 11> slotnames = {"", "maxpanic", "maxrace", "minpanic", "minrace", "pace", "pass1", "pass2", "pit", "race", "spot1"};
-std::int32_t CEIL(double n) { return static_cast<std::int32_t>(std::floor(n + 0.5)); }
-void Gcvt(double, char* T) { T[0] = '0'; T[1] = 0; }
+
+const std::array<const char*, 11> filenames = {
+    "",        "maxpanic.lp", "maxrace.lp", "minpanic.lp", "minrace.lp", "pace.lp",
+    "pass1.lp", "pass2.lp",   "pit.lp",     "race.lp",     "spot1.lp"};
+const std::array<const char*, 11> filenames2 = {
+    "",         "maxpanic.txt", "maxrace.txt", "minpanic.txt", "minrace.txt", "pace.txt",
+    "pass1.txt", "pass2.txt",   "pit.txt",     "race.txt",     "spot1.txt"};
+const std::array<const char*, 11> slotnames = {
+    "", "maxpanic", "maxrace", "minpanic", "minrace", "pace", "pass1", "pass2", "pit", "race", "spot1"};
+
+float to_single(std::int32_t raw, double factor) {
+    const double x = static_cast<double>(raw);
+    const double hi = x * factor;
+    const double lo = std::fma(x, factor, -hi);  // the product's rounding error, exactly
+    float f = static_cast<float>(hi);
+    if (lo != 0 && static_cast<double>(f) != hi) {
+        // Rounding hi to float again differs from rounding the exact product
+        // only when hi fell exactly on the midpoint between two floats.
+        const float other = std::nextafter(f, hi > f ? std::numeric_limits<float>::infinity()
+                                                     : -std::numeric_limits<float>::infinity());
+        const double mid = (static_cast<double>(f) + static_cast<double>(other)) / 2;
+        if (hi == mid) {
+            const bool up = lo > 0;
+            f = (up == (other > f)) ? other : f;
+        }
+    }
+    return f;
+}
+
+std::int32_t CEIL(double n) {
+    if (std::isnan(n)) return 0;
+    const double up = std::ceil(n);
+    const double down = std::floor(n);
+    // n - down is exact, so the half-way test needs no wider type.
+    const double result = (n - down >= 0.5) ? up : down;
+    if (result >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (result <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(result);
+}
+
+void Gcvt(double n, char* T) {
+    const std::int32_t m = CEIL(n * 100);
+    // m / 100.0 is +0 for m = 0, so no "-0" is written.
+    const double rounded = m / 100.0;
+    // Six significant digits, plain notation for exponents -4 to 5, trailing
+    // zeros and a bare point dropped: the rules of %g.
+    std::snprintf(T, 13, "%.6g", rounded);
+}

@@ -23,6 +23,10 @@ constexpr double CORIOLIS_FACTOR = 0.001;
 constexpr double POSITION_FACTOR = 0.00017;  // feet
 constexpr std::array<double, 3> FACTOR = {SPEED_FACTOR, CORIOLIS_FACTOR, POSITION_FACTOR};
 
+// A display value rounded once to single precision: raw x factor as the
+// exact product would round, not rounded to double first.
+float to_single(std::int32_t raw, double factor);
+
 // A new zero-filled table.
 std::unique_ptr<MTRX> new_table();
 

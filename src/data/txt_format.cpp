@@ -1,6 +1,140 @@
-// Placeholder.
 #include "data/txt_format.h"
-std::string format_txt(const MTRX&, int) { return {}; }
-void parse_txt(std::string_view, int, MTRX&) {}
-bool Writing(const MTRX&, const char*, int) { return false; }
-std::unique_ptr<MTRX> TXTInputing(const char*, int) { return new_table(); }
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/lap_stats.h"
+#include "data/lp_codec.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+int clamp_count(int N) { return std::clamp(N, 0, RECORDS); }
+
+void append(std::string& out, const char* format, auto... args) {
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, format, args...);
+    if (n > 0) out.append(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+}
+
+// The next line of text without its end (LF, or CR LF); false at the end.
+bool next_line(std::string_view& text, std::string_view& line) {
+    if (text.empty()) return false;
+    const std::size_t end = text.find('\n');
+    line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of a field, leading blanks skipped, as atof reads
+// it; 0 when there is none.
+double number(std::string_view field) {
+    char buffer[64];
+    const std::size_t n = std::min(field.size(), sizeof buffer - 1);
+    field.copy(buffer, n);
+    buffer[n] = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+// The record number and its point ("  12.  "), when the field begins with one.
+std::string_view skip_record_number(std::string_view field) {
+    std::size_t k = 0;
+    while (k < field.size() && blank(field[k])) ++k;
+    const std::size_t digits = k;
+    while (k < field.size() && digit(field[k])) ++k;
+    if (k == digits || k >= field.size() || field[k] != '.') return field;
+    if (k + 1 < field.size() && !blank(field[k + 1])) return field;  // "170.00": a value, not a number
+    return field.substr(k + 1);
+}
+
+// Reads one record line by its three comma-separated values, whatever
+// their widths.
+void parse_record(std::string_view line, std::array<std::int32_t, 3>& record) {
+    std::string_view rest = line;
+    for (int f = 0; f < 3; ++f) {
+        const std::size_t comma = rest.find(',');
+        std::string_view field = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        if (f == 0) field = skip_record_number(field);
+        record[f] = CEIL(number(field) / FACTOR[f]);
+    }
+}
+
+}  // namespace
+
+std::string format_txt(const MTRX& table, int N) {
+    N = clamp_count(N);
+    std::string out;
+    out.reserve(64 + 40 * static_cast<std::size_t>(N));
+    out += "No., Speed[mph], Coriolis[?], Position [ft]\n\n";
+    for (int i = 0; i < N; ++i) {
+        const double speed = to_single(table[i][SPEED], SPEED_FACTOR);
+        const double coriolis = to_single(table[i][CORIOLIS], CORIOLIS_FACTOR);
+        const double position = to_single(table[i][POSITION], POSITION_FACTOR);
+        append(out, "%4d.  %6.2lf,  %4.2lf,  %5.1lf,\n", i + 1, speed, coriolis, position);
+    }
+    const ExportStats s = export_stats(table, N);
+    append(out, "\nLapTime: ~%6.3lf sec.\n", static_cast<double>(s.lap));
+    append(out, "Avg.Spd: ~%6.3lf mph.\n", s.average);
+    append(out, "TopSpeed: %6.3lf mph.\n", static_cast<double>(s.top));
+    return out;
+}
+
+std::string to_crlf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void parse_txt(std::string_view text, int N, MTRX& table) {
+    N = clamp_count(N);
+    std::string_view line;
+    for (int head = 0; head < 2; ++head)
+        if (!next_line(text, line)) text = {};
+    int i = 0;
+    for (; i < N && next_line(text, line); ++i) parse_record(line, table[i]);
+    // A file that ends early leaves its missing records 0.
+    for (; i < N; ++i) table[i] = {0, 0, 0};
+}
+
+int txt_record_lines(std::string_view text) {
+    std::string_view line;
+    for (int head = 0; head < 2; ++head)
+        if (!next_line(text, line)) return 0;
+    int n = 0;
+    while (next_line(text, line) && !line.empty()) ++n;
+    return n;
+}
+
+bool Writing(const MTRX& m, const char* outfil, int N) {
+    // The text already has its CR LF ends, so it goes out in one binary write.
+    auto file = dos::File::replace(outfil, "wb");
+    if (!file) return false;
+    const std::string bytes = to_crlf(format_txt(m, N));
+    file->write(bytes.data(), bytes.size());
+    return file->commit();
+}
+
+std::unique_ptr<MTRX> TXTInputing(const char* infil, int N) {
+    auto table = new_table();
+    N = clamp_count(N);
+    std::string text;
+    // Read as bytes: parse_txt takes CR LF and LF line ends alike.
+    if (auto file = dos::File::open(infil, "rb")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    }
+    parse_txt(text, N, *table);
+    progress_bar(N);
+    return table;
+}

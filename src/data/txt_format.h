@@ -10,8 +10,13 @@
 
 // The text of an export with '\n' line ends (CR LF is added on disk).
 std::string format_txt(const MTRX& table, int N);
-// Reads N record lines after the two head lines. Missing records stay 0.
+// The same text with CR LF line ends, as it lies on disk.
+std::string to_crlf(std::string_view text);
+// Reads N record lines after the two head lines, each by its three
+// comma-separated values (LF or CR LF ends). Missing records are 0.
 void parse_txt(std::string_view text, int N, MTRX& table);
+// The record lines after the two head lines, up to the first empty line.
+int txt_record_lines(std::string_view text);
 
 // Replaces the export file (DOS path); false when it could not be written.
 bool Writing(const MTRX& m, const char* outfil, int N);
