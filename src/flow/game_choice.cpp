@@ -1,4 +1,178 @@
-// Placeholder.
+// Which game the program serves, and the track menu of that game.
+#include <string>
+
+#include "display/number_entry.h"
 #include "flow/run_state.h"
-int Identifying() { return 2; }
-Track Choosing(int) { return Track{"Atlanta", "atlanta", 0, 0}; }
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+// The start-up dialogue is drawn below the title picture in one style.
+void strip_style() {
+    dos::setcolor(dos::LIGHTGRAY);
+    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
+    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+}
+
+[[noreturn]] void end_session() {
+    dos::closegraph();
+    dos::cprintf("This session was not a big one.\n");
+    dos::cprintf("See you next time...\n\n");
+    dos::exit_program(1);
+}
+
+struct Row {
+    const char* trk;
+    const char* trkid;
+    int MAX, MIN;
+};
+
+constexpr Row INDYCAR_TRACKS[] = {
+    {"Australia", "austral", 50, -55},      {"Cleveland", "clevland", 125, -200},
+    {"Detroit", "detroit", 45, -55},        {"Elkhart Lake", "elkhart", 45, -45},
+    {"Indianapolis", "indy", 0, 0},         {"Laguna Seca", "laguna", 50, -55},
+    {"Long Beach", "longbch", 145, 5},      {"Michigan", "michigan", 60, -90},
+    {"Mid Ohio", "midohio", 45, -60},       {"Milwaukee", "mlwaukee", 40, -120},
+    {"Nazareth", "nazareth", 65, -65},      {"New England", "nwenglnd", 100, -80},
+    {"Phoenix", "phoenix", 60, -95},        {"Portland", "portland", 35, -50},
+    {"Toronto", "toronto", 55, -60},        {"Vancouver", "vancouvr", 90, -20},
+};
+
+constexpr Row NASCAR_TRACKS[] = {
+    {"Atlanta", "atlanta", 0, 0},           {"Bristol", "bristol", 0, 0},
+    {"Charlotte", "chrltte", 0, 0},         {"Darlington", "darlingt", 0, 0},
+    {"Daytona", "daytona", 0, 0},           {"Dover Downs", "dover", 0, 0},
+    {"Indianapolis", "indy", 0, 0},         {"Michigan", "michigan", 0, 0},
+    {"Martinsville", "mrtnsvil", 0, 0},     {"New England", "nwenglnd", 0, 0},
+    {"Phoenix", "phoenix", 25, -100},       {"Pocono", "pocono", 50, -100},
+    {"Richmond", "richmond", 75, -75},      {"Rockingham", "rocking", 0, 0},
+    {"Sears Point", "searspt", 40, -65},    {"Talladega", "taladega", 0, 0},
+    {"Watkins Glen", "watglen", 100, 10},   {"Wilkesboro", "wilkes", 50, -60},
+};
+
+// The two NASCAR rows whose bounds differ in NASCAR Racing 2.
+Row nascar2_bounds(Row row) {
+    if (std::string(row.trkid) == "phoenix") {
+        row.MAX = 45;
+        row.MIN = -70;
+    } else if (std::string(row.trkid) == "watglen") {
+        row.MAX = 120;
+    }
+    return row;
+}
+
+constexpr const char* INDYCAR_MENU[] = {
+    "a: Australia     b: Cleveland     c: Detroit       d: Elkhart Lake",
+    "e: Indianapolis  f: Laguna Seca   g: Long Beach    h: Michigan",
+    "i: Mid Ohio      j: Milwaukee     k: Nazareth      l: New England",
+    "m: Phoenix       n: Portland      o: Toronto       p: Vancouver",
+    "q: other...",
+};
+
+constexpr const char* NASCAR_MENU[] = {
+    "a: Atlanta       b: Bristol       c: Charlotte     d: Darlington",
+    "e: Daytona       f: Dover Downs   g: Indianapolis  h: Michigan",
+    "i: Martinsville  j: New England   k: Phoenix       l: Pocono",
+    "m: Richmond      n: Rockingham    o: Sears Point   p: Talladega",
+    "q: Watkins Glen  r: Wilkesboro    s: other...",
+};
+
+void draw_menu(int type) {
+    strip_style();
+    dos::bar(20, 400, 640, 480);
+    dos::outtextxy(20, 400, "Choose a track to edit...");
+    const char* const* lines = type == INDYCAR2 ? INDYCAR_MENU : NASCAR_MENU;
+    for (int row = 0; row < 5; ++row) dos::outtextxy(40, 420 + 10 * row, lines[row]);
+}
+
+// A key that would lead the directory change out of "tracks".
+bool leads_elsewhere(int c) { return c == '\\' || c == '/' || c == ':'; }
+
+// The typed directory name, at most `limit` characters; nothing on ESC.
+std::optional<std::string> typed_entry(int limit) {
+    strip_style();
+    dos::bar(20, 410, 640, 480);
+    dos::outtextxy(36, 420, "Type the track directory's name here, please:");
+    std::string name;
+    while (static_cast<int>(name.size()) < limit) {
+        const int c = dos::getch();
+        const int k = static_cast<int>(name.size());
+        if (c == dos::KEY_ENTER) break;
+        if (c == dos::KEY_ESC) return std::nullopt;
+        if (c == dos::KEY_BACKSPACE) {
+            if (k > 0) {
+                name.pop_back();
+                dos::bar(400 + 8 * (k - 1), 420, 408 + 8 * (k - 1), 430);
+            }
+            continue;
+        }
+        if (c == 0) {
+            // A key without a character: its scan code is no part of a name either.
+            dos::getch();
+            Ring(1);
+            continue;
+        }
+        if (leads_elsewhere(c)) {
+            Ring(1);
+            continue;
+        }
+        const char cell[2] = {static_cast<char>(c), 0};
+        dos::outtextxy(400 + 8 * k, 420, cell);
+        name.push_back(static_cast<char>(c));
+    }
+    return name;
+}
+
+}  // namespace
+
+int Identifying() {
+    static constexpr const char* executables[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
+    dos::chdir("..");
+    int type = 3;
+    for (int code = 0; code < 3; ++code)
+        if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
+    dos::chdir("tarvik");
+    if (type != 3) return type;
+
+    strip_style();
+    dos::bar(20, 400, 640, 480);
+    dos::outtextxy(20, 400, "I cannot identify the game. Choose one, please...");
+    dos::outtextxy(40, 420, "a: IndyCar Racing II");
+    dos::outtextxy(40, 430, "b: NASCAR Racing");
+    dos::outtextxy(40, 440, "c: NASCAR Racing 2");
+    for (;;) {
+        const int c = dos::getch();
+        if (c >= 'a' && c <= 'c') return c - 'a';
+        if (c == dos::KEY_ESC) end_session();
+        Ring(1);
+    }
+}
+
+Track Choosing(int type) {
+    const bool indycar = type == INDYCAR2;
+    const Row* rows = indycar ? INDYCAR_TRACKS : NASCAR_TRACKS;
+    const int count = indycar ? 16 : 18;
+    const int typed_key = 'a' + count;  // "q" or "s"
+
+    draw_menu(type);
+    for (;;) {
+        const int c = dos::getch();
+        if (c == dos::KEY_ESC) end_session();
+        if (c >= 'a' && c < 'a' + count) {
+            Row row = rows[c - 'a'];
+            if (type == NASCAR2) row = nascar2_bounds(row);
+            return Track{row.trk, row.trkid, row.MAX, row.MIN};
+        }
+        if (c == typed_key) {
+            if (auto name = typed_entry(indycar ? 8 : 9)) return Track{*name, *name, 0, 0};
+            draw_menu(type);  // ESC in the typed entry: back to the menu
+            continue;
+        }
+        Ring(1);
+    }
+}

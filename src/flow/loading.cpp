@@ -1,3 +1,42 @@
-// Placeholder.
+// Reads the track's tables from its LP files or from their TXT exports.
+#include <string>
+
+#include "data/lp_codec.h"
+#include "data/txt_format.h"
 #include "flow/run_state.h"
-void Loading(LoadSource, int, const std::string&, int type, Tables& m) { for (int k = 1; k <= files_of_game(type); ++k) m[k] = new_table(); }
+#include "platform/graphics.h"
+
+namespace {
+
+// The line shown while a slot's file is read.
+std::string message_of(LoadSource source, int slot) {
+    const std::string number = "#" + std::to_string(slot);
+    if (source == LoadSource::TXT) return "Reading file " + number + "...";
+    // The tenth LP message keeps to the width of the others.
+    return "Decoding file " + number + (slot == 10 ? ".." : "...");
+}
+
+}  // namespace
+
+void Loading(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+    dos::setcolor(dos::LIGHTGRAY);
+    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
+    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+    dos::bar(20, 400, 640, 480);
+    const std::string line = "Loading  " + trk + "...";
+    dos::outtextxy(20, 400, line.c_str());
+
+    for (int slot = 1; slot <= files_of_game(type); ++slot) {
+        dos::setcolor(dos::LIGHTGRAY);  // the readers' progress bars draw in their own colours
+        dos::outtextxy(35, 420, message_of(source, slot).c_str());
+        if (source == LoadSource::LP) {
+            m[slot] = Inputing(filenames[slot], N);
+        } else {
+            const std::string path = std::string("tarvik\\") + filenames2[slot];
+            m[slot] = TXTInputing(path.c_str(), N);
+        }
+    }
+    dos::setcolor(dos::LIGHTGRAY);
+    dos::outtextxy(35, 430, "Ready to start.");
+}
