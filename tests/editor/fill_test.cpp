@@ -200,7 +200,7 @@ TEST(FillSession, SaturatedProductReachesTheLpFile) {
         return std::array<std::int32_t, 3>{2000000000 - index, 1000 * slot, -5000 * slot};
     };
     const auto program = indy_game(dir, spec);
-    auto s = test::run_program(program, "e s DEL 2 m ENTER  PGDN s RIGHT DEL - 3 m ENTER  ESC ENTER");
+    auto s = test::run_program(program, "e DEL s DEL 2 m ENTER  PGDN DEL s RIGHT DEL - 3 m ENTER  ESC ENTER");
     EXPECT_EQ(s->exit_code, 0);
     EXPECT_FALSE(s->host.keys_ended());
     using R = std::array<std::int32_t, 3>;
