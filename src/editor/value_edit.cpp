@@ -41,6 +41,7 @@ void underline(int y) { line(64, y + 9, 128, y + 9); }
 
 void typed_entry(Editor& ed, int field) {
     const int y = new_line_y(field);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
     underline(y);
@@ -80,6 +81,7 @@ void typed_entry(Editor& ed, int field) {
 void adjust_mode(Editor& ed, int field) {
     const int y = new_line_y(field);
     const double factor = FACTOR[field];
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
     std::int32_t& raw = ed.tomb()[ed.X - 1][field];
