@@ -32,7 +32,14 @@ std::uint64_t ScriptHost::now_ms() {
 
 void ScriptHost::wait_ms(std::uint32_t ms) {
     if (options_.realtime) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        // A sleep wakes a little late; the next pause is shortened by that
+        // much, so that a run of pauses lasts their sum (the lap animation
+        // paces every frame with a few of them).
+        using namespace std::chrono;
+        const auto target = steady_clock::now() + milliseconds(ms) - microseconds(late_us_);
+        std::this_thread::sleep_until(target);
+        const auto late = duration_cast<microseconds>(steady_clock::now() - target).count();
+        late_us_ = late < 0 ? 0 : late > 2000 ? 2000 : late;  // a stall is not made up for
         return;
     }
     clock_ms_ += ms;

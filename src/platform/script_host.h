@@ -69,6 +69,7 @@ private:
     std::uint64_t wait_until_ = 0;           // an unfinished WAIT
     bool waiting_ = false;                   // wait_until_ is pending
     std::uint64_t real_start_ms_ = 0;
+    std::int64_t late_us_ = 0;               // how late the last realtime pause woke
     std::string graphics_error_;
     Framebuffer last_{};
     std::vector<Framebuffer> shots_;
