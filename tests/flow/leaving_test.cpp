@@ -146,8 +146,10 @@ TEST(Leaving, SpaceWritesTheLpFilesThenTheExports) {
         EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
         EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     }
-    // The export lines replaced the LP lines: nothing at x 170 from the LP phase.
-    EXPECT_EQ(test::count_in(300, 100, 638, 390, 7), 0);
+    // The export lines replaced the LP lines: the shorter heading is left,
+    // without the tail of the longer one.
+    EXPECT_GT(test::count_in(150, 80, 477, 87, 7), 0);
+    EXPECT_EQ(test::count_in(478, 80, 638, 87, 7), 0);
 }
 
 TEST(Leaving, OtherKeysAreRefusedOncePerCode) {
