@@ -96,6 +96,43 @@ TEST(Animate, StepsRoundTheLapBothWaysAndReturnsTheLastIndex) {
     }
 }
 
+// The pixels of a region as white or not.
+std::vector<bool> whites(const dos::Framebuffer& f, int left, int top, int right, int bottom) {
+    std::vector<bool> v;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) v.push_back(f.at(x, y) == 15);
+    return v;
+}
+
+TEST(Animate, ReadOutsRightAlignedBeforeTheirUnits) {
+    struct {
+        int X;
+        const char *lap, *distance;
+    } cases[] = {
+        {10, "0", "11"},     // 11 pairs of 0.04375 s
+        {150, "7", "151"},   // 151 pairs
+    };
+    auto m = lap_of(200);
+    for (const auto& c : cases) {
+        const Outcome o = animate(*m, c.X, 200, 0, "WAIT 1 SHOT ESC");
+        ASSERT_EQ(o.shots.size(), 1u);
+        dos::Framebuffer expected;
+        {
+            test::Screen reference;
+            dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 2);
+            dos::settextjustify(dos::RIGHT_TEXT, dos::TOP_TEXT);
+            dos::setcolor(dos::WHITE);
+            dos::outtextxy(368, 20, c.lap);
+            dos::outtextxy(384, 120, c.distance);
+            dos::outtextxy(320, 220, "170");
+            expected = dos::framebuffer();
+        }
+        for (auto [l, t, r, b] : {std::array{288, 20, 368, 40}, std::array{304, 120, 384, 140},
+                                  std::array{256, 220, 320, 240}})
+            EXPECT_EQ(whites(o.shots[0], l, t, r, b), whites(expected, l, t, r, b)) << "from " << c.X << " at " << l;
+    }
+}
+
 TEST(Animate, EscapeAtOnceDrawsNoFrame) {
     auto m = lap_of(200);
     const Outcome o = animate(*m, 57, 200, 1, "ESC");
