@@ -76,7 +76,7 @@ TEST(Headless, KeysRunningOutEndWithThreeAndTheShotsAreWritten) {
     EXPECT_EQ(r.err, "tarvik-headless: key script ended\n");
 }
 
-TEST(Headless, DISABLED_ToneLogAndConsoleOfARefusedKeyAndEsc) {
+TEST(Headless, ToneLogAndConsoleOfARefusedKeyAndEsc) {
     // No game found: the manual choice refuses "x" with a signal and ESC ends the run.
     test::TempDir root;
     const std::string dir = program_dir(root);
