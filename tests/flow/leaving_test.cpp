@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/txt_format.h"
 #include "display/panel.h"
 #include "display/pixels_fixture.h"
+#include "flow/flow_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
 #include "flow/run_state.h"
@@ -63,68 +65,108 @@ struct Game {
     std::string loaded[11];
 };
 
-// Leaving on the keys: 1 leave, 0 back to the editor, -1 still in the menu
-// when the keys ran out.
-int leave(Game& g, test::Screen& screen) {
-    (void)screen;
-    Clearlap(0, g.type);
+// What Leaving did on the keys: answer 1 leave, 0 back to the editor, -1
+// still in the menu when the keys ran out; the screen and the tones then.
+struct Outcome {
     int answer = -1;
+    dos::Framebuffer fb;
+    std::vector<dos::ScriptHost::Tone> tones;
+    int signals(int which) const { return test::count_signals(tones, which); }
+};
+
+Outcome leave(Game& g, const std::string& keys) {
+    Outcome o;
+    test::Screen screen(keys);
+    Clearlap(0, g.type);  // as the exit sequence leaves it
     try {
-        answer = Leaving(g.type, N, g.t.m) ? 1 : 0;
+        o.answer = Leaving(g.type, N, g.t.m) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
-    return answer;
+    o.fb = dos::framebuffer();
+    o.tones = screen.host().tones();
+    return o;
 }
 
 bool same_dir(const std::string& a, const std::string& b) { return fs::equivalent(a, b); }
 
+const std::vector<test::Text> MENU = {
+    {150, 10, "Press -"},
+    {150, 20, "  BACKSPACE: if you do not want to exit."},
+    {150, 30, "  ESC      : if you want to exit without saving."},
+    {150, 40, "  ENTER    : if you want to update your LP-files."},
+    {150, 50, "  TAB      : if you want to make just TXT-s from your work."},
+    {150, 60, "  SPACE    : if you want to update & TXT-s from your work."},
+};
+
+std::vector<test::Text> lp_lines(int files) {
+    std::vector<test::Text> t = {{150, 80, "Say 'GOOD BYE' to your latest LP-s. Updating..."}};
+    for (int k = 1; k <= files; ++k) {
+        t.push_back({170, 100 + 30 * (k - 1), "Encoding file #" + std::to_string(k) + "..."});
+        t.push_back({170, 110 + 30 * (k - 1), "OK."});
+    }
+    return t;
+}
+
+std::vector<test::Text> txt_lines(int files) {
+    std::vector<test::Text> t = {{150, 80, "Here come some dust to your hard drive..."}};
+    for (int k = 1; k <= files; ++k) {
+        t.push_back({150, 100 + 30 * (k - 1), "  Creating TXT-file #" + std::to_string(k) + "..."});
+        t.push_back({150, 110 + 30 * (k - 1), "  OK."});
+    }
+    return t;
+}
+
 TEST(Leaving, EscWritesNothingAndLeavesForTheProgramDirectory) {
     Game g(0);
-    test::Screen screen("ESC");
-    EXPECT_EQ(leave(g, screen), 1);
+    const Outcome o = leave(g, "ESC");
+    EXPECT_EQ(o.answer, 1);
     EXPECT_TRUE(g.lp_untouched());
     EXPECT_FALSE(test::file_exists(g.track + "/tarvik"));
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 2);
-    EXPECT_GT(test::count_in(150, 400, 269, 407, 7), 0);  // "Ready to leave."
-    // The menu at x 150, six lines from y 10.
-    for (int y = 10; y <= 60; y += 10) EXPECT_GT(test::count_in(150, y, 638, y + 7, 7), 0) << y;
+    EXPECT_EQ(o.signals(2), 2);
+    EXPECT_TRUE(test::shows(o.fb, MENU));
+    EXPECT_TRUE(test::shows(o.fb, 150, 400, "Ready to leave."));
+    EXPECT_EQ(test::count_in(o.fb, 139, 70, 638, 399, 7), 0);
 }
 
 TEST(Leaving, BackspaceReturnsWithoutWriting) {
     Game g(0);
-    test::Screen screen("BS");
-    EXPECT_EQ(leave(g, screen), 0);
+    const Outcome o = leave(g, "BS");
+    EXPECT_EQ(o.answer, 0);
     EXPECT_TRUE(g.lp_untouched());
     EXPECT_EQ(dos::current_directory(), g.track);
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 0);
+    EXPECT_EQ(o.signals(2), 0);
 }
 
 TEST(Leaving, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
     for (int type : {0, 2}) {
         Game g(type);
-        test::Screen screen("ENTER");
-        EXPECT_EQ(leave(g, screen), 1);
-        for (int k = 1; k <= files_of_game(type); ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << "type " << type << " slot " << k;
-        EXPECT_FALSE(test::file_exists(g.track + "/" + filenames[10]) && type != 2);
+        const Outcome o = leave(g, "ENTER");
+        EXPECT_EQ(o.answer, 1);
+        for (int k = 1; k <= files_of_game(type); ++k)
+            EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << "type " << type << " slot " << k;
+        EXPECT_EQ(test::file_exists(g.track + "/" + filenames[10]), type == 2);
         EXPECT_FALSE(test::file_exists(g.track + "/tarvik"));
-        EXPECT_EQ(test::colours_in(10, 60, 130, 160), std::set<int>{0}) << "type " << type;
-        for (int k = 1; k <= files_of_game(type); ++k)  // "OK." after each file
-            EXPECT_GT(test::count_in(170, 110 + 30 * (k - 1), 193, 117 + 30 * (k - 1), 7), 0) << k;
+        EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0}) << "type " << type;
+        EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(type)))) << "type " << type;
+        EXPECT_TRUE(test::shows(o.fb, MENU));
         EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
     }
 }
 
 TEST(Leaving, TabWritesOnlyTheExportsIntoANewDirectory) {
     Game g(1);
-    test::Screen screen("TAB");
-    EXPECT_EQ(leave(g, screen), 1);
+    const Outcome o = leave(g, "TAB");
+    EXPECT_EQ(o.answer, 1);
     EXPECT_TRUE(g.lp_untouched());
     for (int k = 1; k <= 9; ++k) {
         EXPECT_FALSE(g.expected_txt(k).empty());
         EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     }
     EXPECT_FALSE(test::file_exists(g.track + "/tarvik/" + filenames2[10]));
+    EXPECT_TRUE(test::shows(o.fb, txt_lines(9)));
+    // The LP lines are not written: the panel keeps its lines.
+    EXPECT_GT(test::count_in(o.fb, 16, 60, 130, 147, 8), 0);
 }
 
 TEST(Leaving, TabReusesAnExistingExportDirectory) {
@@ -132,24 +174,25 @@ TEST(Leaving, TabReusesAnExistingExportDirectory) {
     test::make_dirs(g.track + "/tarvik");
     test::write_file(g.track + "/tarvik/race.txt", "old export, longer than nothing at all\r\n");
     test::write_file(g.track + "/tarvik/notes.txt", "mine");
-    test::Screen screen("TAB");
-    EXPECT_EQ(leave(g, screen), 1);
+    const Outcome o = leave(g, "TAB");
+    EXPECT_EQ(o.answer, 1);
     for (int k = 1; k <= 10; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_EQ(test::read_file(g.track + "/tarvik/notes.txt"), "mine");
+    EXPECT_TRUE(test::shows(o.fb, txt_lines(10)));
 }
 
 TEST(Leaving, SpaceWritesTheLpFilesThenTheExports) {
     Game g(0);
-    test::Screen screen("SPACE");
-    EXPECT_EQ(leave(g, screen), 1);
+    const Outcome o = leave(g, "SPACE");
+    EXPECT_EQ(o.answer, 1);
     for (int k = 1; k <= 9; ++k) {
         EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
         EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     }
-    // The export lines replaced the LP lines: the shorter heading is left,
-    // without the tail of the longer one.
-    EXPECT_GT(test::count_in(150, 80, 477, 87, 7), 0);
-    EXPECT_EQ(test::count_in(478, 80, 638, 87, 7), 0);
+    // The export lines replaced the LP lines, which were cleared first.
+    EXPECT_TRUE(test::shows(o.fb, txt_lines(9)));
+    EXPECT_EQ(test::count_in(o.fb, 478, 80, 638, 87, 7), 0);
+    EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0});
 }
 
 TEST(Leaving, OtherKeysAreRefusedOncePerCode) {
@@ -159,10 +202,10 @@ TEST(Leaving, OtherKeysAreRefusedOncePerCode) {
     } cases[] = {{"a ESC", 1}, {"F1 ESC", 2}, {"P 1 ALT-X BS", 4}};
     for (const auto& c : cases) {
         Game g(0);
-        test::Screen screen(c.keys);
-        leave(g, screen);
-        EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.rings) << c.keys;
+        const Outcome o = leave(g, c.keys);
+        EXPECT_EQ(o.signals(1), c.rings) << c.keys;
         EXPECT_TRUE(g.lp_untouched()) << c.keys;
+        EXPECT_TRUE(test::shows(o.fb, MENU)) << c.keys;
     }
 }
 
@@ -171,32 +214,39 @@ TEST(Leaving, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     // A directory in place of race.lp cannot be replaced, whoever runs this.
     fs::remove(g.track + "/race.lp");
     test::make_dirs(g.track + "/race.lp");
-    test::Screen screen("ENTER");
-    EXPECT_EQ(leave(g, screen), -1);  // still asking after the last file
+    const Outcome o = leave(g, "ENTER");
+    EXPECT_EQ(o.answer, -1);  // still asking after the last file
     for (int k = 1; k <= 8; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     EXPECT_TRUE(fs::is_directory(g.track + "/race.lp"));
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 1);
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 0);
+    EXPECT_EQ(o.signals(1), 1);
+    EXPECT_EQ(o.signals(2), 0);
     EXPECT_EQ(dos::current_directory(), g.track);
-    // "OK." for the others, a longer failure text for race.lp, whose panel
-    // line stays.
-    EXPECT_EQ(test::count_in(196, 320, 400, 327, 7), 0);
-    EXPECT_GT(test::count_in(196, 350, 400, 357, 7), 0);
-    EXPECT_GT(test::count_in(16, 140, 130, 147, 8), 0);
-    EXPECT_EQ(test::count_in(16, 130, 130, 137, 8), 0);
-    for (int y = 10; y <= 60; y += 10) EXPECT_GT(test::count_in(150, y, 638, y + 7, 7), 0) << y;
+
+    auto lines = lp_lines(8);
+    lines.push_back({170, 340, "Encoding file #9..."});
+    lines.push_back({170, 350, "FAILED: not written."});
+    lines.push_back({150, 420, "Some LP-files were not written."});
+    lines.push_back({150, 440, "Choose again."});
+    EXPECT_TRUE(test::shows(o.fb, lines));
+    EXPECT_TRUE(test::shows(o.fb, MENU));
+    // The panel empties but for the file not written.
+    EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 139), std::set<int>{0});
+    EXPECT_GT(test::count_in(o.fb, 16, 140, 130, 147, 8), 0);
 }
 
 TEST(Leaving, AfterAFailureTheUserChoosesAgain) {
     Game g(0);
     test::make_dirs(g.track + "/tarvik/pit.txt");
-    test::Screen screen("TAB ENTER");
-    EXPECT_EQ(leave(g, screen), 1);  // the LP files all go
+    const Outcome o = leave(g, "TAB ENTER");
+    EXPECT_EQ(o.answer, 1);  // the LP files all go
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(k == 8 || g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(fs::is_directory(g.track + "/tarvik/pit.txt"));
-    EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 1);
+    EXPECT_EQ(o.signals(1), 1);
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+    // The second attempt wrote onto a cleared area.
+    EXPECT_TRUE(test::shows(o.fb, lp_lines(9)));
+    EXPECT_EQ(test::count_in(o.fb, 139, 420, 638, 447, 7), 0);
 }
 
 TEST(Leaving, BackToTheEditorThenEnterWritesIntoTheTrack) {
@@ -205,6 +255,35 @@ TEST(Leaving, BackToTheEditorThenEnterWritesIntoTheTrack) {
     EXPECT_EQ(test::until_keys_end([&] { command_loop(g.t.ed); }), -1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+}
+
+TEST(Leaving, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
+    test::TempDir root;
+    const std::string program = test::make_game(root.path(), 2);
+    test::TrackSpec spec;
+    spec.trkid = "atlanta";
+    spec.files = 10;
+    test::make_track(root.path(), spec);
+    const std::string track = root / "tracks/atlanta";
+    std::string loaded[11];
+    for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
+
+    auto s = test::run_program(program, "a SHOT F10 RIGHT ESC SPACE");
+    EXPECT_EQ(s->exit_code, 0);
+    EXPECT_NE(s->host.console().find("See you soon..."), std::string::npos);
+    EXPECT_TRUE(same_dir(dos::current_directory(), program));
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_TRUE(test::read_file(track + "/" + filenames[k]) == loaded[k]) << k;  // nothing edited
+        EXPECT_TRUE(test::file_exists(track + "/tarvik/" + filenames2[k])) << k;
+    }
+    // The first pass: record 1 of race, 100 records, F9 marked.
+    ASSERT_EQ(s->host.shots().size(), 1u);
+    const auto& editor = s->host.shots()[0];
+    EXPECT_GT(test::count_in(editor, 112, 180, 119, 187, 7), 0);
+    EXPECT_EQ(test::count_in(editor, 80, 180, 111, 187, 7), 0);
+    EXPECT_GT(test::count_in(editor, 96, 190, 119, 197, 8), 0);
+    EXPECT_EQ(test::colours_in(editor, 16, 140, 130, 147), (std::set<int>{0, 7}));
+    EXPECT_EQ(test::colours_in(editor, 16, 150, 130, 157), (std::set<int>{0, 8}));
 }
 
 }  // namespace
