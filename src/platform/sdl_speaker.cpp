@@ -1,0 +1,112 @@
+#include "platform/sdl_speaker.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace dos::sdl {
+
+void SquareWave::change(std::uint64_t at, int hz) {
+    at = std::max({at, last_at_, position_});
+    last_at_ = at;
+    pending_.push_back({at, std::max(hz, 0)});
+}
+
+void SquareWave::render(std::int16_t* out, std::size_t count) {
+    const auto rate = static_cast<std::uint64_t>(rate_);
+    const std::uint64_t half = rate / 2;
+    for (std::size_t i = 0; i < count; ++i, ++position_) {
+        while (!pending_.empty() && pending_.front().at <= position_) {
+            hz_ = pending_.front().hz;
+            pending_.pop_front();
+        }
+        if (hz_ == 0) {
+            out[i] = 0;
+            continue;
+        }
+        out[i] = phase_ < half ? amplitude_ : static_cast<std::int16_t>(-amplitude_);
+        phase_ = (phase_ + static_cast<std::uint64_t>(hz_)) % rate;
+    }
+}
+
+void ToneClock::observe(std::uint64_t host_us, std::uint64_t first, std::uint64_t count) {
+    seen_us_ = host_us;
+    seen_first_ = first;
+    rendered_ = first + count;
+}
+
+std::uint64_t ToneClock::sample_at(std::uint64_t host_us) {
+    // Where the audio is at host_us, as far as the last block tells.
+    const std::uint64_t now = seen_first_ + (host_us > seen_us_ ? samples(host_us - seen_us_) : 0);
+    if (anchored_ && host_us >= anchor_us_) {
+        const std::uint64_t at = anchor_sample_ + samples(host_us - anchor_us_);
+        if (at >= std::max(now, rendered_) && at <= now + latency_ + slack_) return at;
+    }
+    anchored_ = true;
+    anchor_us_ = host_us;
+    anchor_sample_ = std::max(now + latency_, rendered_);
+    return anchor_sample_;
+}
+
+std::uint64_t SdlSpeaker::clock_us() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool SdlSpeaker::open() {
+    if (device_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    subsystem_ = true;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &SdlSpeaker::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (!device_) {
+        close();
+        return false;
+    }
+    rate_ = have.freq;
+    const std::uint64_t block = have.samples ? have.samples : 512;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wave_ = SquareWave(rate_, AMPLITUDE);
+        // A block and a half ahead: the next block is always still to come.
+        // Up to two blocks or 40 ms more is tolerated before starting afresh.
+        clock_ = ToneClock(rate_, block + block / 2, std::max<std::uint64_t>(2 * block, static_cast<std::uint64_t>(rate_) / 25));
+        clock_.observe(clock_us(), 0, 0);
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSpeaker::close() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+}
+
+void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
+    if (!device_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    wave_.change(clock_.sample_at(host_us), hz);
+}
+
+void SdlSpeaker::callback(void* self, Uint8* stream, int bytes) {
+    auto* speaker = static_cast<SdlSpeaker*>(self);
+    const std::uint64_t now = clock_us();
+    const auto count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+    std::lock_guard<std::mutex> lock(speaker->mutex_);
+    speaker->clock_.observe(now, speaker->wave_.position(), count);
+    speaker->wave_.render(reinterpret_cast<std::int16_t*>(stream), count);
+}
+
+}  // namespace dos::sdl

@@ -1,0 +1,102 @@
+#pragma once
+// The speaker of the SDL host: a square wave on SDL audio. Every tone change
+// is stamped with the host clock and played at the matching sample, so short
+// steps keep their exact length however the audio buffer falls.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace dos::sdl {
+
+// The wave itself: changes at sample positions, rendered in blocks of any
+// size, the phase kept across changes so a step in pitch does not click.
+class SquareWave {
+public:
+    SquareWave(int rate, std::int16_t amplitude) : rate_(rate), amplitude_(amplitude) {}
+
+    // From sample `at` on, `hz` (0 or less is silence). Changes come in
+    // order; one for a sample already rendered applies at the next sample.
+    void change(std::uint64_t at, int hz);
+    // The next `count` samples.
+    void render(std::int16_t* out, std::size_t count);
+    // The sample render writes next.
+    std::uint64_t position() const { return position_; }
+
+private:
+    struct Change {
+        std::uint64_t at;
+        int hz;
+    };
+    int rate_;
+    std::int16_t amplitude_;
+    std::deque<Change> pending_;
+    std::uint64_t last_at_ = 0;
+    int hz_ = 0;
+    std::uint64_t phase_ = 0;  // place in the period, in 1/rate_ of a period
+    std::uint64_t position_ = 0;
+};
+
+// Host time to sample position. The first change is put a fixed latency
+// ahead of where the audio is; the later ones follow it by their host time
+// exactly, so their spacing is kept. Only when the two clocks have drifted
+// apart so far that a change would come late, or later than needed, does it
+// start afresh.
+class ToneClock {
+public:
+    // latency: samples ahead of the audio; slack: extra delay tolerated.
+    ToneClock(int rate, std::uint64_t latency, std::uint64_t slack) : rate_(rate), latency_(latency), slack_(slack) {}
+
+    // The audio side: at host_us it renders `count` samples from `first`.
+    void observe(std::uint64_t host_us, std::uint64_t first, std::uint64_t count);
+    // The sample of a change stamped host_us.
+    std::uint64_t sample_at(std::uint64_t host_us);
+
+private:
+    std::uint64_t samples(std::uint64_t us) const { return (us * static_cast<std::uint64_t>(rate_) + 500000) / 1000000; }
+
+    int rate_;
+    std::uint64_t latency_, slack_;
+    std::uint64_t seen_us_ = 0, seen_first_ = 0, rendered_ = 0;
+    bool anchored_ = false;
+    std::uint64_t anchor_us_ = 0, anchor_sample_ = 0;
+};
+
+// The device. Without an audio device it stays closed and tones are silent.
+class SdlSpeaker {
+public:
+    SdlSpeaker() = default;
+    ~SdlSpeaker() { close(); }
+    SdlSpeaker(const SdlSpeaker&) = delete;
+    SdlSpeaker& operator=(const SdlSpeaker&) = delete;
+
+    // Starts SDL's audio subsystem and a device; false (and silent) when
+    // there is none.
+    bool open();
+    void close();
+    bool is_open() const { return device_ != 0; }
+
+    // A change now, or at a given host time (clock_us).
+    void tone(int hz) { tone_at(hz, clock_us()); }
+    void tone_at(int hz, std::uint64_t host_us);
+
+    int rate() const { return rate_; }
+    // The host clock of the stamps, in microseconds.
+    static std::uint64_t clock_us();
+
+    static constexpr std::int16_t AMPLITUDE = 6000;
+
+private:
+    static void callback(void* self, Uint8* stream, int bytes);
+
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ = false;
+    int rate_ = 0;
+    std::mutex mutex_;  // guards wave_ and clock_ between the program and the audio thread
+    SquareWave wave_{48000, AMPLITUDE};
+    ToneClock clock_{48000, 0, 0};
+};
+
+}  // namespace dos::sdl
