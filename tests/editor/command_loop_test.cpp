@@ -263,13 +263,23 @@ TEST(CommandLoop, LeavingEndsTheLoop) {
     EXPECT_EQ(test::until_keys_end([&] { command_loop(t.ed); }), -1);
 }
 
-TEST(CommandLoop, AnimationResultIsBroughtOntoTheLap) {
-    Sample t;
-    t.ed.X = 5;
-    test::Screen screen("ENTER");
-    drive(screen, t.ed);
-    EXPECT_GE(t.ed.X, 1);
-    EXPECT_LE(t.ed.X, 100);
+TEST(CommandLoop, AnimationMovesTheCursorToTheRecordReached) {
+    struct Case {
+        const char* keys;
+        int X;
+        bool moved;
+    } cases[] = {{"ENTER ESC", 5, false}, {"ENTER WAIT 3000 ESC", 5, true}, {"ENTER WAIT 3000 ESC", 100, true}};
+    for (const auto& c : cases) {
+        Sample t;
+        t.ed.X = c.X;
+        test::Screen screen(c.keys);
+        drive(screen, t.ed);
+        EXPECT_EQ(t.ed.X != c.X, c.moved) << c.keys << " from " << c.X << " to " << t.ed.X;
+        EXPECT_GE(t.ed.X, 1);
+        EXPECT_LE(t.ed.X, 100);
+        // The editor is back: the value fields show the record reached.
+        EXPECT_GT(test::count_in(56, 320, 119, 327, 7), 0);
+    }
 }
 
 }  // namespace
