@@ -255,11 +255,12 @@ TEST(Animate, StandingOrBackwardCarWaitsNothingAndIsSilent) {
     EXPECT_EQ(o.shots[1].at(265, 260), 0);
 }
 
-TEST(Animate, LapThatTakesNoTimeLeavesTheLapBarEmpty) {
+TEST(Animate, LapWithoutTimeLeavesTheLapBarEmpty) {
     auto still = lap_of(200, 0);
     auto cancelling = lap_of(200);
     for (int k = 1; k < 200; k += 2) (*cancelling)[k][SPEED] = -100000;
-    for (const MTRX* m : {still.get(), cancelling.get()}) {
+    auto backward = lap_of(200, -100000);  // a lap of negative time
+    for (const MTRX* m : {still.get(), cancelling.get(), backward.get()}) {
         const Outcome o = animate(*m, 10, 200, 1, "WAIT 1 SHOT WAIT 1 SHOT ESC");
         ASSERT_EQ(o.shots.size(), 2u);
         for (const auto& f : o.shots) EXPECT_EQ(lap_bar(f), -1);
