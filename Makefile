@@ -1,11 +1,13 @@
 # make demo: set up, build and start the editor on a sample game.
 # make test: set up, build and run the whole suite.
+# make fuzz: build the readers' libFuzzer targets with clang and run each
+#   for FUZZ_SECONDS (20); a crash or a failed property stops it.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_GAME := $(BUILD)/demo-game
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench clean fuzz
 
 all: build
 
@@ -27,6 +29,35 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target tarvik-bench
 	$(BUILD)-bench/tarvik-bench
+
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
+# Inputs as long as the largest file each reader meets: a 2420-record LP
+# file, a 2420-record table for the export's round trip.
+FUZZ_MAX_LEN_lp_reader_fuzz := 32768
+FUZZ_MAX_LEN_txt_reader_fuzz := 65536
+fuzz_max_len = $(or $(FUZZ_MAX_LEN_$(1)),4096)
+rparen := )
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang and its runtime: apt-get install clang libclang-rt-14-dev" >&2; exit 1; }
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_SDL=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@mkdir -p $(FUZZ_BUILD)/artifacts
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  case $$t in $(foreach f,$(FUZZ_TARGETS),$(f)$(rparen) len=$(call fuzz_max_len,$(f));;) esac; \
+	  echo "== $$t: $(FUZZ_SECONDS) s, inputs up to $$len bytes"; \
+	  if ! $(FUZZ_BUILD)/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -timeout=10 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t \
+	      >$(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    tail -n 40 $(FUZZ_BUILD)/$$t.log; echo "$$t: FAILED, input kept in $(FUZZ_BUILD)/artifacts/" >&2; exit 1; fi; \
+	  runs=$$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_BUILD)/$$t.log); \
+	  rate=$$(sed -n 's/^stat::average_exec_per_sec: *//p' $(FUZZ_BUILD)/$$t.log); \
+	  echo "$$t: $$runs executions in $(FUZZ_SECONDS) s ($$rate/s), no crash"; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
