@@ -8,6 +8,13 @@
 
 namespace {
 
+void strip_style() {
+    dos::setcolor(dos::LIGHTGRAY);
+    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
+    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+}
+
 // The line shown while a slot's file is read.
 std::string message_of(LoadSource source, int slot) {
     const std::string number = "#" + std::to_string(slot);
@@ -19,16 +26,13 @@ std::string message_of(LoadSource source, int slot) {
 }  // namespace
 
 void Loading(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
-    dos::setcolor(dos::LIGHTGRAY);
-    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
-    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+    strip_style();
     dos::bar(20, 400, 640, 480);
     const std::string line = "Loading  " + trk + "...";
     dos::outtextxy(20, 400, line.c_str());
 
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
-        dos::setcolor(dos::LIGHTGRAY);  // the readers' progress bars draw in their own colours
+        strip_style();  // the readers' progress bars draw in their own colours
         dos::outtextxy(35, 420, message_of(source, slot).c_str());
         if (source == LoadSource::LP) {
             m[slot] = Inputing(filenames[slot], N);
@@ -37,6 +41,6 @@ void Loading(LoadSource source, int N, const std::string& trk, int type, Tables&
             m[slot] = TXTInputing(path.c_str(), N);
         }
     }
-    dos::setcolor(dos::LIGHTGRAY);
+    strip_style();
     dos::outtextxy(35, 430, "Ready to start.");
 }
