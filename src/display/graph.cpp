@@ -88,10 +88,12 @@ void Drawing(const MTRX& m, int X, int Y, int ZOOM, int N) {
         setcolor(BLACK);
         return;
     }
-    for (int x = CURSOR_X; x <= RIGHT_X; x += ZOOM)
-        points(m, onto_lap(X + (x - CURSOR_X) / ZOOM, N), x, base, ZOOM);
-    for (int x = CURSOR_X - ZOOM; x >= LEFT_X; x -= ZOOM)
-        points(m, onto_lap(X - (CURSOR_X - x) / ZOOM, N), x, base, ZOOM);
+    // Column by column the record moves on by one, so the lap wraps by a
+    // single step however often a short lap repeats.
+    const int cursor = onto_lap(X, N);
+    for (int x = CURSOR_X, t = cursor; x <= RIGHT_X; x += ZOOM, t = t == N ? 1 : t + 1) points(m, t, x, base, ZOOM);
+    for (int x = CURSOR_X - ZOOM, t = cursor == 1 ? N : cursor - 1; x >= LEFT_X; x -= ZOOM, t = t == 1 ? N : t - 1)
+        points(m, t, x, base, ZOOM);
 
     setcolor(BLACK);
 }
