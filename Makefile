@@ -7,7 +7,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_GAME := $(BUILD)/demo-game
 
-.PHONY: all deps build test demo bench clean fuzz
+.PHONY: all deps build test demo bench clean docs fuzz
 
 all: build
 
@@ -24,6 +24,9 @@ test: build
 demo: build
 	@if [ ! -d $(DEMO_GAME) ]; then $(BUILD)/tarvik-lp demo $(DEMO_GAME) || mkdir -p $(DEMO_GAME)/tarvik $(DEMO_GAME)/tracks; fi
 	cd $(DEMO_GAME)/tarvik && $(abspath $(BUILD))/tarvik
+
+docs: build
+	tools/make-docs.sh $(BUILD)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON

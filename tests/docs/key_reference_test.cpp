@@ -1,0 +1,122 @@
+// The manual's table of editor keys against the keys the command loop takes.
+// The keys are found by pressing every byte and every scan code in a real
+// editor: a key the loop does not handle answers with signal 1 and nothing
+// else, so the table cannot fall behind the code, nor list a key it dropped.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "editor/command_loop.h"
+#include "platform/program_exit.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The manual's name of a key: what a user reads on the keyboard.
+std::string byte_name(int c) {
+    switch (c) {
+    case 8: return "BACKSPACE";
+    case 9: return "TAB";
+    case 13: return "ENTER";
+    case 27: return "ESC";
+    case 32: return "SPACE";
+    default: break;
+    }
+    if (c > 32 && c < 127) return std::string(1, static_cast<char>(c));
+    return "byte " + std::to_string(c);
+}
+
+std::string scan_name(int scan) {
+    static const std::map<int, std::string> names = {
+        {25, "Alt-P"}, {31, "Alt-S"}, {46, "Alt-C"}, {71, "Home"}, {72, "Up"},
+        {73, "PgUp"},  {75, "Left"},  {77, "Right"}, {79, "End"},  {80, "Down"},
+        {81, "PgDn"},  {82, "Ins"},   {83, "Del"},
+    };
+    if (scan >= 59 && scan <= 68) return "F" + std::to_string(scan - 58);
+    const auto it = names.find(scan);
+    return it != names.end() ? it->second : "scan code " + std::to_string(scan);
+}
+
+// True when the command loop, given this key on a fresh ten-file track,
+// does anything but refuse it with signal 1.
+bool handled(const std::string& key_script) {
+    test::Screen screen(key_script);
+    Tables m;
+    for (int slot = 1; slot <= 10; ++slot) {
+        m[slot] = new_table();
+        for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
+    }
+    auto clip = new_table();
+    Editor ed{m, *clip, 100, NASCAR2, 0, 0};
+    try {
+        command_loop(ed);  // the next key read after the command ends the run
+    } catch (const dos::ProgramExit&) {
+    }
+    return test::count_signals(screen.host().tones(), 1) == 0;
+}
+
+std::set<std::string> keys_of_the_loop() {
+    std::set<std::string> keys;
+    for (int c = 1; c < 256; ++c)
+        if (handled("BYTE " + std::to_string(c))) keys.insert(byte_name(c));
+    for (int scan = 0; scan < 256; ++scan)
+        if (handled("BYTE 0 BYTE " + std::to_string(scan))) keys.insert(scan_name(scan));
+    return keys;
+}
+
+// The keys named in the first column of the table under "### In the editor"
+// in the keyboard reference: each `name`, and `Fa` to `Fb` for a range.
+std::set<std::string> keys_of_the_manual(std::string& error) {
+    const std::string text = test::read_file(std::string(TARVIK_SOURCE_DIR) + "/docs/manual.md");
+    const std::size_t reference = text.find("\n## Keyboard reference");
+    const std::size_t editor = text.find("\n### In the editor", reference);
+    if (reference == std::string::npos || editor == std::string::npos) {
+        error = "docs/manual.md has no \"## Keyboard reference\" with \"### In the editor\"";
+        return {};
+    }
+    std::istringstream lines(text.substr(editor + 1));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    std::set<std::string> keys;
+    bool in_table = false;
+    const std::regex name("`([^`]+)`");
+    const std::regex range("`F([0-9]+)` to `F([0-9]+)`");
+    while (std::getline(lines, line)) {
+        if (line.rfind("|", 0) != 0) {
+            if (in_table) break;
+            continue;
+        }
+        in_table = true;
+        const std::string first = line.substr(1, line.find('|', 1) - 1);
+        if (first.find("---") != std::string::npos) continue;
+        for (std::sregex_iterator it(first.begin(), first.end(), name), end; it != end; ++it)
+            keys.insert((*it)[1]);
+        for (std::sregex_iterator it(first.begin(), first.end(), range), end; it != end; ++it)
+            for (int k = std::stoi((*it)[1]); k <= std::stoi((*it)[2]); ++k) keys.insert("F" + std::to_string(k));
+    }
+    if (keys.empty()) error = "the table under \"### In the editor\" names no key";
+    return keys;
+}
+
+TEST(KeyReference, NamesExactlyTheKeysTheCommandLoopHandles) {
+    std::string error;
+    const std::set<std::string> manual = keys_of_the_manual(error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::set<std::string> loop = keys_of_the_loop();
+
+    // A sanity check of the probe itself: these are certainly commands.
+    for (const char* key : {"Left", "ESC", "F1", "F10", "Alt-S", "+"}) EXPECT_TRUE(loop.count(key)) << key;
+
+    for (const auto& key : loop)
+        EXPECT_TRUE(manual.count(key)) << "the editor handles " << key
+                                       << ", but the keyboard reference of docs/manual.md does not name it";
+    for (const auto& key : manual)
+        EXPECT_TRUE(loop.count(key)) << "docs/manual.md names " << key << ", but the editor refuses it";
+}
+
+}  // namespace
