@@ -1,4 +1,5 @@
 // Which game the program serves, and the track menu of that game.
+#include <optional>
 #include <string>
 
 #include "display/number_entry.h"

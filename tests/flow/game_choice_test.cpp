@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,7 @@ TEST(Choosing, TypedEntry) {
     struct Case {
         int type;
         const char* keys;
-        const char* name;
+        const char* name;  // display and directory name alike, no bounds
         int rings;
     } cases[] = {
         // Ended at once by the eighth (IndyCar) or ninth (NASCAR) character.
@@ -158,8 +159,7 @@ TEST(Choosing, TypedEntry) {
         // Nothing that leads out of "tracks", nor either byte of a key without a character.
         {1, "s a \\ / : b ENTER", "ab", 3},
         {0, "q a UP F1 ALT-X b ENTER", "ab", 3},
-                // ESC goes back to the menu.
-        {1, "s a b ESC k", "Phoenix", 0},
+        // ESC goes back to the menu, and the menu's keys work again.
         {0, "q a ESC q c ENTER", "c", 0},
     };
     for (const auto& c : cases) {
@@ -167,13 +167,14 @@ TEST(Choosing, TypedEntry) {
         const Chosen got = choose(c.type, c.keys);
         ASSERT_FALSE(got.out.exit_code);
         EXPECT_EQ(got.track.trk, c.name);
-        EXPECT_EQ(got.track.trkid, std::string(c.name) == "Phoenix" ? "phoenix" : c.name);
-        if (std::string(c.name) != "Phoenix") {
-            EXPECT_EQ(got.track.MAX, 0);
-            EXPECT_EQ(got.track.MIN, 0);
-        }
+        EXPECT_EQ(got.track.trkid, c.name);
+        EXPECT_EQ(got.track.MAX, 0);
+        EXPECT_EQ(got.track.MIN, 0);
         EXPECT_EQ(got.out.rings(1), c.rings);
     }
+    const Chosen back = choose(2, "s a b ESC k");
+    EXPECT_EQ(back.track.trkid, "phoenix");
+    EXPECT_EQ(back.track.MAX, 45);
 }
 
 TEST(Choosing, MenusOfBothGames) {
