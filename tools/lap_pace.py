@@ -7,7 +7,10 @@ first frame to the first tone of the frame after the lap) with the sum of the
 waits the frames ask for. The difference is what drawing, presenting and the
 pauses themselves add.
 
-usage: tools/lap_pace.py [--headless PATH] [--game 0|1] [--records N]
+usage: tools/lap_pace.py [--headless PATH] [--game 0|1] [--records N] [--demo]
+
+--demo plays Daytona of the sample game of `tarvik-lp demo` (found beside
+tarvik-headless) instead of the built oval.
 """
 
 import argparse
@@ -70,6 +73,17 @@ def build_game(root, game, records):
     return os.path.join(root, "tarvik")
 
 
+def demo_game(root, headless):
+    """The sample game of tarvik-lp; its Daytona race line is the lap played."""
+    lp = os.path.join(os.path.dirname(os.path.abspath(headless)), "tarvik-lp")
+    subprocess.run([lp, "demo", os.path.join(root, "game")], check=True, capture_output=True)
+    with open(os.path.join(root, "game", "tracks", "daytona", "race.lp"), "rb") as f:
+        data = f.read()
+    n = struct.unpack_from("<i", data)[0]
+    records = [struct.unpack_from("<3i", data, 4 + 12 * i) for i in range(n)]
+    return os.path.join(root, "game", "tarvik"), records
+
+
 def frame_starts(log):
     """Times of the first tone of each frame; the editor's signals sound above 600 Hz."""
     starts, previous = [], 0
@@ -89,15 +103,21 @@ def main():
     parser.add_argument("--headless", default=os.path.join(here, "..", "build", "tarvik-headless"))
     parser.add_argument("--game", type=int, choices=[0, 1], default=0)
     parser.add_argument("--records", type=int, default=500)
+    parser.add_argument("--demo", action="store_true")
     args = parser.parse_args()
 
-    records = oval(args.records)
-    expected = sum(frame_wait_ms(r[0], args.game) for r in records)
     with tempfile.TemporaryDirectory() as root:
-        program = build_game(root, args.game, records)
+        if args.demo:
+            program, records = demo_game(root, args.headless)
+            args.game, args.records = 2, len(records)
+        else:
+            records = oval(args.records)
+            program = build_game(root, args.game, records)
+        expected = sum(frame_wait_ms(r[0], args.game) for r in records)
         tones = os.path.join(root, "tones.txt")
-        # Track, animation for a lap and a bit, then out without saving.
-        keys = "e ENTER WAIT %d ESC ESC ESC\n" % (expected * 21 // 20 + 2000)
+        # Track (the sample's has TXT exports too: load the LP files),
+        # animation for a lap and a bit, then out without saving.
+        keys = "e %sENTER WAIT %d ESC ESC ESC\n" % ("l " if args.demo else "", expected * 21 // 20 + 2000)
         run = subprocess.run([os.path.abspath(args.headless), "--realtime", "--keys", "-", "--tones", tones],
                              cwd=program, input=keys, capture_output=True, text=True)
         if run.returncode not in (0, 3) or not os.path.exists(tones):
