@@ -160,8 +160,9 @@ bool File::putc(int c) {
     }
     const unsigned char byte = static_cast<unsigned char>(c);
     bool ok = true;
-    if (text_ && byte == '\n') ok = std::fputc('\r', stream_) != EOF;
-    ok = ok && std::fputc(byte, stream_) != EOF;
+    const char cr = '\r';
+    if (text_ && byte == '\n') ok = write_replacement(stream_, &cr, 1) == 1;
+    ok = ok && write_replacement(stream_, &byte, 1) == 1;
     if (!ok) failed_ = true;
     return ok;
 }
@@ -189,7 +190,7 @@ bool File::write(const void* data, std::size_t size) {
     }
     const char* bytes = static_cast<const char*>(data);
     if (!text_) {
-        if (std::fwrite(bytes, 1, size, stream_) != size) failed_ = true;
+        if (write_replacement(stream_, bytes, size) != size) failed_ = true;
         return !failed_;
     }
     bool ok = true;

@@ -61,4 +61,22 @@ private:
     std::string temp_path_;
 };
 
+// Test hook: makes replacements (File::replace and replace_host_file) fail
+// as a failing disk would, so tests can show that a failed save keeps the
+// old file and leaves no temporary. The program never sets it. From the
+// (skip + 1)-th replacement on, until it is set to WriteFault{} again:
+// CREATE  the temporary cannot be created;
+// WRITE   the disk is full: the first `bytes` bytes of the replacement
+//         reach it, later writes fail;
+// SYNC    flushing it to the disk fails;
+// RENAME  renaming it over the old file fails.
+struct WriteFault {
+    enum Kind { NONE, CREATE, WRITE, SYNC, RENAME } kind = NONE;
+    int skip = 0;
+    long bytes = 0;
+};
+void inject_write_failure(const WriteFault& fault);
+// How many replacements the fault has struck since it was set.
+int injected_failures();
+
 }  // namespace dos

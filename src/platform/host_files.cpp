@@ -7,9 +7,31 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dosfile.h"
+
 namespace dos {
 
 namespace {
+
+// The test hook's state (inject_write_failure): the fault, the replacements
+// still to let through, and the one struck at present.
+WriteFault fault;
+int fault_skip = 0;
+int fault_struck = 0;
+std::FILE* struck_stream = nullptr;
+std::string struck_temp;
+long struck_room = 0;
+
+// Whether the fault strikes the replacement being opened.
+bool strikes() {
+    if (fault.kind == WriteFault::NONE) return false;
+    if (fault_skip > 0) {
+        --fault_skip;
+        return false;
+    }
+    ++fault_struck;
+    return true;
+}
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -42,6 +64,27 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
+void inject_write_failure(const WriteFault& f) {
+    fault = f;
+    fault_skip = f.skip;
+    fault_struck = 0;
+    struck_stream = nullptr;
+    struck_temp.clear();
+}
+
+int injected_failures() { return fault_struck; }
+
+std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t size) {
+    if (stream && stream == struck_stream && fault.kind == WriteFault::WRITE) {
+        const std::size_t room = struck_room > 0 ? static_cast<std::size_t>(struck_room) : 0;
+        const std::size_t n = std::fwrite(data, 1, size < room ? size : room, stream);
+        struck_room -= static_cast<long>(n);
+        if (n < size) errno = ENOSPC;
+        return n;
+    }
+    return std::fwrite(data, 1, size, stream);
+}
+
 std::optional<std::string> read_host_file(const std::string& path) {
     struct stat st {};
     if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -64,6 +107,11 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     struct stat old {};
     bool exists = false;
     if (!may_replace(path, &old, &exists)) return nullptr;
+    const bool struck = strikes();
+    if (struck && fault.kind == WriteFault::CREATE) {
+        errno = ENOSPC;
+        return nullptr;
+    }
     const std::string stem = directory_of(path) + "/." + name_of(path) + ".tmp-" + std::to_string(::getpid()) + "-";
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -86,18 +134,29 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
             return nullptr;
         }
         temp_path = candidate;
+        if (struck) {
+            struck_stream = stream;
+            struck_temp = candidate;
+            struck_room = fault.bytes;
+        }
         return stream;
     }
     return nullptr;
 }
 
 bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path, const std::string& path) {
+    const bool struck = !temp_path.empty() && temp_path == struck_temp;
+    if (struck) {
+        struck_stream = nullptr;
+        struck_temp.clear();
+    }
     ok = std::fflush(stream) == 0 && ok;
-    ok = ::fsync(::fileno(stream)) == 0 && ok;
+    ok = ::fsync(::fileno(stream)) == 0 && !(struck && fault.kind == WriteFault::SYNC) && ok;
     ok = std::fclose(stream) == 0 && ok;
     struct stat old {};
     bool exists = false;
     ok = ok && may_replace(path, &old, &exists);
+    ok = ok && !(struck && fault.kind == WriteFault::RENAME);
     ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp_path.c_str());
@@ -111,7 +170,7 @@ bool replace_host_file(const std::string& path, std::string_view bytes) {
     std::string temp;
     std::FILE* stream = open_replacement(path, temp);
     if (!stream) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    const bool written = write_replacement(stream, bytes.data(), bytes.size()) == bytes.size();
     return commit_replacement(stream, written, temp, path);
 }
 

@@ -22,5 +22,8 @@ bool replace_host_file(const std::string& path, std::string_view bytes);
 // any failure removes the temporary and leaves `path` as it was.
 std::FILE* open_replacement(const std::string& path, std::string& temp_path);
 bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path, const std::string& path);
+// fwrite into a stream of open_replacement (or any stream): the number of
+// bytes written, short when the disk is full.
+std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t size);
 
 }  // namespace dos

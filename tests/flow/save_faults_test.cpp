@@ -1,0 +1,162 @@
+// Saves that fail part-way, through the whole program: the exit menu's LP
+// and TXT writing on a disk that fills up, a flush or a rename that fails,
+// a file that cannot be created. Every old file keeps its bytes, the user is
+// told and kept in the menu, and no half-written or temporary file remains.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/txt_format.h"
+#include "flow/flow_fixture.h"
+#include "flow/tree_fixture.h"
+#include "platform/dosfile.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int N = 20;
+const std::string TRACK = "tracks/austral/";
+
+// Turns the injected fault off whatever the test does.
+struct Fault {
+    explicit Fault(const dos::WriteFault& f) { dos::inject_write_failure(f); }
+    ~Fault() { dos::inject_write_failure({}); }
+};
+
+// An IndyCar Racing II game with Australia, every LP file holding one
+// record beyond N, so that any save changes every file it writes.
+struct Game {
+    test::TempDir root;
+    std::string program;
+
+    explicit Game(bool old_exports) {
+        program = test::make_game(root.path(), 0);
+        test::TrackSpec spec;
+        spec.trkid = "austral";
+        spec.N = N;
+        test::make_track(root.path(), spec);
+        for (int k = 1; k <= 9; ++k) {
+            const std::string path = root / (TRACK + filenames[k]);
+            test::write_file(path, test::read_file(path) + std::string(12, '\x7f'));
+        }
+        if (old_exports) {
+            test::make_dirs(root / (TRACK + "tarvik"));
+            for (int k = 1; k <= 9; ++k)
+                test::write_file(root / (TRACK + "tarvik/" + filenames2[k]), "an old export " + std::to_string(k) + "\r\n");
+        }
+    }
+};
+
+std::string saved_txt(int slot) {
+    auto m = new_table();
+    for (int i = 0; i < N; ++i) (*m)[i] = test::record_of(slot, i);
+    return to_crlf(format_txt(*m, N));
+}
+
+TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
+    using F = dos::WriteFault;
+    struct Case {
+        const char* what;
+        const char* choice;  // ENTER, TAB or SPACE
+        F fault;
+        bool old_exports;
+    } cases[] = {
+        {"disk full in the third LP file", "ENTER", {F::WRITE, 2, 100}, false},
+        {"disk full from the first byte", "ENTER", {F::WRITE, 0, 0}, false},
+        {"flush of every LP file fails", "ENTER", {F::SYNC, 0, 0}, false},
+        {"rename of race.lp fails", "ENTER", {F::RENAME, 8, 0}, false},
+        {"LP files from the fifth cannot be created", "ENTER", {F::CREATE, 4, 0}, false},
+        {"disk full in the first export, new directory", "TAB", {F::WRITE, 0, 300}, false},
+        {"disk full in the fourth export, old exports", "TAB", {F::WRITE, 3, 300}, true},
+        {"rename of race.txt fails, old exports", "TAB", {F::RENAME, 8, 0}, true},
+        {"LP files written, exports fail", "SPACE", {F::SYNC, 9, 0}, true},
+        {"LP files fail from the seventh, exports too", "SPACE", {F::CREATE, 6, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(c.old_exports);
+        const test::Tree before = test::snapshot(g.root.path());
+        // The replacements in the order the menu makes them; the first
+        // `skip` go through, the rest fail.
+        std::vector<std::string> order;
+        const std::string choice = c.choice;
+        if (choice != "TAB")
+            for (int k = 1; k <= 9; ++k) order.push_back(TRACK + filenames[k]);
+        if (choice != "ENTER")
+            for (int k = 1; k <= 9; ++k) order.push_back(TRACK + "tarvik/" + filenames2[k]);
+        test::Tree expected = before;
+        int failures = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const bool lp = order[i].find(".lp") != std::string::npos;
+            const int slot = static_cast<int>(i % 9) + 1;
+            if (static_cast<int>(i) < c.fault.skip) expected[order[i]] = lp ? test::saved_lp(slot, N) : saved_txt(slot);
+            else ++failures;
+        }
+        if (choice != "ENTER") expected[TRACK + "tarvik"] = "<dir>";
+
+        // The exports' question when there are some, the editor, the exit
+        // menu and the choice; a shot of the menu come back; leave unsaved.
+        const std::string keys = std::string("a ") + (c.old_exports ? "l " : "") + "ESC " + c.choice + " SHOT ESC";
+        std::unique_ptr<test::Session> s;
+        {
+            Fault fault(c.fault);
+            s = test::run_program(g.program, keys);
+            EXPECT_EQ(dos::injected_failures(), failures);
+        }
+        EXPECT_EQ(s->exit_code, 0);
+        EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
+        const test::Tree after = test::snapshot(g.root.path());
+        EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
+        // A refusal signal per file not written, and the menu back again.
+        EXPECT_EQ(test::count_signals(s->host.tones(), 1), failures);
+        ASSERT_EQ(s->host.shots().size(), 1u);
+        const dos::Framebuffer& menu = s->host.shots()[0];
+        EXPECT_TRUE(test::shows(menu, 150, 10, "Press -"));
+        const bool txt_last = choice != "ENTER";
+        for (int k = 1; k <= 9; ++k) {
+            const std::size_t i = order.size() - 9 + static_cast<std::size_t>(k - 1);
+            const int x = txt_last ? 150 : 170, y = 110 + 30 * (k - 1);
+            const bool written = static_cast<int>(i) < c.fault.skip;
+            EXPECT_EQ(test::shows(menu, x, y, txt_last ? "  OK." : "OK.") == true, written) << "slot " << k;
+        }
+    }
+}
+
+TEST(SaveFaults, FilesThatCannotBeCreatedOnDisk) {
+    // Real obstacles, no injected fault: a directory where an export goes,
+    // and a plain file where the export directory goes.
+    struct Case {
+        const char* what;
+        std::function<void(const Game&)> block;
+        std::vector<int> failed;  // export slots not written
+        const char* keys;         // an export directory brings the question
+    } cases[] = {
+        {"pit.txt is a directory", [](const Game& g) { test::make_dirs(g.root / (TRACK + "tarvik/pit.txt")); }, {8},
+         "a l ESC TAB SHOT ESC"},
+        {"the export directory is a file", [](const Game& g) { test::write_file(g.root / (TRACK + "tarvik"), "x"); },
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}, "a ESC TAB SHOT ESC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(false);
+        c.block(g);
+        const test::Tree before = test::snapshot(g.root.path());
+        test::Tree expected = before;
+        for (int k = 1; k <= 9; ++k)
+            if (std::find(c.failed.begin(), c.failed.end(), k) == c.failed.end())
+                expected[TRACK + "tarvik/" + filenames2[k]] = saved_txt(k);
+        auto s = test::run_program(g.program, c.keys);
+        EXPECT_EQ(s->exit_code, 0);
+        const test::Tree after = test::snapshot(g.root.path());
+        EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
+        EXPECT_EQ(test::count_signals(s->host.tones(), 1), static_cast<int>(c.failed.size()));
+        ASSERT_EQ(s->host.shots().size(), 1u);
+        EXPECT_TRUE(test::shows(s->host.shots()[0], 150, 10, "Press -"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the whole-program tests of bad input and failing saves: a game
+// tree photographed byte for byte, so a test can say exactly which files a
+// session changed and that nothing else appeared.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/mtrx.h"
+#include "support/test_support.h"
+
+namespace test {
+
+// Every entry under root, hidden ones included: a file's bytes, or "<dir>".
+using Tree = std::map<std::string, std::string>;
+
+inline Tree snapshot(const std::string& root) {
+    namespace fs = std::filesystem;
+    Tree tree;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string rel = fs::relative(it->path(), root).string();
+        tree[rel] = it->is_directory() ? std::string("<dir>") : read_file(it->path().string());
+    }
+    return tree;
+}
+
+// The entries that differ between two trees, one line each, for messages.
+inline std::string tree_diff(const Tree& before, const Tree& after) {
+    std::string out;
+    for (const auto& [path, bytes] : before) {
+        auto it = after.find(path);
+        if (it == after.end()) out += "  gone: " + path + "\n";
+        else if (it->second != bytes) out += "  changed: " + path + "\n";
+    }
+    for (const auto& [path, bytes] : after)
+        if (!before.count(path)) out += "  new: " + path + "\n";
+    return out;
+}
+
+// The value make_track gives a record, and the LP bytes of a table of N
+// such records (slot k), as a save without edits writes them.
+inline std::array<std::int32_t, 3> record_of(int slot, int index) { return TrackSpec{}.value(slot, index); }
+
+inline std::string saved_lp(int slot, int N) {
+    std::vector<std::array<std::int32_t, 3>> recs;
+    for (int i = 0; i < N; ++i) recs.push_back(record_of(slot, i));
+    return lp_bytes(recs, N);
+}
+
+}  // namespace test
