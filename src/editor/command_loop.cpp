@@ -73,13 +73,7 @@ void scan_command(Editor& ed, int scan) {
         break;
     case SCAN_HOME: ed.X = 1; break;
     case SCAN_UP:
-        if (ed.Y >= 15 * ed.ZOOM) Ring(2);
-        else ++ed.Y;
-        break;
-    case SCAN_DOWN:
-        if (ed.Y <= -15 * ed.ZOOM) Ring(2);
-        else --ed.Y;
-        break;
+    case SCAN_DOWN: pan_or_zoom(ed, 0, scan); break;
     case SCAN_PGUP: ed.X = ed.X == ed.N ? 10 : ed.X + 10; break;
     case SCAN_PGDN: ed.X = ed.X == 10 ? ed.N : ed.X - 10; break;
     case SCAN_LEFT: ed.X = ed.X == 1 ? ed.N : ed.X - 1; break;
@@ -104,21 +98,7 @@ bool key_command(Editor& ed) {
         exit_sequence(ed);
         return Leaving(ed.type, ed.N, ed.m);
     case '+':
-        if (ed.ZOOM >= 8) Ring(2);
-        else ++ed.ZOOM;
-        break;
-    case '-':
-        if (ed.ZOOM <= 1) {
-            Ring(2);
-        } else {
-            --ed.ZOOM;
-            // Keep the pan within the limit of the new scale, so that Up
-            // and Down stay bounded.
-            const int limit = 15 * ed.ZOOM;
-            if (ed.Y > limit) ed.Y = limit;
-            if (ed.Y < -limit) ed.Y = -limit;
-        }
-        break;
+    case '-': pan_or_zoom(ed, key, 0); break;
     case '[': ed.increase = Increment(-1, ed.increase); break;
     case ']': ed.increase = Increment(1, ed.increase); break;
     case 'c': typed_entry(ed, CORIOLIS); break;
@@ -130,6 +110,33 @@ bool key_command(Editor& ed) {
 }
 
 }  // namespace
+
+bool pan_or_zoom(Editor& ed, int key, int scan) {
+    if (key == 0 && scan == SCAN_UP) {
+        if (ed.Y >= 15 * ed.ZOOM) Ring(2);
+        else ++ed.Y;
+    } else if (key == 0 && scan == SCAN_DOWN) {
+        if (ed.Y <= -15 * ed.ZOOM) Ring(2);
+        else --ed.Y;
+    } else if (key == '+') {
+        if (ed.ZOOM >= 8) Ring(2);
+        else ++ed.ZOOM;
+    } else if (key == '-') {
+        if (ed.ZOOM <= 1) {
+            Ring(2);
+        } else {
+            --ed.ZOOM;
+            // Keep the pan within the limit of the new scale, so that Up
+            // and Down stay bounded.
+            const int limit = 15 * ed.ZOOM;
+            if (ed.Y > limit) ed.Y = limit;
+            if (ed.Y < -limit) ed.Y = -limit;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void show_current_values(Editor& ed) {
     clear_value_fields();

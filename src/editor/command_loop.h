@@ -11,3 +11,6 @@ void draw_pass(Editor& ed);
 // Clears the three value fields and shows record X of the current table on
 // their cur. lines.
 void show_current_values(Editor& ed);
+// Up, Down, + and - with their limits (key 0 and the scan code for Up and
+// Down); false when the key is none of them.
+bool pan_or_zoom(Editor& ed, int key, int scan);

@@ -15,33 +15,6 @@ using namespace dos;
 
 namespace {
 
-// Pan and zoom keys of the selections, with the command loop's limits.
-// False when the key is none of them.
-bool pan_or_zoom(Editor& ed, int key, int scan) {
-    if (key == 0 && scan == SCAN_UP) {
-        if (ed.Y >= 15 * ed.ZOOM) Ring(2);
-        else ++ed.Y;
-    } else if (key == 0 && scan == SCAN_DOWN) {
-        if (ed.Y <= -15 * ed.ZOOM) Ring(2);
-        else --ed.Y;
-    } else if (key == '+') {
-        if (ed.ZOOM >= 8) Ring(2);
-        else ++ed.ZOOM;
-    } else if (key == '-') {
-        if (ed.ZOOM <= 1) {
-            Ring(2);
-        } else {
-            --ed.ZOOM;
-            const int limit = 15 * ed.ZOOM;
-            if (ed.Y > limit) ed.Y = limit;
-            if (ed.Y < -limit) ed.Y = -limit;
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // Reads one key: its byte, and for a key without a character its scan code.
 int read_key(int& scan) {
     const int key = getch();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/number_entry.h"
+#include "flow/dialogue.h"
 #include "flow/run_state.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
@@ -11,14 +12,6 @@
 #include "platform/program_exit.h"
 
 namespace {
-
-// The start-up dialogue is drawn below the title picture in one style.
-void strip_style() {
-    dos::setcolor(dos::LIGHTGRAY);
-    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
-    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
-}
 
 [[noreturn]] void end_session() {
     dos::closegraph();

@@ -3,17 +3,11 @@
 
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
+#include "flow/dialogue.h"
 #include "flow/run_state.h"
 #include "platform/graphics.h"
 
 namespace {
-
-void strip_style() {
-    dos::setcolor(dos::LIGHTGRAY);
-    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
-    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
-}
 
 // The line shown while a slot's file is read.
 std::string message_of(LoadSource source, int slot) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/number_entry.h"
+#include "flow/dialogue.h"
 #include "flow/run_state.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
@@ -14,13 +15,6 @@
 #include "platform/program_exit.h"
 
 namespace {
-
-void strip_style() {
-    dos::setcolor(dos::LIGHTGRAY);
-    dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
-    dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
-}
 
 // A slot number as the dialogue shows it.
 std::string slot_text(int slot) {
