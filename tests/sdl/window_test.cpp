@@ -251,8 +251,13 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
     display = server.display();
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     const std::string program = game(root / "window");
+    // In a sanitizer build, the system libraries SDL loads for a window
+    // (D-Bus among them) keep allocations to the end: not the program's leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = "ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
     sdltest::Child tarvik({TARVIK_BINARY_DIR "/tarvik"}, program,
-                          sdltest::environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}),
+                          sdltest::environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                               {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", asan_options}),
                           root / "tarvik.out", root / "tarvik.err");
     for (auto deadline = std::chrono::steady_clock::now() + 15s; window.empty() && std::chrono::steady_clock::now() < deadline;) {
         const auto found = x({"search", "--name", "^Tarvik$"});
