@@ -39,6 +39,7 @@ FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 # Inputs as long as the largest file each reader meets: a 2420-record LP
 # file, a 2420-record table for the export's round trip.
 FUZZ_MAX_LEN_lp_reader_fuzz := 32768
+FUZZ_MAX_LEN_lp_tool_fuzz := 32768
 FUZZ_MAX_LEN_txt_reader_fuzz := 65536
 fuzz_max_len = $(or $(FUZZ_MAX_LEN_$(1)),4096)
 rparen := )
