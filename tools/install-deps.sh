@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps x11-xkb-utils
 )
 
 missing=()

@@ -156,7 +156,7 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* ci = std::getenv("CI");
-        for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "setxkbmap"}) {
             const std::string path = sdltest::on_path(tool);
             if (!path.empty()) {
                 tools.push_back(path);
@@ -194,7 +194,7 @@ protected:
         return last;
     }
 
-    std::vector<std::string> tools;  // Xvfb, xdotool, xwd
+    std::vector<std::string> tools;  // Xvfb, xdotool, xwd, setxkbmap
     std::string display;
     std::string window;
 };
@@ -210,16 +210,22 @@ std::string game(const std::string& root) {
 }
 
 TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
-    // Each step: the keys typed into the window, the same keys as a script.
+    // Each step: the keys typed into the window ("layout:XX" switches the
+    // keyboard layout, "close" asks the window to close), the same keys as
+    // a script, and what else the step checks.
+    enum Check { NONE, F12_SAVES, RESIZED };
     struct Step {
         std::vector<std::string> typed;
         std::string script;
+        Check check = NONE;
     };
     const std::vector<Step> steps = {
         {{}, ""},           // the track menu under the title
         {{"a"}, "a"},       // the editor on the first track
-        {{"Right", "Right", "Right", "plus", "plus", "bracketright", "F2", "Tab"}, "RIGHT RIGHT RIGHT + + ] F2 TAB"},
-        {{"alt+p"}, "ALT-P"},             // adjust mode
+        {{"Right", "Right", "Right", "plus", "plus", "bracketright", "F2", "Tab"}, "RIGHT RIGHT RIGHT + + ] F2 TAB", F12_SAVES},
+        // A German layout: [ and ] need AltGr, + and - are keys of their own.
+        {{"layout:de", "ISO_Level3_Shift+8", "ISO_Level3_Shift+8", "minus", "plus", "plus", "layout:us"}, "[ [ - + +"},
+        {{"alt+p"}, "ALT-P", RESIZED},       // adjust mode
         {{"Escape", "close"}, "ESC CLOSE"},  // out of it, then the window's close: the exit menu
     };
     std::string script;
@@ -267,25 +273,33 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
     ASSERT_FALSE(window.empty()) << "no window titled Tarvik; " << test::read_file(root / "tarvik.err");
     ASSERT_EQ(x({"windowfocus", "--sync", window}).code, std::optional<int>(0));
 
+    int f12 = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         for (const auto& k : steps[i].typed) {
-            if (k == "close")
+            if (k == "close") {
                 ASSERT_TRUE(sdltest::request_close(display, std::stoul(window)));
-            else
+            } else if (k.rfind("layout:", 0) == 0) {
+                ASSERT_EQ(sdltest::run({tools[3], k.substr(7)}, "", x_env()).code, std::optional<int>(0)) << k;
+            } else {
                 ASSERT_EQ(x({"key", "--delay", "20", k}).code, std::optional<int>(0)) << k;
+            }
         }
         ASSERT_TRUE(window_shows(shots[i])) << "step " << i + 1 << " (" << steps[i].script << ")";
 
-        if (i == 2) {
+        if (steps[i].check == F12_SAVES) {
             // F12 saves the screen beside the program; the program sees nothing of it.
             ASSERT_EQ(x({"key", "F12"}).code, std::optional<int>(0));
-            const std::string saved = program + "/tarvik-001.png";
+            char name[32];
+            std::snprintf(name, sizeof name, "/tarvik-%03d.png", ++f12);
+            const std::string saved = program + name;
             for (auto deadline = std::chrono::steady_clock::now() + 10s; !test::file_exists(saved) && std::chrono::steady_clock::now() < deadline;)
                 std::this_thread::sleep_for(50ms);
             std::this_thread::sleep_for(200ms);  // written in full
-            EXPECT_TRUE(test::read_file(saved) == test::read_file(root / "shots/shot-003.png"));
+            char shot[48];
+            std::snprintf(shot, sizeof shot, "/shots/shot-%03zu.png", i + 1);
+            EXPECT_TRUE(test::read_file(saved) == test::read_file(root.path() + shot)) << name;
         }
-        if (i == 3) {
+        if (steps[i].check == RESIZED) {
             // A window of another size shows the screen at the scale that fits, black around.
             ASSERT_EQ(x({"windowmove", window, "0", "0"}).code, std::optional<int>(0));
             ASSERT_EQ(x({"windowsize", window, "1270", "1000"}).code, std::optional<int>(0));
