@@ -197,4 +197,22 @@ TEST_F(DiskAudio, FiveMillisecondStepsLandOnTheirSamples) {
     for (std::size_t i = edge(20); i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
 }
 
+TEST(NoAudio, TheWindowStartsAndTonesAreSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    test::TempDir dir;
+    {
+        dos::SdlHost host(dir.path());
+        std::string error;
+        EXPECT_TRUE(host.start_graphics(error)) << error;
+        EXPECT_FALSE(host.speaker().is_open());
+        host.tone(440);
+        host.wait_ms(5);
+        host.tone(0);
+        host.stop_graphics(dos::Framebuffer{});
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
