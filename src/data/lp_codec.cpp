@@ -55,14 +55,10 @@ long long lp_count_field(std::string_view bytes) {
 
 void progress_bar(int N) {
     dos::setfillstyle(1, 15);
-    // A bar per record; drawn only when its right end moves, which leaves
-    // the same pixels.
-    int last = -1;
-    for (int i = 0; i < N; ++i) {
-        const int right = 35 + 200 * i / N;
-        if (right != last) dos::bar(35, 430, right, 440);
-        last = right;
-    }
+    // The bar grows a step per record, from x 35 to 35 + 200 i / N, and
+    // nothing shows the screen before the next key read, so its last extent
+    // alone gives the same picture.
+    if (N > 0) dos::bar(35, 430, 35 + 200 * (N - 1) / N, 440);
     dos::setfillstyle(1, 0);
     dos::bar(20, 420, 600, 450);
     dos::setcolor(7);

@@ -1,5 +1,6 @@
 #include "data/mtrx.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -18,20 +19,18 @@ const std::array<const char*, 11> slotnames = {
 float to_single(std::int32_t raw, double factor) {
     const double x = static_cast<double>(raw);
     const double hi = x * factor;
-    const double lo = std::fma(x, factor, -hi);  // the product's rounding error, exactly
-    float f = static_cast<float>(hi);
-    if (lo != 0 && static_cast<double>(f) != hi) {
-        // Rounding hi to float again differs from rounding the exact product
-        // only when hi fell exactly on the midpoint between two floats.
-        const float other = std::nextafter(f, hi > f ? std::numeric_limits<float>::infinity()
-                                                     : -std::numeric_limits<float>::infinity());
-        const double mid = (static_cast<double>(f) + static_cast<double>(other)) / 2;
-        if (hi == mid) {
-            const bool up = lo > 0;
-            f = (up == (other > f)) ? other : f;
-        }
+    // Rounding hi to float again differs from rounding the exact product only
+    // when hi fell exactly on the midpoint between two floats: its bits below
+    // float precision are then a one and 28 zeros. The product's rounding
+    // error (exact by fma) then tells which side the product lies on.
+    const auto bits = std::bit_cast<std::uint64_t>(hi);
+    constexpr std::uint64_t below = (std::uint64_t{1} << 29) - 1;
+    if ((bits & below) == (std::uint64_t{1} << 28)) {
+        const double lo = std::fma(x, factor, -hi);
+        if (lo > 0) return static_cast<float>(std::nextafter(hi, std::numeric_limits<double>::infinity()));
+        if (lo < 0) return static_cast<float>(std::nextafter(hi, -std::numeric_limits<double>::infinity()));
     }
-    return f;
+    return static_cast<float>(hi);
 }
 
 std::int32_t CEIL(double n) {

@@ -1,6 +1,8 @@
 #include "data/txt_format.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,37 @@ void append(std::string& out, const char* format, auto... args) {
     if (n > 0) out.append(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
 }
 
+// Appends a float as printf's "%*.*lf" writes it, for 1 or 2 decimals: the
+// float times 10 or 100 is exact in double, so rounding that to a whole
+// number (ties to even, as printf rounds an exact half) gives printf's digits.
+void append_fixed(std::string& out, float value, int decimals, int width) {
+    const double scaled = std::nearbyint(std::fabs(static_cast<double>(value)) * (decimals == 2 ? 100.0 : 10.0));
+    auto n = static_cast<std::uint64_t>(scaled);
+    char digits[24];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 || len <= decimals);
+    const bool minus = std::signbit(value);
+    for (int pad = width - (len + 1 + (minus ? 1 : 0)); pad > 0; --pad) out += ' ';
+    if (minus) out += '-';
+    for (int k = len - 1; k >= decimals; --k) out += digits[k];
+    out += '.';
+    for (int k = decimals - 1; k >= 0; --k) out += digits[k];
+}
+
+// "%4d." for a record number of 0 to 9999.
+void append_number(std::string& out, int n) {
+    char text[5] = {' ', ' ', ' ', ' ', '.'};
+    int at = 3;
+    do {
+        text[at--] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0 && at >= 0);
+    out.append(text, 5);
+}
+
 // The next line of text without its end (LF, or CR LF); false at the end.
 bool next_line(std::string_view& text, std::string_view& line) {
     if (text.empty()) return false;
@@ -31,14 +64,29 @@ bool next_line(std::string_view& text, std::string_view& line) {
 bool blank(char c) { return c == ' ' || c == '\t'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// The number at the start of a field, leading blanks skipped, as atof reads
-// it; 0 when there is none.
+// The number at the start of a field, leading white space skipped, as atof
+// reads it; 0 when there is none.
 double number(std::string_view field) {
-    char buffer[64];
-    const std::size_t n = std::min(field.size(), sizeof buffer - 1);
-    field.copy(buffer, n);
-    buffer[n] = '\0';
-    return std::strtod(buffer, nullptr);
+    const char* p = field.data();
+    const char* end = p + field.size();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) return 0;
+    }
+    double v = 0;
+    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+    if (ec != std::errc{} || (stop < end && (*stop == 'x' || *stop == 'X'))) {
+        // Hexadecimal, out of range or nothing: strtod's own answer.
+        char buffer[64];
+        const std::size_t n = std::min(static_cast<std::size_t>(end - p), sizeof buffer - 1);
+        std::copy(p, p + n, buffer);
+        buffer[n] = '\0';
+        v = std::strtod(buffer, nullptr);
+    }
+    return negative ? -v : v;
 }
 
 // The record number and its point ("  12.  "), when the field begins with one.
@@ -72,11 +120,16 @@ std::string format_txt(const MTRX& table, int N) {
     std::string out;
     out.reserve(64 + 40 * static_cast<std::size_t>(N));
     out += "No., Speed[mph], Coriolis[?], Position [ft]\n\n";
+    // Each line as "%4d.  %6.2lf,  %4.2lf,  %5.1lf,\n" writes it.
     for (int i = 0; i < N; ++i) {
-        const double speed = to_single(table[i][SPEED], SPEED_FACTOR);
-        const double coriolis = to_single(table[i][CORIOLIS], CORIOLIS_FACTOR);
-        const double position = to_single(table[i][POSITION], POSITION_FACTOR);
-        append(out, "%4d.  %6.2lf,  %4.2lf,  %5.1lf,\n", i + 1, speed, coriolis, position);
+        append_number(out, i + 1);
+        out += "  ";
+        append_fixed(out, to_single(table[i][SPEED], SPEED_FACTOR), 2, 6);
+        out += ",  ";
+        append_fixed(out, to_single(table[i][CORIOLIS], CORIOLIS_FACTOR), 2, 4);
+        out += ",  ";
+        append_fixed(out, to_single(table[i][POSITION], POSITION_FACTOR), 1, 5);
+        out += ",\n";
     }
     const ExportStats s = export_stats(table, N);
     append(out, "\nLapTime: ~%6.3lf sec.\n", static_cast<double>(s.lap));

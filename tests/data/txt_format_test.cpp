@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -58,6 +59,33 @@ TEST(TxtExport, WorkedExampleFooter) {
     EXPECT_EQ(record_lines(text, 1000)[999], "1000.  170.00,  0.00,    0.0,");
 }
 
+// The record lines are written without printf; they must be printf's to the
+// byte, over the whole 32-bit range and at exact halves (0.125, 0.375, ...).
+TEST(TxtExport, RecordLinesAreThoseOfPrintf) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max());
+    std::uniform_int_distribution<std::int32_t> near(-700000, 700000);
+    auto m = new_table();
+    const std::int32_t special[] = {0, 1, -1, 125, -125, 375, 625, -2147483647 - 1, 2147483647, 294, -294, 3, -3};
+    std::string text;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < RECORDS; ++i)
+            for (int f = 0; f < 3; ++f)
+                (*m)[i][f] = i < 13 ? special[(i + f + round) % 13] : (i % 2 ? any(rng) : near(rng));
+        text = format_txt(*m, RECORDS);
+        const auto lines = record_lines(text, RECORDS);
+        for (int i = 0; i < RECORDS; ++i) {
+            char want[128];
+            std::snprintf(want, sizeof want, "%4d.  %6.2lf,  %4.2lf,  %5.1lf,", i + 1,
+                          static_cast<double>(to_single((*m)[i][SPEED], SPEED_FACTOR)),
+                          static_cast<double>(to_single((*m)[i][CORIOLIS], CORIOLIS_FACTOR)),
+                          static_cast<double>(to_single((*m)[i][POSITION], POSITION_FACTOR)));
+            ASSERT_EQ(lines[i], want) << (*m)[i][0] << " " << (*m)[i][1] << " " << (*m)[i][2];
+        }
+    }
+}
+
 // A standing record adds no time, and a lap of no time has no average.
 TEST(TxtExport, FooterWithZeroSpeeds) {
     auto zeros = new_table();
@@ -90,6 +118,8 @@ TEST(TxtImport, RecordLines) {
         {"", {0, 0, 0}},
         {"LapTime: ~43.753 sec.", {0, 0, 0}},
         {"  16.  abc,  0.25,  x,", {0, 250, 0}},
+        {"  17.  +170.00,  1e-1,  0x1p3,", {100000, 100, 47059}},  // whatever atof takes
+        {"  18.  --1,  +-1,  -0.0,", {0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_line(c.line), c.want) << c.line;
 }
