@@ -8,6 +8,12 @@ namespace dos::sdl {
 void SquareWave::change(std::uint64_t at, int hz) {
     at = std::max({at, last_at_, position_});
     last_at_ = at;
+    // A stalled device must not let the queue grow without end: the oldest
+    // change is taken as passed.
+    if (pending_.size() >= MAX_PENDING) {
+        hz_ = pending_.front().hz;
+        pending_.pop_front();
+    }
     pending_.push_back({at, std::max(hz, 0)});
 }
 

@@ -30,6 +30,7 @@ private:
         std::uint64_t at;
         int hz;
     };
+    static constexpr std::size_t MAX_PENDING = 1 << 16;
     int rate_;
     std::int16_t amplitude_;
     std::deque<Change> pending_;
