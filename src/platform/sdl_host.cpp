@@ -297,12 +297,15 @@ void SdlHost::wait_ms(std::uint32_t ms) {
         const std::uint64_t now = sdl::SdlSpeaker::clock_us();
         if (now >= deadline) return;
         const std::uint64_t left = deadline - now;
-        // Sleep on the event queue while far off, then in short steps to
-        // end within the millisecond.
+        // Sleep on the event queue while far off, then in short sleeps, and
+        // yield through the last fraction of a millisecond, which a sleep
+        // would overshoot: a run of short pauses keeps its length.
         if (s.window && left > 2000)
             s.wait_event(static_cast<int>(left / 1000 - 1));
+        else if (left > 300)
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::uint64_t>(left - 200, 500)));
         else
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::uint64_t>(left, 500)));
+            std::this_thread::yield();
     }
 }
 
