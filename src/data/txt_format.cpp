@@ -14,10 +14,15 @@ namespace {
 
 int clamp_count(int N) { return std::clamp(N, 0, RECORDS); }
 
-void append(std::string& out, const char* format, auto... args) {
-    char line[128];
-    const int n = std::snprintf(line, sizeof line, format, args...);
-    if (n > 0) out.append(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+// One footer line; a statistic can be long (a lap of almost no time gives a
+// huge average), so the text is sized first.
+void append(std::string& out, const char* format, double value) {
+    const int n = std::snprintf(nullptr, 0, format, value);
+    if (n <= 0) return;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::snprintf(out.data() + at, static_cast<std::size_t>(n) + 1, format, value);
+    out.resize(at + static_cast<std::size_t>(n));
 }
 
 // Appends a float as printf's "%*.*lf" writes it, for 1 or 2 decimals: the
