@@ -232,9 +232,10 @@ Tables lines(const Shape& shape) {
             double mph = (slot == 8 ? pit[u] : race[u]) / MS_PER_MPH * v.speed;
             double feet = line[u] * v.line + v.shift * m.width_ft;
             if (slot == 8) feet = feet * (1 - pit_offset[u]) - 1.6 * m.width_ft * pit_offset[u];
-            // The coriolis value follows the curvature (per kilometre) the
-            // car feels at the speed it drives.
-            const double coriolis = 1000 * k[u] * v.speed;
+            // The coriolis value follows the curvature: the sideways
+            // acceleration (m/s^2) of the car at its speed, signed by the turn.
+            const double ms = mph * MS_PER_MPH;
+            const double coriolis = ms * ms * k[u];
             (*table)[u] = {raw(mph, SPEED_FACTOR), raw(coriolis, CORIOLIS_FACTOR), raw(feet, POSITION_FACTOR)};
         }
         t[static_cast<std::size_t>(slot)] = std::move(table);

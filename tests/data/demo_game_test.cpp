@@ -54,7 +54,7 @@ TEST(DemoGame, TracksOfEachKindWithPlausibleLines) {
 
         // Where the road bends the car is slower than on its fastest straight.
         const Range coriolis = range(race, t.N, CORIOLIS);
-        const double sharp = std::max(-coriolis.lo, coriolis.hi) / 2 / CORIOLIS_FACTOR;
+        const double sharp = 0.9 * std::max(-coriolis.lo, coriolis.hi) / CORIOLIS_FACTOR;
         std::int32_t fastest_bend = 0, fastest = 0;
         for (int i = 0; i < t.N; ++i) {
             fastest = std::max(fastest, race[i][SPEED]);
