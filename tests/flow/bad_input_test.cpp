@@ -155,6 +155,14 @@ TEST(BadInput, BrokenTracksEndBeforeTheEditorWritingNothing) {
          1, ROAD_66},
         {"race.lp a directory, not created", [](Game& g) { fs::remove(g.at("race.lp")); test::make_dirs(g.at("race.lp")); },
          "a n", 1, "I am sorry. You should do it for working with me.\n"},
+        {"race.lp a directory, which cannot be created",
+         [](Game& g) { fs::remove(g.at("race.lp")); test::make_dirs(g.at("race.lp")); }, "a y \"20\" ENTER x", 1,
+         "I cannot create the file 'race.lp'.\nSee you next time...\n\n"},
+        // Loading from the exports, race.lp is not looked for before its count is read.
+        {"exports, race.lp missing", [](Game& g) { add_exports(g); fs::remove(g.at("race.lp")); }, "a t", 1,
+         "I cannot open 'race.lp'.\nSorry...\n"},
+        {"exports, race.lp of two bytes", [](Game& g) { add_exports(g); g.put("race.lp", "\x14\0"); }, "a t", 1,
+         "The file 'race.lp' is too short.\nSorry...\n"},
         {"minpanic.lp missing, not created", [](Game& g) { fs::remove(g.at("minpanic.lp")); }, "a n", 1,
          "I am sorry. You should do it for working with me.\n"},
         // Not available: the message, a key, the track menu again, ESC.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +157,26 @@ TEST(SaveFaults, FilesThatCannotBeCreatedOnDisk) {
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), static_cast<int>(c.failed.size()));
         ASSERT_EQ(s->host.shots().size(), 1u);
         EXPECT_TRUE(test::shows(s->host.shots()[0], 150, 10, "Press -"));
+    }
+}
+
+TEST(SaveFaults, ANewLpFileOnAFailingDiskEndsTheProgramWritingNothing) {
+    using F = dos::WriteFault;
+    for (const F& fault : {F{F::WRITE, 0, 100}, F{F::RENAME, 0, 0}}) {
+        SCOPED_TRACE(fault.kind);
+        Game g(false);
+        std::filesystem::remove(g.root / (TRACK + "maxpanic.lp"));
+        const test::Tree before = test::snapshot(g.root.path());
+        std::unique_ptr<test::Session> s;
+        {
+            Fault f(fault);
+            // Create it with 20 records; the failure is shown until a key.
+            s = test::run_program(g.program, "a y \"20\" ENTER x");
+        }
+        EXPECT_EQ(s->exit_code, 1);
+        EXPECT_EQ(s->host.console(), "I cannot create the file 'maxpanic.lp'.\nSee you next time...\n\n");
+        const test::Tree after = test::snapshot(g.root.path());
+        EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
 }
 
