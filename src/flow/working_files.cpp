@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/lp_codec.h"
 #include "display/number_entry.h"
 #include "flow/dialogue.h"
 #include "flow/run_state.h"
@@ -184,8 +185,8 @@ int record_count() {
     unsigned char b[4];
     if (file->read(b, 4) < 4) cannot_count({"The file 'race.lp' is too short.\n"});
     file.reset();
-    const std::uint32_t field = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-    const auto count = static_cast<std::int32_t>(field);
+    // A count is never negative: any count with its upper bytes set is too long.
+    const long long count = lp_count_field(std::string_view(reinterpret_cast<const char*>(b), 4));
     constexpr const char* INCORRECT = "I think the file-length data is incorrect in 'race.lp'.\n";
     if (count > RECORDS)
         cannot_count({"I cannot initialize myself.\n",
@@ -193,7 +194,7 @@ int record_count() {
     if (count < MIN_RECORDS)
         cannot_count({"I cannot initialize myself.\n",
                       "Do you want to edit a GO-KART course? I do not think so.\n", INCORRECT});
-    return count;
+    return static_cast<int>(count);
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST(StartDialogue, RecordCountEndings) {
     } cases[] = {
         {"9", count_field(std::string("\x09\0\0\0", 4)), "a", gokart},
         {"0", count_field(std::string("\0\0\0\0", 4)), "a", gokart},
-        {"-1", count_field("\xFF\xFF\xFF\xFF"), "a", gokart},
+        {"all bits set", count_field("\xFF\xFF\xFF\xFF"), "a", road66},
         {"2421", count_field(std::string("\x75\x09\0\0", 4)), "a", road66},
         {"upper bytes set", count_field(std::string("\x64\0\x01\0", 4)), "a", road66},
         {"top byte set", count_field(std::string("\x64\0\0\x01", 4)), "a", road66},
