@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,26 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "docs/docs_fixture.h"
 #include "platform/png.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string SOURCE = TARVIK_SOURCE_DIR;
-const std::string BINARY = TARVIK_BINARY_DIR;
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-int shell(const std::string& command) {
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using docs::BINARY;
+using docs::quoted;
+using docs::SOURCE;
 
 std::uint32_t be32(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
@@ -151,7 +139,7 @@ std::vector<fs::path> scripts() {
 }
 
 TEST(Pictures, EveryScriptDrawsItsCommittedPicture) {
-    const std::string manual = test::read_file(SOURCE + "/docs/manual.md");
+    const std::string manual = docs::manual();
     const auto all = scripts();
     ASSERT_FALSE(all.empty());
     for (const fs::path& script : all) {
@@ -159,13 +147,12 @@ TEST(Pictures, EveryScriptDrawsItsCommittedPicture) {
         SCOPED_TRACE(name + ".keys");
         test::TempDir root;
         const std::string game = root / "game";
-        ASSERT_EQ(shell(quoted(BINARY + "/tarvik-lp") + " demo " + quoted(game) + " >/dev/null"), 0);
-        ASSERT_TRUE(fs::is_directory(game + "/tarvik")) << "tarvik-lp demo made no sample game";
+        ASSERT_TRUE(docs::make_sample_game(game)) << "tarvik-lp demo made no sample game";
         const RunSetUp set_up = set_up_of(test::read_file(script.string()));
         for (const auto& file : set_up.removals) EXPECT_TRUE(fs::remove(game + "/" + file)) << file;
 
         const std::string shots = root / "shots";
-        const int status = shell("cd " + quoted(game + "/tarvik") + " && " + quoted(BINARY + "/tarvik-headless") +
+        const int status = docs::shell("cd " + quoted(game + "/tarvik") + " && " + quoted(BINARY + "/tarvik-headless") +
                                  " --keys " + quoted(script.string()) + " --shots " + quoted(shots) +
                                  " >/dev/null 2>&1");
         EXPECT_EQ(status, set_up.status);
