@@ -193,6 +193,17 @@ std::optional<Failure> count_of(const std::string& path, const LpFile& lp, const
     return std::nullopt;
 }
 
+// The first N records of the command's LP file, N from -n or its count field.
+std::optional<Failure> load_table(const Args& a, int& N, std::unique_ptr<MTRX>& m) {
+    const std::string& path = a.files[0];
+    LpFile lp;
+    if (auto f = load_lp(path, lp)) return f;
+    if (auto f = count_of(path, lp, a, N)) return f;
+    m = new_table();
+    decode_lp(lp.bytes, N, *m);
+    return std::nullopt;
+}
+
 std::optional<Failure> emit(const Args& a, const std::string& bytes) {
     if (a.out) {
         if (!dos::replace_host_file(*a.out, bytes)) return Failure{1, *a.out + ": cannot be written"};
@@ -290,12 +301,9 @@ std::optional<Failure> info(const Args& a) {
 
 std::optional<Failure> stats(const Args& a) {
     const std::string& path = a.files[0];
-    LpFile lp;
     int N = 0;
-    if (auto f = load_lp(path, lp)) return f;
-    if (auto f = count_of(path, lp, a, N)) return f;
-    auto m = new_table();
-    decode_lp(lp.bytes, N, *m);
+    std::unique_ptr<MTRX> m;
+    if (auto f = load_table(a, N, m)) return f;
     const PanelStats p = panel_stats(*m, N);
     const ExportStats e = export_stats(*m, N);
     std::printf("%s: %d records\n", path.c_str(), N);
@@ -307,13 +315,9 @@ std::optional<Failure> stats(const Args& a) {
 }
 
 std::optional<Failure> export_lp(const Args& a) {
-    const std::string& path = a.files[0];
-    LpFile lp;
     int N = 0;
-    if (auto f = load_lp(path, lp)) return f;
-    if (auto f = count_of(path, lp, a, N)) return f;
-    auto m = new_table();
-    decode_lp(lp.bytes, N, *m);
+    std::unique_ptr<MTRX> m;
+    if (auto f = load_table(a, N, m)) return f;
     if (a.format == "csv") return emit(a, format_csv(*m, N));
     if (a.format == "json") return emit(a, format_json(*m, N));
     return emit(a, to_crlf(format_txt(*m, N)));
