@@ -122,7 +122,7 @@ TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
             const std::size_t i = order.size() - 9 + static_cast<std::size_t>(k - 1);
             const int x = txt_last ? 150 : 170, y = 110 + 30 * (k - 1);
             const bool written = static_cast<int>(i) < c.fault.skip;
-            EXPECT_EQ(test::shows(menu, x, y, txt_last ? "  OK." : "OK.") == true, written) << "slot " << k;
+            EXPECT_EQ(static_cast<bool>(test::shows(menu, x, y, txt_last ? "  OK." : "OK.")), written) << "slot " << k;
         }
     }
 }
