@@ -2,8 +2,10 @@
 # One whole editing session of tarvik-headless under valgrind's memcheck, on
 # the sample game: a track chosen, moves, zoom and pan, the lap statistics,
 # typed entries, adjust mode, a copy, a fill, the lap animation, then a save
-# of the LP files and the exports. Passes only with no memory error, no leak
-# and the session ending normally with its files written.
+# of the LP files and the exports; then a short second session that loads
+# Daytona from its TXT exports and writes them again. Passes only with no
+# memory error, no leak and each session ending normally with its files
+# written.
 #
 #   tools/valgrind-session.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -21,7 +23,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/tarvik-lp" demo "$work/game" >/dev/null
 track="$work/game/tracks/watglen"
-before=$(cat "$track/race.lp" | cksum)
+before=$(cksum <"$track/race.lp")
 
 cat >"$work/session.keys" <<'KEYS'
 q                               # Watkins Glen
@@ -39,25 +41,43 @@ F10 LEFT*5 END
 ESC SPACE                       # exit menu: the LP files, then the exports
 KEYS
 
-log="$work/valgrind.log"
-status=0
-(cd "$work/game/tarvik" &&
-  valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
-    --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
-    --track-origins=yes --log-file="$log" \
-    "$headless" --keys "$work/session.keys" >"$work/console.txt" 2>"$work/stderr.txt") || status=$?
+cat >"$work/exports.keys" <<'KEYS'
+e t                             # Daytona, from its TXT exports
+PGUP*5 END                      # the lap statistics
+ESC TAB                         # exit menu: the exports only
+KEYS
 
-summary() { grep -E "ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|still reachable|All heap blocks were freed|total heap usage" "$log" | sed 's/^==[0-9]*== *//'; }
-if [ "$status" -ne 0 ]; then
-  cat "$log" "$work/stderr.txt" >&2
-  echo "valgrind-session: FAILED with status $status" >&2
+# Runs tarvik-headless under memcheck with the keys; fails on any error or
+# leak, or when the session did not end normally.
+session() {
+  local name=$1 log="$work/$1.valgrind.log" status=0
+  (cd "$work/game/tarvik" &&
+    valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+      --show-leak-kinds=definite,indirect,possible --errors-for-leak-kinds=definite,indirect,possible \
+      --track-origins=yes --log-file="$log" \
+      "$headless" --keys "$work/$name.keys" >"$work/$name.console" 2>"$work/$name.stderr") || status=$?
+  if [ "$status" -ne 0 ] || ! grep -q "See you soon" "$work/$name.console"; then
+    cat "$log" "$work/$name.console" "$work/$name.stderr" >&2
+    echo "valgrind-session: $name FAILED with status $status" >&2
+    exit 1
+  fi
+  echo "$name:"
+  grep -E "ERROR SUMMARY|definitely lost|indirectly lost|possibly lost|still reachable|All heap blocks were freed|total heap usage" \
+    "$log" | sed 's/^==[0-9]*== */  /'
+}
+
+session session
+if [ ! -s "$track/tarvik/spot1.txt" ] || [ "$(cksum <"$track/race.lp")" = "$before" ]; then
+  echo "valgrind-session: FAILED: the session did not save its files" >&2
   exit 1
 fi
-if ! grep -q "See you soon" "$work/console.txt" || [ ! -s "$track/tarvik/spot1.txt" ] ||
-   [ "$(cat "$track/race.lp" | cksum)" = "$before" ]; then
-  cat "$work/console.txt" "$work/stderr.txt" >&2
-  echo "valgrind-session: FAILED: the session did not end with its files saved" >&2
+daytona="$work/game/tracks/daytona/tarvik/race.txt"
+exported=$(cksum <"$daytona")
+touch -d '2000-01-01' "$daytona"
+session exports
+if [ "$(stat -c %Y "$daytona")" -lt 1000000000 ]; then
+  echo "valgrind-session: FAILED: the exports were not written again" >&2
   exit 1
 fi
-summary
-echo "valgrind-session: a whole session, no memory error, no leak"
+[ "$(cksum <"$daytona")" = "$exported" ] || echo "  (Daytona's race.txt now holds the values as read back from it)"
+echo "valgrind-session: two whole sessions, no memory error, no leak"
