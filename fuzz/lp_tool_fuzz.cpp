@@ -3,6 +3,8 @@
 // gives status 1 and one line naming it, and writes nothing; a good one
 // writes exactly what the editor's codec and export give.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,27 +12,53 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 
-// The tool's own code, its main renamed, so its commands can be called.
+// The tool's own code, its main renamed, so it runs in this process.
 #define main tarvik_lp_main
 #include "../apps/tarvik_lp.cpp"
 #undef main
 
 namespace {
 
-std::string dir;
+std::string dir;      // the input and the output, nothing else
+std::string err_path;  // the tool's standard error, kept apart
 
 std::string slurp(const std::string& path) {
     auto bytes = dos::read_host_file(path);
     return bytes ? *bytes : std::string("<none>");
 }
 
-void check_failure(const std::optional<Failure>& f, const std::string& path) {
-    FUZZ_CHECK(f->status == 1);
-    FUZZ_CHECK(f->message.rfind(path + ": ", 0) == 0);
-    FUZZ_CHECK(f->message.find('\n') == std::string::npos);
+// The tool's status for the arguments, its standard error in `err`.
+int tool(std::vector<std::string> args, std::string& err) {
+    args.insert(args.begin(), "tarvik-lp");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    const int status = tarvik_lp_main(static_cast<int>(args.size()), argv.data());
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    err = slurp(err_path);
+    return status;
+}
+
+// Status 0 and no message, or status 1 and one line naming the input.
+void check(int status, const std::string& err, bool good, const std::string& in) {
+    if (good) {
+        FUZZ_CHECK(status == 0 && err.empty());
+        return;
+    }
+    FUZZ_CHECK(status == 1);
+    FUZZ_CHECK(err.rfind("tarvik-lp: " + in + ": ", 0) == 0);
+    FUZZ_CHECK(err.find('\n') == err.size() - 1);
 }
 
 // Nothing in the directory but the input and the output: no temporary.
@@ -51,40 +79,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string tmpl = std::string(base) + "/tarvik-lp-fuzz-XXXXXX";
     if (!mkdtemp(tmpl.data())) return 1;
-    dir = tmpl;
-    return 0;
+    dir = tmpl + "/files";
+    err_path = tmpl + "/stderr";
+    return ::mkdir(dir.c_str(), 0700);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const int N = MIN_RECORDS + (data[0] | data[1] << 8) % (RECORDS - MIN_RECORDS + 1);
+    const std::string n = std::to_string(N);
     const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
     const std::string in = dir + "/in", out = dir + "/out";
     FUZZ_CHECK(dos::replace_host_file(in, bytes));
     FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
+    std::string err;
 
     // As an LP file.
     const bool whole = bytes.size() >= 4 && (bytes.size() - 4) % 12 == 0 &&
                        lp_count_field(bytes) <= static_cast<long long>((bytes.size() - 4) / 12);
-    Args a;
-    a.command = "info";
-    a.files = {in};
-    auto f = info(a);
-    FUZZ_CHECK(f.has_value() == !whole);
-    if (f) check_failure(f, in);
-
-    a.command = "stats";
-    a.N = N;
-    f = stats(a);
-    FUZZ_CHECK(f.has_value() == !whole);
-
-    a.command = "export";
-    a.out = out;
-    for (const char* format : {"csv", "json", "txt"}) {
-        a.format = format;
-        f = export_lp(a);
-        FUZZ_CHECK(f.has_value() == !whole);
-    }
+    check(tool({"info", in}, err), err, whole, in);
+    check(tool({"stats", in, "-n", n}, err), err, whole, in);
+    for (const char* format : {"csv", "json", "txt"})
+        check(tool({"export", in, "-n", n, "--format", format, "-o", out}, err), err, whole, in);
     if (whole) {
         auto m = new_table();
         decode_lp(bytes, N, *m);
@@ -96,21 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As a TXT export.
     FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
-    a = Args{};
-    a.command = "import";
-    a.files = {in};
-    a.N = N;
-    a.out = out;
-    f = import_txt(a);
-    if (txt_record_lines(bytes) < N) {
-        FUZZ_CHECK(f.has_value());
-        check_failure(f, in);
-        FUZZ_CHECK(slurp(out) == "sentinel");
-    } else {
-        FUZZ_CHECK(!f.has_value());
+    const bool enough = txt_record_lines(bytes) >= N;
+    check(tool({"import", in, "-n", n, "-o", out}, err), err, enough, in);
+    if (enough) {
         auto m = new_table();
         parse_txt(bytes, N, *m);
         FUZZ_CHECK(slurp(out) == encode_lp(*m, N));
+    } else {
+        FUZZ_CHECK(slurp(out) == "sentinel");
     }
     check_no_strays();
     return 0;
