@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error = "stale";
     const auto events = dos::parse_key_script(text, error);
     if (!events) {
-        // The message names the line; a quoted token spanning lines is
-        // shown whole, so the message itself may span them.
+        // One line that names the line of the script.
         FUZZ_CHECK(error.rfind("line ", 0) == 0);
+        FUZZ_CHECK(error.find_first_of("\r\n") == std::string::npos);
         return 0;
     }
     FUZZ_CHECK(error.empty());

@@ -147,7 +147,10 @@ private:
     }
 
     void fail(std::string_view token, int line, const char* what) {
-        error_ = "line " + std::to_string(line) + ": " + what + ": " + std::string(token);
+        // Quoted text may run over line ends; the message stays one line.
+        const std::string_view shown = token.substr(0, token.find_first_of("\r\n"));
+        error_ = "line " + std::to_string(line) + ": " + what + ": " + std::string(shown);
+        if (shown.size() < token.size()) error_ += "...";
     }
 
     // Splits "T*n" into T and n; a token without a valid count is taken whole.

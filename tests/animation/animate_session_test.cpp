@@ -11,12 +11,12 @@ namespace {
 TEST(AnimateSession, EnterPlaysTheLapEscapeReturnsToTheEditor) {
     test::TempDir dir;
     const std::string program = test::make_game(dir.path(), 0);
-    test::TrackSpec spec;
-    spec.trkid = "indy";  // no preset bounds
-    spec.value = [](int, int index) {
+    test::TrackLayout layout;
+    layout.trkid = "indy";  // no preset bounds
+    layout.value = [](int, int index) {
         return std::array<std::int32_t, 3>{100000, 0, index == 3 ? 60000 : 0};  // 170 mph
     };
-    test::make_track(dir.path(), spec);
+    test::make_track(dir.path(), layout);
 
     auto s = test::run_program(program, "e ENTER WAIT 1 SHOT ESC ESC ESC");
     EXPECT_FALSE(s->host.keys_ended());

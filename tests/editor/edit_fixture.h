@@ -122,10 +122,10 @@ inline bool cell_shows(int x, int y, char ch) {
 
 // A game directory of IndyCar Racing II with the track "indy" (key e of its
 // menu) in dir; returns the program directory.
-inline std::string indy_game(const test::TempDir& dir, test::TrackSpec spec = {}) {
-    spec.trkid = "indy";
+inline std::string indy_game(const test::TempDir& dir, test::TrackLayout layout = {}) {
+    layout.trkid = "indy";
     const std::string program = test::make_game(dir.path(), INDYCAR2);
-    test::make_track(dir.path(), spec);
+    test::make_track(dir.path(), layout);
     return program;
 }
 

@@ -195,11 +195,11 @@ namespace {
 // nearest raw value, not wrapped round.
 TEST(FillSession, SaturatedProductReachesTheLpFile) {
     test::TempDir dir;
-    test::TrackSpec spec;
-    spec.value = [](int slot, int index) {
+    test::TrackLayout layout;
+    layout.value = [](int slot, int index) {
         return std::array<std::int32_t, 3>{2000000000 - index, 1000 * slot, -5000 * slot};
     };
-    const auto program = indy_game(dir, spec);
+    const auto program = indy_game(dir, layout);
     auto s = test::run_program(program, "e DEL s DEL 2 m ENTER  PGDN DEL s RIGHT DEL - 3 m ENTER  ESC ENTER");
     EXPECT_EQ(s->exit_code, 0);
     EXPECT_FALSE(s->host.keys_ended());

@@ -32,10 +32,10 @@ struct Game {
 
     Game() {
         program = test::make_game(root.path(), 0);
-        test::TrackSpec spec;
-        spec.trkid = "austral";
-        spec.N = N;
-        test::make_track(root.path(), spec);
+        test::TrackLayout layout;
+        layout.trkid = "austral";
+        layout.N = N;
+        test::make_track(root.path(), layout);
         track = root / "tracks/austral";
     }
     std::string at(const std::string& rel) const { return root / ("tracks/austral/" + rel); }

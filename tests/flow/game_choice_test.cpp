@@ -22,10 +22,10 @@ struct GameDir {
         program = test::make_game(root.path(), -1);
         for (const auto& exe : executables) test::write_file(root / exe, "MZ");
         for (const char* trkid : {"austral", "atlanta", "mytrk"}) {
-            test::TrackSpec spec;
-            spec.trkid = trkid;
-            spec.files = 10;
-            test::make_track(root.path(), spec);
+            test::TrackLayout layout;
+            layout.trkid = trkid;
+            layout.files = 10;
+            test::make_track(root.path(), layout);
         }
     }
 };

@@ -29,11 +29,11 @@ struct Game {
 
     explicit Game(int type_) : t(N, type_), type(type_) {
         program = test::make_game(root.path(), type);
-        test::TrackSpec spec;
-        spec.trkid = "trk";
-        spec.N = N;
-        spec.files = files_of_game(type);
-        test::make_track(root.path(), spec);
+        test::TrackLayout layout;
+        layout.trkid = "trk";
+        layout.N = N;
+        layout.files = files_of_game(type);
+        test::make_track(root.path(), layout);
         track = root / "tracks/trk";
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
@@ -260,10 +260,10 @@ TEST(Leaving, BackToTheEditorThenEnterWritesIntoTheTrack) {
 TEST(Leaving, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
     test::TempDir root;
     const std::string program = test::make_game(root.path(), 2);
-    test::TrackSpec spec;
-    spec.trkid = "atlanta";
-    spec.files = 10;
-    test::make_track(root.path(), spec);
+    test::TrackLayout layout;
+    layout.trkid = "atlanta";
+    layout.files = 10;
+    test::make_track(root.path(), layout);
     const std::string track = root / "tracks/atlanta";
     std::string loaded[11];
     for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);

@@ -18,13 +18,13 @@ constexpr int N = 37;
 struct TrackFiles {
     test::TempDir root;
     std::string track;
-    test::TrackSpec spec;
+    test::TrackLayout layout;
     explicit TrackFiles(int type) {
         test::make_game(root.path(), type);
-        spec.trkid = "phoenix";
-        spec.N = N;
-        spec.files = 10;  // spot1.lp too, which only NASCAR Racing 2 reads
-        test::make_track(root.path(), spec);
+        layout.trkid = "phoenix";
+        layout.N = N;
+        layout.files = 10;  // spot1.lp too, which only NASCAR Racing 2 reads
+        test::make_track(root.path(), layout);
         track = root / "tracks/phoenix";
     }
 };
@@ -61,7 +61,7 @@ TEST(Loading, LpFilesOfEachGame) {
                 continue;
             }
             ASSERT_TRUE(l.m[k]) << k;
-            for (int i = 0; i < N; ++i) EXPECT_EQ((*l.m[k])[i], t.spec.value(k, i)) << k << " " << i;
+            for (int i = 0; i < N; ++i) EXPECT_EQ((*l.m[k])[i], t.layout.value(k, i)) << k << " " << i;
             EXPECT_EQ((*l.m[k])[N], (std::array<std::int32_t, 3>{0, 0, 0})) << k;
         }
         EXPECT_FALSE(l.m[0]);
@@ -107,7 +107,7 @@ TEST(Loading, AFileGoneSinceItWasCheckedGivesAZeroTable) {
     const Loaded l = load(t.track, LoadSource::LP, 1);
     ASSERT_TRUE(l.m[4]);
     EXPECT_TRUE(*l.m[4] == MTRX{});
-    EXPECT_EQ((*l.m[5])[0], t.spec.value(5, 0));
+    EXPECT_EQ((*l.m[5])[0], t.layout.value(5, 0));
     expect_done_screen(l.out.screen, "Phoenix");
 }
 

@@ -22,16 +22,16 @@ TEST(RunSpine, ASessionFromTheGameDirectoryToTheFarewell) {
         SCOPED_TRACE(type);
         test::TempDir root;
         const std::string program = test::make_game(root.path(), type);
-        test::TrackSpec spec;
-        spec.trkid = type == 0 ? "austral" : "atlanta";
-        spec.files = files_of_game(type);
-        test::make_track(root.path(), spec);
-        const std::string race = test::read_file(root / ("tracks/" + spec.trkid + "/race.lp"));
+        test::TrackLayout layout;
+        layout.trkid = type == 0 ? "austral" : "atlanta";
+        layout.files = files_of_game(type);
+        test::make_track(root.path(), layout);
+        const std::string race = test::read_file(root / ("tracks/" + layout.trkid + "/race.lp"));
         // The first track, the editor, the exit menu, leave without saving.
         auto s = test::run_program(program, "a ESC ESC");
         EXPECT_EQ(s->exit_code, 0);
         EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
-        EXPECT_EQ(test::read_file(root / ("tracks/" + spec.trkid + "/race.lp")), race);
+        EXPECT_EQ(test::read_file(root / ("tracks/" + layout.trkid + "/race.lp")), race);
         std::error_code ec;
         EXPECT_TRUE(std::filesystem::equivalent(dos::current_directory(), program, ec));
     }

@@ -36,10 +36,10 @@ struct Game {
 
     explicit Game(bool old_exports) {
         program = test::make_game(root.path(), 0);
-        test::TrackSpec spec;
-        spec.trkid = "austral";
-        spec.N = N;
-        test::make_track(root.path(), spec);
+        test::TrackLayout layout;
+        layout.trkid = "austral";
+        layout.N = N;
+        test::make_track(root.path(), layout);
         for (int k = 1; k <= 9; ++k) {
             const std::string path = root / (TRACK + filenames[k]);
             test::write_file(path, test::read_file(path) + std::string(12, '\x7f'));

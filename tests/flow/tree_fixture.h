@@ -45,7 +45,7 @@ inline std::string tree_diff(const Tree& before, const Tree& after) {
 
 // The value make_track gives a record, and the LP bytes of a table of N
 // such records (slot k), as a save without edits writes them.
-inline std::array<std::int32_t, 3> record_of(int slot, int index) { return TrackSpec{}.value(slot, index); }
+inline std::array<std::int32_t, 3> record_of(int slot, int index) { return TrackLayout{}.value(slot, index); }
 
 inline std::string saved_lp(int slot, int N) {
     std::vector<std::array<std::int32_t, 3>> recs;

@@ -23,12 +23,12 @@ struct Fixture {
 
     explicit Fixture(int type_ = 1, int N_ = 100, bool available = true) : type(type_), typenum(files_of_game(type_)), N(N_) {
         program = test::make_game(root.path(), type);
-        test::TrackSpec spec;
-        spec.trkid = "atlanta";
-        spec.N = N;
-        spec.files = typenum;
-        spec.available = available;
-        test::make_track(root.path(), spec);
+        test::TrackLayout layout;
+        layout.trkid = "atlanta";
+        layout.N = N;
+        layout.files = typenum;
+        layout.available = available;
+        test::make_track(root.path(), layout);
         track = root / "tracks/atlanta";
     }
     // The exports of every slot but `missing`.

@@ -73,6 +73,7 @@ TEST(KeyScript, ErrorsNameTheTokenAndItsLine) {
         {"WAIT soon", "line 1: needs milliseconds: WAIT soon"},
         {"\n\"open text\nmore", "line 2: text without its closing quote: \"open text"},
         {"\"ab\"c", "line 1: unknown token: \"ab\"c"},
+        {"\"ab\ncd\"x", "line 1: unknown token: \"ab..."},
         {"a*1000000", "line 1: repeated too often: a*1000000"},
         {"RIGHT*x", "line 1: unknown token: RIGHT*x"},
     };

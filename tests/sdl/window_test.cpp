@@ -202,10 +202,10 @@ protected:
 // A NASCAR Racing 2 game with one track.
 std::string game(const std::string& root) {
     const std::string program = test::make_game(root, 2);
-    test::TrackSpec spec;
-    spec.trkid = "atlanta";
-    spec.files = 10;
-    test::make_track(root, spec);
+    test::TrackLayout layout;
+    layout.trkid = "atlanta";
+    layout.files = 10;
+    test::make_track(root, layout);
     return program;
 }
 

@@ -68,14 +68,14 @@ std::string make_game(const std::string& root, int type) {
     return root + "/tarvik";
 }
 
-void make_track(const std::string& root, const TrackSpec& spec) {
-    std::string dir = root + "/tracks/" + spec.trkid;
+void make_track(const std::string& root, const TrackLayout& layout) {
+    std::string dir = root + "/tracks/" + layout.trkid;
     make_dirs(dir);
-    if (spec.available) write_file(dir + "/" + spec.trkid + ".txt", "track\r\n");
-    for (int slot = 1; slot <= spec.files; ++slot) {
+    if (layout.available) write_file(dir + "/" + layout.trkid + ".txt", "track\r\n");
+    for (int slot = 1; slot <= layout.files; ++slot) {
         std::vector<std::array<std::int32_t, 3>> recs;
-        for (int i = 0; i < spec.N; ++i) recs.push_back(spec.value(slot, i));
-        write_file(dir + "/" + filenames[slot], lp_bytes(recs, spec.N));
+        for (int i = 0; i < layout.N; ++i) recs.push_back(layout.value(slot, i));
+        write_file(dir + "/" + filenames[slot], lp_bytes(recs, layout.N));
     }
 }
 

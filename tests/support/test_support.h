@@ -42,7 +42,7 @@ std::string make_game(const std::string& root, int type);
 // A track inside root/tracks: its availability file and the LP files of the
 // game, each holding `records` (slot k gets record values offset by k so
 // the files differ, unless `same` is set).
-struct TrackSpec {
+struct TrackLayout {
     std::string trkid;
     int N = 100;
     int files = 9;                  // 9 or 10
@@ -52,7 +52,7 @@ struct TrackSpec {
             return std::array<std::int32_t, 3>{100000 + 100 * index + slot, 1000 * slot, -5000 * slot};
         };
 };
-void make_track(const std::string& root, const TrackSpec& spec);
+void make_track(const std::string& root, const TrackLayout& layout);
 
 // Runs the whole program on the script host with the key script, in dir.
 struct Session {
