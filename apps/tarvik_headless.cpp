@@ -1,7 +1,6 @@
 // The program on the script host: keys from a key script, a virtual clock,
 // screenshots and a tone log, for tests and for reproducing a session.
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
