@@ -1,6 +1,8 @@
 #include "flow/run.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "animation/animate.h"
 #include "display/editor_screen.h"
@@ -65,7 +67,9 @@ int run_phases() {
     Loading(prep->source, prep->N, track.trk, type, m);
     Drawscreen(type, track.trk);
 
-    std::unique_ptr<MTRX> clip = new_table();
+    // Allocated without throwing, so that a clipboard that cannot be had ends
+    // the run with its message instead of escaping run().
+    std::unique_ptr<MTRX> clip(new (std::nothrow) MTRX());
     if (!clip) {
         dos::closegraph();
         dos::cprintf("\nNot enough memory. Sorry, I need some more...\n\n");

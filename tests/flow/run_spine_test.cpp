@@ -1,10 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
+#include "data/mtrx.h"
+#include "flow/flow_fixture.h"
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
+
+namespace {
+// While set, a table-sized allocation that asks not to throw is refused.
+bool refuse_tables = false;
+}  // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (refuse_tables && n == sizeof(MTRX)) return nullptr;
+    try {
+        return ::operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 TEST(RunSpine, FailedGraphicsStartPrintsTheErrorAndEndsWithOne) {
     test::TempDir dir;
@@ -35,4 +52,19 @@ TEST(RunSpine, ASessionFromTheGameDirectoryToTheFarewell) {
         std::error_code ec;
         EXPECT_TRUE(std::filesystem::equivalent(dos::current_directory(), program, ec));
     }
+}
+
+TEST(RunSpine, AClipboardThatCannotBeHadEndsTheRun) {
+    test::TempDir root;
+    const std::string program = test::make_game(root.path(), 1);
+    test::TrackLayout layout;
+    layout.trkid = "atlanta";
+    test::make_track(root.path(), layout);
+    refuse_tables = true;
+    auto s = test::run_program(program, "a");
+    refuse_tables = false;
+    EXPECT_EQ(s->exit_code, 1);
+    EXPECT_EQ(s->host.console(), "\nNot enough memory. Sorry, I need some more...\n\n");
+    EXPECT_EQ(test::count_signals(s->host.tones(), 2), 2);  // the editor screen was drawn first
+    EXPECT_TRUE(test::same_dir(dos::current_directory(), root / "tracks/atlanta"));
 }
