@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "display/editor_screen.h"
 #include "display/pixels_fixture.h"
@@ -75,21 +78,24 @@ TEST(EditorScreen, GameCodeNamesTheGame) {
     }
 }
 
+struct Label {
+    int x, y;
+    const char* text;
+    int colour;
+};
+// Drawn for game code 1 and the track "Test Track".
+const Label labels[] = {
+    {8, 10, "Track:", 8},           {8, 50, "LP-files:", 8},     {8, 180, "Distance:", 8},
+    {8, 190, "Length  :", 8},       {8, 220, "Laptime:", 8},     {8, 230, "Avg.SPD:", 8},
+    {8, 240, "Top SPD:", 8},        {8, 270, "POSITION [ft]:", 15}, {16, 280, "cur.:", 15},
+    {16, 290, "new :", 15},         {8, 310, "SPEED [mph]:", 14}, {16, 320, "cur.:", 14},
+    {16, 330, "new :", 14},         {8, 350, "CORIOLIS FORCE:", 3}, {16, 360, "cur.:", 3},
+    {16, 370, "new :", 3},          {8, 400, "Increase:", 8},    {8, 420, "AutoStep:", 8},
+    {8, 440, "Animate:", 8},        {16, 20, "Test Track", 7},   {16, 140, "F9  - race", 7},
+    {16, 60, "F1  - maxpanic", 8},
+};
+
 TEST(EditorScreen, LabelsInTheirColours) {
-    struct Label {
-        int x, y;
-        const char* text;
-        int colour;
-    } labels[] = {
-        {8, 10, "Track:", 8},           {8, 50, "LP-files:", 8},     {8, 180, "Distance:", 8},
-        {8, 190, "Length  :", 8},       {8, 220, "Laptime:", 8},     {8, 230, "Avg.SPD:", 8},
-        {8, 240, "Top SPD:", 8},        {8, 270, "POSITION [ft]:", 15}, {16, 280, "cur.:", 15},
-        {16, 290, "new :", 15},         {8, 310, "SPEED [mph]:", 14}, {16, 320, "cur.:", 14},
-        {16, 330, "new :", 14},         {8, 350, "CORIOLIS FORCE:", 3}, {16, 360, "cur.:", 3},
-        {16, 370, "new :", 3},          {8, 400, "Increase:", 8},    {8, 420, "AutoStep:", 8},
-        {8, 440, "Animate:", 8},        {16, 20, "Test Track", 7},   {16, 140, "F9  - race", 7},
-        {16, 60, "F1  - maxpanic", 8},
-    };
     test::Screen screen;
     Drawscreen(1, "Test Track");
     for (const auto& l : labels) {
@@ -101,6 +107,51 @@ TEST(EditorScreen, LabelsInTheirColours) {
     // The dynamic fields are left for the command loop.
     for (int y : {180, 190, 220, 230, 240, 280, 320, 360})
         EXPECT_EQ(test::colours_in(88, y, 130, y + 7), std::set<int>{0}) << y;
+}
+
+TEST(EditorScreen, StaticTextsAreTheirExactGlyphs) {
+    dos::Framebuffer want;
+    {
+        test::Screen expected;
+        dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+        for (const auto& l : labels) {
+            dos::setcolor(l.colour);
+            dos::outtextxy(l.x, l.y, l.text);
+        }
+        want = dos::framebuffer();
+    }
+    test::Screen screen;
+    Drawscreen(1, "Test Track");
+    for (const auto& l : labels) {
+        const int right = l.x + 8 * static_cast<int>(std::string(l.text).size()) - 1;
+        for (int y = l.y; y <= l.y + 7; ++y)
+            for (int x = l.x; x <= right; ++x) ASSERT_EQ(screen.at(x, y), want.at(x, y)) << l.text << " at " << x << "," << y;
+    }
+}
+
+// The last loading message stays up through the ready signal and a second's
+// pause; only then is the screen cleared.
+TEST(EditorScreen, ReadySignalAndASecondBeforeTheScreenIsCleared) {
+    test::PausedScreen screen;
+    dos::setfillstyle(dos::SOLID_FILL, 5);
+    dos::bar(300, 300, 310, 310);
+    std::vector<std::uint32_t> pauses;
+    bool cleared_early = false;
+    int signals_before_second = -1;
+    screen.watch = [&](std::uint32_t ms) {
+        pauses.push_back(ms);
+        cleared_early |= dos::getpixel(305, 305) != 5;
+        if (ms == 1000) signals_before_second = test::count_signals(screen.tones(), 2);
+    };
+    Drawscreen(0, "X");
+    EXPECT_FALSE(cleared_early);
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(pauses.back(), 1000u);
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 1000u), 1);
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 100u), 1);
+    EXPECT_EQ(signals_before_second, 2);
+    EXPECT_EQ(test::count_signals(screen.tones(), 2), 2);
+    EXPECT_EQ(dos::getpixel(305, 305), 0);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #pragma once
 // Counting pixels in rectangles of the screen or of a screenshot.
 
+#include <cstdint>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "platform/script_host.h"
+#include "support/test_support.h"
 
 namespace test {
 
@@ -29,5 +34,26 @@ inline std::set<int> colours_in(const dos::Framebuffer& fb, int x1, int y1, int 
 inline std::set<int> colours_in(int x1, int y1, int x2, int y2) {
     return colours_in(dos::framebuffer(), x1, y1, x2, y2);
 }
+
+// A graphics session like Screen whose host calls `watch` at each pause
+// before it passes, so a test sees the screen and the tones at that moment.
+class PausedScreen : public dos::ScriptHost {
+public:
+    std::function<void(std::uint32_t ms)> watch;
+
+    explicit PausedScreen(const std::string& script = "") : ScriptHost(keys(script)) {
+        dos::bind_host(this);
+        int gd = dos::VGA, gm = dos::VGAHI;
+        dos::initgraph(&gd, &gm, "");
+    }
+    ~PausedScreen() override {
+        dos::closegraph();
+        dos::bind_host(nullptr);
+    }
+    void wait_ms(std::uint32_t ms) override {
+        if (watch) watch(ms);
+        ScriptHost::wait_ms(ms);
+    }
+};
 
 }  // namespace test

@@ -199,6 +199,26 @@ TEST(CommandLoop, LapStatisticsOnlyAfterEndAndKeptAfterSwitchingFiles) {
         for (int x = 70; x <= 130; ++x) ASSERT_EQ(shots[2].at(x, y), shots[1].at(x, y)) << x << "," << y;
 }
 
+// 1000 records at 170 mph: lap time, average and top speed, each in its field.
+TEST(CommandLoop, LapStatisticsTextsInTheirFields) {
+    test::EditorTables t(1000);
+    for (int i = 0; i < 1000; ++i) (*t.m[9])[i][SPEED] = 100000;
+    dos::Framebuffer shown;
+    {
+        test::Screen screen("END");
+        drive(screen, t.ed);
+        shown = dos::framebuffer();
+    }
+    test::Screen expected;
+    dos::setcolor(7);
+    dos::settextjustify(dos::RIGHT_TEXT, dos::TOP_TEXT);
+    dos::outtextxy(130, 220, "43.71");
+    dos::outtextxy(130, 230, "170.17");
+    dos::outtextxy(130, 240, "170");
+    for (int y = 220; y <= 250; ++y)
+        for (int x = 70; x <= 130; ++x) ASSERT_EQ(shown.at(x, y), expected.at(x, y)) << x << "," << y;
+}
+
 TEST(CommandLoop, ValuesFieldsFollowTheCurrentFileAndCursor) {
     Sample t;
     (*t.m[2])[0] = {0, 0, 0};

@@ -129,6 +129,29 @@ TEST(Leaving, EscWritesNothingAndLeavesForTheProgramDirectory) {
     EXPECT_EQ(test::count_in(o.fb, 139, 70, 638, 399, 7), 0);
 }
 
+// "Ready to leave." stands through the last second, after the ready signal;
+// only then does the working directory move to the program directory.
+TEST(Leaving, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
+    Game g(0);
+    test::PausedScreen screen("ESC");
+    Clearlap(0, g.type);
+    int seconds = 0, signals = -1, shown = 0;
+    std::string dir;
+    screen.watch = [&](std::uint32_t ms) {
+        if (ms != 1000) return;
+        ++seconds;
+        signals = test::count_signals(screen.tones(), 2);
+        shown = test::count_in(150, 400, 269, 407, 7);
+        dir = dos::current_directory();
+    };
+    EXPECT_TRUE(Leaving(g.type, N, g.t.m));
+    EXPECT_EQ(seconds, 1);
+    EXPECT_EQ(signals, 2);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(dir, g.track);
+    EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+}
+
 TEST(Leaving, BackspaceReturnsWithoutWriting) {
     Game g(0);
     const Outcome o = leave(g, "BS");
