@@ -75,6 +75,7 @@ double number(std::string_view field) {
     const char* p = field.data();
     const char* end = p + field.size();
     while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
+    const char* text = p;
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -84,12 +85,9 @@ double number(std::string_view field) {
     double v = 0;
     const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
     if (ec != std::errc{} || (stop < end && (*stop == 'x' || *stop == 'X'))) {
-        // Hexadecimal, out of range or nothing: strtod's own answer.
-        char buffer[64];
-        const std::size_t n = std::min(static_cast<std::size_t>(end - p), sizeof buffer - 1);
-        std::copy(p, p + n, buffer);
-        buffer[n] = '\0';
-        v = std::strtod(buffer, nullptr);
+        // Hexadecimal, out of range or nothing: strtod's own answer, sign
+        // included, so "- 5" reads as 0 as atof reads it.
+        return std::strtod(std::string(text, end).c_str(), nullptr);
     }
     return negative ? -v : v;
 }
@@ -108,12 +106,16 @@ std::string_view skip_record_number(std::string_view field) {
 // Reads one record line by its three comma-separated values, whatever
 // their widths.
 void parse_record(std::string_view line, std::array<std::int32_t, 3>& record) {
-    std::string_view rest = line;
+    // The export's layout, a point in column 5 and a blank after it: the
+    // first five columns are the record number whatever they hold ("  -1."),
+    // as the fixed columns skip them.
+    const bool columns = line.size() > 5 && line[4] == '.' && blank(line[5]);
+    std::string_view rest = columns ? line.substr(5) : line;
     for (int f = 0; f < 3; ++f) {
         const std::size_t comma = rest.find(',');
         std::string_view field = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        if (f == 0) field = skip_record_number(field);
+        if (f == 0 && !columns) field = skip_record_number(field);
         record[f] = CEIL(number(field) / FACTOR[f]);
     }
 }

@@ -120,6 +120,11 @@ TEST(TxtImport, RecordLines) {
         {"  16.  abc,  0.25,  x,", {0, 250, 0}},
         {"  17.  +170.00,  1e-1,  0x1p3,", {100000, 100, 47059}},  // whatever atof takes
         {"  18.  --1,  +-1,  -0.0,", {0, 0, 0}},
+        {"  19.  - 5,  + 1,  -\t1,", {0, 0, 0}},  // a sign apart from its digits is no number
+        // The first five columns are skipped whatever record number they carry.
+        {"  -1.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
+        {" 1,2.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
+        {"abcd.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_line(c.line), c.want) << c.line;
 }
