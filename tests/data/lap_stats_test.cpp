@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
+#include "animation/animate.h"
 #include "data/lap_stats.h"
 
 namespace {
@@ -38,6 +40,24 @@ TEST(LapStats, WorkedExampleInTheThreeVariants) {
     EXPECT_NEAR(anim, panel.lap, 1e-3);
     EXPECT_NE(anim, static_cast<float>(panel.lap)) << "the sum is kept in single precision";
     EXPECT_NEAR(pair_time(*m, 0), 0.0437530, 1e-6);
+}
+
+// The animation's lap is summed from single-precision speeds, pair by pair
+// as the animation itself times them.
+TEST(LapStats, AnimationVariantInSinglePrecision) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<std::int32_t> speed(30000, 120000);
+    for (int N : {10, 1000, RECORDS}) {
+        auto m = new_table();
+        for (int i = 0; i < N; ++i) (*m)[i][SPEED] = speed(rng);
+        float lap = 0;
+        for (int a = 0; a + 1 < N; ++a) {
+            const double t = animation_pair_time(*m, a, N);
+            ASSERT_EQ(pair_time(*m, a), static_cast<float>(t)) << N << " " << a;
+            lap = static_cast<float>(lap + t);
+        }
+        EXPECT_EQ(animation_lap_time(*m, N), lap) << N;
+    }
 }
 
 TEST(LapStats, PairTimeAtTheEnds) {
