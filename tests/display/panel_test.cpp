@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "display/panel.h"
 #include "display/pixels_fixture.h"
+#include "platform/graphics.h"
 #include "support/test_support.h"
 
 namespace {
@@ -81,6 +83,38 @@ TEST(Indicators, IncrementWrapsAndRedrawsTheIncreaseIndicator) {
         for (int v = -2; v <= 2; ++v)
             EXPECT_EQ(cell(x_of[v + 2], 400), v == c.result ? LIT : DARK) << "k " << c.k << " incr " << c.incr;
     }
+}
+
+// Every line and mark drawn dark, glyph for glyph: the file panel's texts,
+// the Increase letters and the code-437 arrows and bullets.
+TEST(Panel, LinesAndMarksAreTheirExactGlyphs) {
+    struct Glyphs {
+        int x, y;
+        std::string text;
+    };
+    const std::vector<Glyphs> want_all = {
+        {16, 60, "F1  - maxpanic"}, {16, 70, "F2  - maxrace"}, {16, 80, "F3  - minpanic"}, {16, 90, "F4  - minrace"},
+        {16, 100, "F5  - pace"},    {16, 110, "F6  - pass1"},  {16, 120, "F7  - pass2"},    {16, 130, "F8  - pit"},
+        {16, 140, "F9  - race"},    {16, 150, "F10 - spot1"},
+        {88, 400, "X"}, {96, 400, "X"}, {104, 400, "X"}, {112, 400, "x"}, {120, 400, "x"},
+        {88, 420, "\x11"}, {104, 420, "\x07"}, {120, 420, "\x10"},
+        {88, 440, "\xae"}, {98, 440, "\x07"}, {109, 440, "\x10"}, {120, 440, "\xaf"},
+    };
+    dos::Framebuffer want;
+    {
+        test::Screen expected;
+        dos::setcolor(8);
+        dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
+        for (const auto& g : want_all) dos::outtextxy(g.x, g.y, g.text.c_str());
+        want = dos::framebuffer();
+    }
+    test::Screen screen;
+    Clearlap(0, 2);
+    Increase(5);
+    Step(5);
+    Animkey(5);
+    for (int y = 60; y <= 450; ++y)
+        for (int x = 15; x <= 130; ++x) ASSERT_EQ(screen.at(x, y), want.at(x, y)) << x << "," << y;
 }
 
 }  // namespace
