@@ -6,6 +6,7 @@
 
 #include "display/graph.h"
 #include "display/pixels_fixture.h"
+#include "platform/graphics.h"
 #include "support/test_support.h"
 
 namespace {
@@ -122,6 +123,29 @@ TEST(Graph, TicksEveryTwentyUnitsWithTheirLabelOneRowLower) {
             EXPECT_EQ(screen.at(388, y), 0) << y;
             EXPECT_EQ(test::count_in(353, y - 3, 385, y + 4, 8), 0) << y;
         }
+    }
+}
+
+TEST(Graph, TickLabelsReadTheirValue) {
+    struct Case {
+        int zoom, Y, v;
+        const char* text;
+    } cases[] = {{1, 0, 220, "220"}, {1, 0, -160, "-160"}, {2, 1, 100, "100"}, {8, -77, -600, "-600"}};
+    for (const auto& c : cases) {
+        const int y = 240 - c.zoom * c.v + 60 * c.Y;
+        dos::Framebuffer want;
+        {
+            test::Screen expected;
+            dos::setcolor(8);
+            dos::settextjustify(dos::RIGHT_TEXT, dos::CENTER_TEXT);
+            dos::outtextxy(385, y + 1, c.text);
+            want = dos::framebuffer();
+        }
+        test::Screen screen;
+        auto m = table_of(100, OFF);
+        Drawing(*m, 1, c.Y, c.zoom, 100);
+        for (int r = y - 4; r <= y + 5; ++r)
+            for (int x = 353; x <= 385; ++x) ASSERT_EQ(screen.at(x, r), want.at(x, r)) << c.text << " at " << x << "," << r;
     }
 }
 
