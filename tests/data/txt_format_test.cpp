@@ -129,6 +129,56 @@ TEST(TxtImport, RecordLines) {
     for (const auto& c : cases) EXPECT_EQ(read_line(c.line), c.want) << c.line;
 }
 
+// The fixed columns as a line reader takes them: two head lines by buffers
+// of 80 and 40, then per record 5 characters skipped and three chunks of at
+// most 9 characters, each ending after a newline, read by atof.
+MTRX fixed_columns(const std::string& text, int N) {
+    std::size_t at = 0;
+    auto chunk = [&](std::size_t size) {
+        std::string out;
+        while (out.size() + 1 < size && at < text.size()) {
+            out += text[at++];
+            if (out.back() == '\n') break;
+        }
+        return out;
+    };
+    chunk(80);
+    chunk(40);
+    MTRX m{};
+    for (int i = 0; i < N; ++i) {
+        at = std::min(at + 5, text.size());
+        for (int f = 0; f < 3; ++f) m[i][f] = CEIL(std::atof(chunk(10).c_str()) / FACTOR[f]);
+    }
+    return m;
+}
+
+// Wherever the fixed columns fit a line, reading it by its commas gives
+// their values, whatever the first four columns hold.
+TEST(TxtImport, CommasGiveTheFixedColumnsValuesWhereTheyFit) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<std::int32_t> speed(-58817, 588229), coriolis(-99994, 999994),
+        position(-7261764, 5881764);
+    std::uniform_int_distribution<int> printable(32, 126);
+    std::string text = "No., Speed[mph], Coriolis[?], Position [ft]\n\n";
+    int N = 0;
+    auto one = new_table();
+    while (N < RECORDS) {
+        (*one)[0] = {speed(rng), coriolis(rng), position(rng)};
+        std::string line = record_lines(format_txt(*one, 1), 1)[0];
+        const std::size_t c1 = line.find(',', 8), c2 = line.find(',', c1 + 1);
+        const std::size_t cor = c2 - c1 - 3, pos = line.size() - c2 - 4;
+        if (c1 != 13 || cor > 6 || cor + pos > 11) continue;  // the columns do not fit it
+        if (N % 3 == 0)
+            for (int k = 0; k < 4; ++k) line[k] = static_cast<char>(printable(rng));
+        text += line + "\n";
+        ++N;
+    }
+    auto m = new_table();
+    parse_txt(text, N, *m);
+    const MTRX want = fixed_columns(text, N);
+    for (int i = 0; i < N; ++i) ASSERT_EQ((*m)[i], want[i]) << record_lines(text, N)[i];
+}
+
 TEST(TxtImport, AWideLineLeavesTheNextInStep) {
     auto m = new_table();
     (*m)[0] = {1000000, 2000000, -3000000};  // 1700 mph, 2000, -510 ft
