@@ -133,6 +133,61 @@ TEST(Animate, ReadOutsRightAlignedBeforeTheirUnits) {
     }
 }
 
+TEST(Animate, StartScreenLabelsBoxesAndClearedPanelFields) {
+    struct Label {
+        int x, y;
+        const char* text;
+    };
+    const Label labels[] = {{160, 20, "Laptime:     [sec]"},
+                            {160, 120, "Distance:     [record]"},
+                            {160, 220, "Speed:    [mph]"},
+                            {160, 320, "Sound:  ON"}};
+    dos::Framebuffer expected;
+    {
+        test::Screen reference;
+        dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 2);
+        dos::setcolor(dos::LIGHTGRAY);
+        for (const Label& l : labels) dos::outtextxy(l.x, l.y, l.text);
+        expected = dos::framebuffer();
+    }
+
+    dos::Framebuffer f;
+    {
+        test::Screen s("ESC");
+        // Whatever the editor showed: every cleared field must turn black.
+        dos::setfillstyle(dos::SOLID_FILL, dos::WHITE);
+        dos::bar(0, 0, 639, 479);
+        auto m = lap_of(200);
+        EXPECT_EQ(Animate(*m, *new_table(), 10, 200, 0, 0, 0), 10);
+        f = dos::framebuffer();
+    }
+
+    // The labels, left and top justified at size 2, with nothing else around them.
+    for (const Label& l : labels)
+        for (int y = l.y - 4; y < l.y + 20; ++y)
+            for (int x = 150; x < 560; ++x)
+                ASSERT_EQ(f.at(x, y), expected.at(x, y)) << l.text << " at " << x << "," << y;
+
+    // The boxes: light grey outlines, empty inside.
+    for (auto [l, t, r, b] : {std::array{269, 49, 371, 71}, std::array{269, 149, 471, 171}, std::array{269, 249, 521, 271}}) {
+        for (auto [x, y] : {std::pair{l, t}, {r, t}, {l, b}, {r, b}, {(l + r) / 2, t}, {l, (t + b) / 2}})
+            EXPECT_EQ(f.at(x, y), 7) << "box " << l << "," << t << " at " << x << "," << y;
+        EXPECT_EQ(f.at(l + 1, t + 1), 0);
+        EXPECT_EQ(f.at(r - 1, b - 1), 0);
+        EXPECT_EQ(f.at(r + 1, b + 1), 0);
+    }
+
+    // The graph area and the panel's value fields are cleared, and only they.
+    for (auto [l, t, r, b] : {std::array{139, 1, 638, 478}, std::array{80, 180, 130, 200}, std::array{60, 280, 130, 300},
+                              std::array{60, 320, 130, 340}, std::array{60, 360, 130, 380}, std::array{80, 220, 130, 250}}) {
+        for (auto [x, y] : {std::pair{l, t}, {r, t}, {l, b}, {r, b}})
+            EXPECT_EQ(f.at(x, y), 0) << "field " << l << "," << t << " at " << x << "," << y;
+        EXPECT_EQ(f.at(l - 1, t), 15) << "field " << l << "," << t;
+        EXPECT_EQ(f.at(l, t - 1), 15) << "field " << l << "," << t;
+    }
+    EXPECT_EQ(f.at(639, 479), 15);
+}
+
 TEST(Animate, EscapeAtOnceDrawsNoFrame) {
     auto m = lap_of(200);
     const Outcome o = animate(*m, 57, 200, 1, "ESC");
