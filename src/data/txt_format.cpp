@@ -106,10 +106,10 @@ std::string_view skip_record_number(std::string_view field) {
 // Reads one record line by its three comma-separated values, whatever
 // their widths.
 void parse_record(std::string_view line, std::array<std::int32_t, 3>& record) {
-    // The export's layout, a point in column 5 and a blank after it: the
-    // first five columns are the record number whatever they hold ("  -1."),
-    // as the fixed columns skip them.
-    const bool columns = line.size() > 5 && line[4] == '.' && blank(line[5]);
+    // The export's layout, blanks in columns 6 and 7 (or a point in 5 and a
+    // blank in 6): the first five columns are the record number whatever
+    // they hold ("  -1.", "   1,"), as the fixed columns skip them.
+    const bool columns = line.size() > 5 && blank(line[5]) && (line[4] == '.' || (line.size() > 6 && blank(line[6])));
     std::string_view rest = columns ? line.substr(5) : line;
     for (int f = 0; f < 3; ++f) {
         const std::size_t comma = rest.find(',');

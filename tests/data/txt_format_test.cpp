@@ -125,6 +125,8 @@ TEST(TxtImport, RecordLines) {
         {"  -1.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
         {" 1,2.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
         {"abcd.  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
+        {"   1,  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
+        {"    1  170.00,  0.25,  -12.3,", {100000, 250, -72353}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_line(c.line), c.want) << c.line;
 }
@@ -153,7 +155,7 @@ MTRX fixed_columns(const std::string& text, int N) {
 }
 
 // Wherever the fixed columns fit a line, reading it by its commas gives
-// their values, whatever the first four columns hold.
+// their values, whatever the first five columns hold.
 TEST(TxtImport, CommasGiveTheFixedColumnsValuesWhereTheyFit) {
     std::mt19937 rng(3);
     std::uniform_int_distribution<std::int32_t> speed(-58817, 588229), coriolis(-99994, 999994),
@@ -169,7 +171,7 @@ TEST(TxtImport, CommasGiveTheFixedColumnsValuesWhereTheyFit) {
         const std::size_t cor = c2 - c1 - 3, pos = line.size() - c2 - 4;
         if (c1 != 13 || cor > 6 || cor + pos > 11) continue;  // the columns do not fit it
         if (N % 3 == 0)
-            for (int k = 0; k < 4; ++k) line[k] = static_cast<char>(printable(rng));
+            for (int k = 0; k < 5; ++k) line[k] = static_cast<char>(printable(rng));
         text += line + "\n";
         ++N;
     }
