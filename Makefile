@@ -22,7 +22,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: build
-	@if [ ! -d $(DEMO_GAME) ]; then $(BUILD)/tarvik-lp demo $(DEMO_GAME) || mkdir -p $(DEMO_GAME)/tarvik $(DEMO_GAME)/tracks; fi
+	@[ -d $(DEMO_GAME) ] || $(BUILD)/tarvik-lp demo $(DEMO_GAME)
 	cd $(DEMO_GAME)/tarvik && $(abspath $(BUILD))/tarvik
 
 docs: build

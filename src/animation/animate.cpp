@@ -15,7 +15,7 @@ namespace {
 // The speed of record k in mph; records from N on read as zeros.
 float mph(const MTRX& m, int k, int N) {
     if (k < 0 || k >= N || k >= RECORDS) return 0;
-    return static_cast<float>(m[k][SPEED] * SPEED_FACTOR);
+    return to_single(m[k][SPEED], SPEED_FACTOR);
 }
 
 void sound_label(bool on) {
