@@ -6,35 +6,12 @@
 
 #include <memory>
 
+#include "bench_support.h"
 #include "animation/animate.h"
 #include "animation/road_view.h"
 #include "data/mtrx.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/key_script.h"
-#include "platform/script_host.h"
 
 namespace {
-
-std::vector<dos::ScriptEvent> script(const char* text) {
-    std::string error;
-    auto events = dos::parse_key_script(text, error);
-    return events.value_or(std::vector<dos::ScriptEvent>{});
-}
-
-// A screen on the script host for the length of one run.
-struct Graphics {
-    dos::ScriptHost host;
-    explicit Graphics(const char* keys = "") : host(script(keys)) {
-        dos::bind_host(&host);
-        int gd = dos::VGA, gm = dos::VGAHI;
-        dos::initgraph(&gd, &gm, "");
-    }
-    ~Graphics() {
-        dos::closegraph();
-        dos::bind_host(nullptr);
-    }
-};
 
 // A lap of 2420 records drifting across the road, braking now and then.
 std::unique_ptr<MTRX> oval() {
@@ -47,7 +24,7 @@ std::unique_ptr<MTRX> oval() {
 }
 
 void BM_RoadView(benchmark::State& state) {
-    Graphics g;
+    bench::Screen g;
     auto m = oval();
     const int type = static_cast<int>(state.range(0));
     const RoadGeometry road = road_geometry(*m, RECORDS, 0, 0);
@@ -66,7 +43,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     double frames = 0;
     for (auto _ : state) {
         // Fast forward for 10 s of virtual clock: a frame per 10 ms key test.
-        Graphics g("RIGHT WAIT 10000 ESC");
+        bench::Screen g("RIGHT WAIT 10000 ESC");
         benchmark::DoNotOptimize(Animate(*m, *m, 1, RECORDS, 0, 0, type));
         frames += static_cast<double>(g.host.now_ms() / 10);
     }

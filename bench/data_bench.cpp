@@ -9,14 +9,13 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "data/lp_codec.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/host_files.h"
-#include "platform/script_host.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +28,7 @@ struct Track {
     fs::path dir;
     Tables m;
     std::string lp[11], txt[11];
-    dos::ScriptHost host{{}};
+    bench::Screen screen;  // for the progress bars
 
     Track() {
         std::random_device seed;
@@ -48,13 +47,8 @@ struct Track {
             dos::replace_host_file((dir / "tarvik" / filenames2[k]).string(), txt[k]);
         }
         dos::set_current_directory(dir.string());
-        dos::bind_host(&host);
-        int gd = dos::VGA, gm = dos::VGAHI;
-        dos::initgraph(&gd, &gm, "");
     }
     ~Track() {
-        dos::closegraph();
-        dos::bind_host(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

@@ -8,29 +8,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench_support.h"
 #include "data/mtrx.h"
 #include "editor/command_loop.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/script_host.h"
 
 namespace {
 
 std::atomic<long> allocations{0};
-
-// A screen on the script host for the length of one benchmark.
-struct Graphics {
-    dos::ScriptHost host{{}};
-    Graphics() {
-        dos::bind_host(&host);
-        int gd = dos::VGA, gm = dos::VGAHI;
-        dos::initgraph(&gd, &gm, "");
-    }
-    ~Graphics() {
-        dos::closegraph();
-        dos::bind_host(nullptr);
-    }
-};
 
 // A full lap of 2420 records with every point on screen.
 struct Lap {
@@ -46,7 +31,7 @@ struct Lap {
 };
 
 void BM_DrawPass(benchmark::State& state) {
-    Graphics g;
+    bench::Screen g;
     Lap lap;
     Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
     ed.ZOOM = static_cast<int>(state.range(0));
@@ -62,7 +47,7 @@ void BM_DrawPass(benchmark::State& state) {
 BENCHMARK(BM_DrawPass)->Arg(1)->Arg(8)->ArgName("ZOOM");
 
 void BM_ClearGraphArea(benchmark::State& state) {
-    Graphics g;
+    bench::Screen g;
     for (auto _ : state) {
         dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
         dos::bar(139, 1, 638, 478);
@@ -82,6 +67,11 @@ void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
+}
+// The no-throw form too, so that every new pairs with the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -2,35 +2,15 @@
 // what the title screen costs.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
 #include "platform/script_host.h"
 #include "title/intro.h"
 
-namespace {
-
-// A script host bound and graphics started for the benchmark's lifetime.
-class Session {
-public:
-    Session() : host_({}) {
-        dos::bind_host(&host_);
-        int gd = dos::VGA, gm = dos::VGAHI;
-        dos::initgraph(&gd, &gm, "");
-    }
-    ~Session() {
-        dos::closegraph();
-        dos::bind_host(nullptr);
-    }
-
-private:
-    dos::ScriptHost host_;
-};
-
-}  // namespace
-
 // The editor clears its graph area this way before every redraw.
 static void BM_BarGraphArea(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
     for (auto _ : state) {
         dos::bar(139, 1, 638, 478);
@@ -43,7 +23,7 @@ BENCHMARK(BM_BarGraphArea);
 // The T of the logo, the largest letter: its outline stays, its fill is
 // undone by refilling in black bounded by the same outline.
 static void BM_FloodFillLogoLetter(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     Intro();
     for (auto _ : state) {
         dos::setfillstyle(dos::SOLID_FILL, dos::LIGHTGRAY);
@@ -57,7 +37,7 @@ static void BM_FloodFillLogoLetter(benchmark::State& state) {
 BENCHMARK(BM_FloodFillLogoLetter);
 
 static void BM_IntroWhole(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     for (auto _ : state) {
         dos::cleardevice();
         Intro();
@@ -68,7 +48,7 @@ BENCHMARK(BM_IntroWhole);
 
 // One status line of the editor, at both text sizes.
 static void BM_TextLine(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     dos::setcolor(dos::LIGHTGRAY);
     dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, static_cast<int>(state.range(0)));
     const char* text = "Distance:  1234.56 ft   Speed:  187.43 mph";
@@ -81,7 +61,7 @@ BENCHMARK(BM_TextLine)->Arg(1)->Arg(2);
 
 // A changed screen handed to the script host, as each wait for a key does.
 static void BM_PresentChanged(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     for (auto _ : state) {
         dos::putpixel(0, 0, 15);
         dos::present();
@@ -91,14 +71,14 @@ BENCHMARK(BM_PresentChanged);
 
 // Nothing drawn since the last present: the host is not called.
 static void BM_PresentUnchanged(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     dos::present();
     for (auto _ : state) dos::present();
 }
 BENCHMARK(BM_PresentUnchanged);
 
 static void BM_EncodePng(benchmark::State& state) {
-    Session s;
+    bench::Screen s;
     Intro();
     for (auto _ : state) benchmark::DoNotOptimize(dos::encode_png(dos::framebuffer()));
 }
