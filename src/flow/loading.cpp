@@ -1,4 +1,5 @@
 // Reads the track's tables from its LP files or from their TXT exports.
+#include <cstdio>
 #include <string>
 
 #include "data/lp_codec.h"
@@ -11,10 +12,11 @@ namespace {
 
 // The line shown while a slot's file is read.
 std::string message_of(LoadSource source, int slot) {
-    const std::string number = "#" + std::to_string(slot);
-    if (source == LoadSource::TXT) return "Reading file " + number + "...";
+    char text[32];
+    if (source == LoadSource::TXT) std::snprintf(text, sizeof text, "Reading file #%d...", slot);
     // The tenth LP message keeps to the width of the others.
-    return "Decoding file " + number + (slot == 10 ? ".." : "...");
+    else std::snprintf(text, sizeof text, "Decoding file #%d%s", slot, slot == 10 ? ".." : "...");
+    return text;
 }
 
 }  // namespace

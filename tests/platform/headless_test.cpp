@@ -27,9 +27,12 @@ std::string quoted(const std::string& s) {
 Result headless(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "") {
     test::TempDir io;
     test::write_file(io / "in", input);
-    std::string command = "cd " + quoted(dir) + " && " + quoted(std::string(TARVIK_BINARY_DIR) + "/tarvik-headless");
-    for (const auto& a : args) command += " " + quoted(a);
-    command += " <" + quoted(io / "in") + " >" + quoted(io / "out") + " 2>" + quoted(io / "err");
+    // Built by appending: GCC 12 warns falsely on a literal + string at -O3.
+    std::string command = "cd ";
+    command.append(quoted(dir)).append(" && ").append(quoted(std::string(TARVIK_BINARY_DIR) + "/tarvik-headless"));
+    for (const auto& a : args) command.append(" ").append(quoted(a));
+    command.append(" <").append(quoted(io / "in")).append(" >").append(quoted(io / "out"));
+    command.append(" 2>").append(quoted(io / "err"));
     Result r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
