@@ -1,10 +1,9 @@
 #include "platform/console.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 #include "platform/host.h"
+#include "platform/vformat.h"
 
 namespace dos {
 
@@ -13,16 +12,9 @@ void clrscr() { host().console_clear(); }
 void cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::vector<char> text(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        host().console_write(std::string_view(text.data(), static_cast<std::size_t>(length)));
-    }
+    const auto text = vformat(format, args);
     va_end(args);
+    if (text && !text->empty()) host().console_write(*text);
 }
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/vformat.h"
 
 namespace dos {
 
@@ -214,17 +215,9 @@ std::size_t File::read(void* data, std::size_t size) {
 bool File::printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    bool ok = length >= 0;
-    if (length > 0) {
-        std::vector<char> text(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        ok = write(text.data(), static_cast<std::size_t>(length));
-    }
+    const auto text = vformat(format, args);
     va_end(args);
+    const bool ok = text && (text->empty() || write(text->data(), text->size()));
     if (!ok) failed_ = true;
     return ok;
 }
