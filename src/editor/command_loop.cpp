@@ -69,10 +69,8 @@ void scan_command(Editor& ed, int scan) {
     case SCAN_HOME: ed.X = 1; break;
     case SCAN_UP:
     case SCAN_DOWN: pan_or_zoom(ed, 0, scan); break;
-    // From the last record PGUP goes to record 10, from record 10 PGDN to
-    // the last, not ten records on round the lap.
-    case SCAN_PGUP: ed.X = ed.X == ed.N ? 10 : ed.X + 10; break;
-    case SCAN_PGDN: ed.X = ed.X == 10 ? ed.N : ed.X - 10; break;
+    case SCAN_PGUP: ed.X += 10; break;
+    case SCAN_PGDN: ed.X -= 10; break;
     case SCAN_LEFT: --ed.X; break;
     case SCAN_RIGHT: ++ed.X; break;
     case SCAN_END: show_lap_statistics(ed); break;
@@ -163,7 +161,7 @@ void command_loop(Editor& ed) {
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
         else leave = key_command(ed);
-        ed.X = lap_record(ed.X, ed.N);
+        ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);
             return;

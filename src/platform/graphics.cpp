@@ -119,15 +119,6 @@ void fill_rect(int left, int top, int right, int bottom, std::uint8_t c) {
 
 }  // namespace
 
-void reset_graphics() {
-    fb = Framebuffer{};
-    st = State{};
-    graphics_open = false;
-    result = grOk;
-    error_text.clear();
-    shown = 0;
-}
-
 void initgraph(int*, int*, const char*) {
     const std::uint64_t generation = fb.generation;
     fb = Framebuffer{};
@@ -306,6 +297,15 @@ void present() {
     if (!graphics_open || fb.generation == shown) return;
     shown = fb.generation;
     host().present(fb);
+}
+
+void reset_graphics() {
+    fb = Framebuffer{};
+    st = State{};
+    graphics_open = false;
+    result = grOk;
+    error_text.clear();
+    shown = 0;
 }
 
 }  // namespace dos
