@@ -161,6 +161,13 @@ int record_count() {
     return static_cast<int>(count);
 }
 
+// Back to the track menu, from the program directory.
+std::nullopt_t back_to_menu(Directories& dirs) {
+    dirs.track.clear();
+    dos::set_current_directory(dirs.program);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid) {
@@ -172,9 +179,7 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
         dos::outtextxy(40, 420, "This track is not available. Choose another...");
         refusal_signal();
         dos::getch();
-        dirs.track.clear();
-        dos::set_current_directory(dirs.program);
-        return std::nullopt;
+        return back_to_menu(dirs);
     }
 
     dos::bar(20, 400, 640, 480);
@@ -190,11 +195,7 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
                 break;
             }
             if (c == 'l') break;
-            if (c == dos::KEY_ESC) {
-                dirs.track.clear();
-                dos::set_current_directory(dirs.program);
-                return std::nullopt;
-            }
+            if (c == dos::KEY_ESC) return back_to_menu(dirs);
             refusal_signal();
         }
     }
