@@ -7,10 +7,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bench_support.h"
 #include "data/mtrx.h"
+#include "editor/change_history.h"
 #include "editor/command_loop.h"
+#include "editor/commands.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -55,6 +58,25 @@ void BM_ClearGraphArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearGraphArea);
+
+// Ctrl-Z on a fill of the whole lap, and Ctrl-Y making it again, the message
+// line's news included: the editor's part of the key, without the redraw.
+void BM_UndoWholeLapFill(benchmark::State& state) {
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    const std::vector<std::int32_t> values(RECORDS, 88235);
+    write_values(ed, ChangeKind::fill, RACE_SLOT, SPEED, 1, values);
+    end_change(ed.history);
+    for (auto _ : state) {
+        undo_last_change(ed);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        redo_last_change(ed);
+        ed.notices.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UndoWholeLapFill);
 
 }  // namespace
 

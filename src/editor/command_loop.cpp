@@ -15,6 +15,9 @@ using namespace dos;
 
 namespace {
 
+constexpr int KEY_CTRL_Y = 25;
+constexpr int KEY_CTRL_Z = 26;
+
 // The cur. and new lines of one quantity share a cleared rectangle.
 struct ValueField {
     int field;
@@ -124,6 +127,8 @@ bool key_command(Editor& ed) {
     case 'c': typed_entry(ed, CORIOLIS); break;
     case 'p': typed_entry(ed, POSITION); break;
     case 's': typed_entry(ed, SPEED); break;
+    case KEY_CTRL_Z: undo_last_change(ed); break;
+    case KEY_CTRL_Y: redo_last_change(ed); break;
     default: refusal_signal();
     }
     return false;
@@ -188,6 +193,8 @@ void command_loop(Editor& ed) {
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
         else leave = key_command(ed);
+        // A change goes on as long as AutoStep enters the edit again.
+        if (ed.repeat.command == RepeatMode::none) end_change(ed.history);
         ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/mtrx.h"
+#include "editor/change_history.h"
 
 // With AutoStep on, an edit that ends with ENTER is entered again at once on
 // the next record, until ESC ends it: the command and the quantity to enter.
@@ -32,8 +33,11 @@ struct Editor {
 
     // News for the message line, shown one a pass: what this pass shows
     // (empty for none) and what waits for the passes after it.
-    std::string message;
-    std::deque<std::string> notices;
+    std::string message = {};
+    std::deque<std::string> notices = {};
+
+    // The changes of the session, to undo and redo.
+    ChangeHistory history = {};
 
     MTRX& current_table() { return *m[slot]; }
     // Queues a notice for the message line of a coming pass.

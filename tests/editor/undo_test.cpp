@@ -1,0 +1,230 @@
+// Undo and redo of the editor's changes, through the command loop on real
+// tables and the script host.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "edit_fixture.h"
+#include "editor/change_history.h"
+#include "editor/command_loop.h"
+#include "editor/editor_fixture.h"
+
+using namespace edit_test;
+
+namespace {
+
+// The command loop on the keys until they run out; the tones it made.
+std::vector<dos::ScriptHost::Tone> loop(Bench& b, const std::string& keys) {
+    test::Screen screen(keys);
+    EXPECT_EQ(test::until_keys_end([&] { command_loop(b.ed); }), 3) << keys;
+    return screen.host().tones();
+}
+
+// The file tables alone (the snapshot's last entry is the clipboard).
+std::vector<MTRX> tables(const Bench& b) {
+    auto s = b.snapshot();
+    s.pop_back();
+    return s;
+}
+
+// Empty when the tables hold these, else the first value that differs.
+std::string difference(const Bench& b, const std::vector<MTRX>& expected) {
+    const auto now = tables(b);
+    for (std::size_t s = 0; s < now.size(); ++s)
+        for (int r = 0; r < RECORDS; ++r)
+            for (int f = 0; f < 3; ++f)
+                if (now[s][r][f] != expected[s][r][f])
+                    return "slot " + std::to_string(s) + " record " + std::to_string(r + 1) + " field " +
+                           std::to_string(f) + ": " + std::to_string(now[s][r][f]) + ", expected " +
+                           std::to_string(expected[s][r][f]);
+    return "";
+}
+
+struct KindCase {
+    const char* keys;  // one change, from slot 9 (race.lp), record 1
+    int slot, X;       // where undo and redo put the editor
+    const char* what;  // the change as the news names it
+};
+
+TEST(Undo, EachKindOfChangeIsTakenBackAndMadeAgainWhole) {
+    const KindCase cases[] = {
+        {"RIGHT*19 s 1 5 0 ENTER", 9, 20, "speed value 20, race.lp"},
+        // An AutoStep chain, from its first stored value until ESC ends it.
+        {"RIGHT*19 TAB s 1 ENTER 2 ENTER 3 ENTER ESC TAB TAB", 9, 20, "speed values 20-22, race.lp"},
+        {"RIGHT*19 TAB TAB p 7 ENTER 8 ENTER ESC TAB", 9, 20, "position values 20-19, race.lp"},
+        {"RIGHT*19 ALT-S UP UP RIGHT UP ENTER", 9, 20, "speed adjust 20, race.lp"},
+        // The last record of an adjusted chain is put back by its ESC.
+        {"F3 RIGHT*19 TAB ALT-C UP ENTER UP UP ENTER DOWN ESC TAB TAB", 3, 20, "coriolis adjust 20-21, minpanic.lp"},
+        {"RIGHT*19 INS s RIGHT*5 INS F1 RIGHT*30 ENTER", 1, 55, "speed copy 55-60, maxpanic.lp"},
+        // A copy that runs past the last record goes on from the first.
+        {"RIGHT*19 INS p RIGHT*9 INS F6 LEFT*34 ENTER", 6, 195, "position copy 195-4, pass1.lp"},
+        {"RIGHT*19 DEL s RIGHT*61 DEL 1 2 0 ENTER", 9, 20, "speed fill 20-81, race.lp"},
+        {"F2 RIGHT*99 DEL c RIGHT*100 DEL 0 . 5 i ENTER", 2, 100, "coriolis fill 100-200, maxrace.lp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Bench b;
+        const auto loaded = tables(b);
+        loop(b, c.keys);
+        const auto changed = tables(b);
+        ASSERT_NE(difference(b, loaded), "");
+        // Elsewhere before each undo and redo: they go to the change.
+        const auto undo_tones = loop(b, "F8 RIGHT*7 CTRL-Z");
+        EXPECT_EQ(difference(b, loaded), "");
+        EXPECT_EQ(b.ed.slot, c.slot);
+        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.message, std::string("Undone: ") + c.what + ". No more.");
+        const auto redo_tones = loop(b, "F8 RIGHT*7 CTRL-Y");
+        EXPECT_EQ(difference(b, changed), "");
+        EXPECT_EQ(b.ed.slot, c.slot);
+        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.message, std::string("Redone: ") + c.what + ". No more.");
+        EXPECT_TRUE(undo_tones.empty());
+        EXPECT_TRUE(redo_tones.empty());
+    }
+}
+
+TEST(Undo, CountsTheChangesLeftEachWay) {
+    Bench b;
+    loop(b, "s 1 ENTER RIGHT c 2 ENTER RIGHT p 3 ENTER CTRL-Z");
+    EXPECT_EQ(b.ed.message, "Undone: position value 3, race.lp. 2 more.");
+    loop(b, "CTRL-Z");
+    EXPECT_EQ(b.ed.message, "Undone: coriolis value 2, race.lp. 1 more.");
+    loop(b, "CTRL-Y");
+    EXPECT_EQ(b.ed.message, "Redone: coriolis value 2, race.lp. 1 more.");
+}
+
+TEST(Undo, NothingToTakeBackOrMakeAgainIsSignalTwoAndNothingElse) {
+    const struct {
+        const char* before;
+        const char* key;
+    } cases[] = {
+        {"", "CTRL-Z"},
+        {"", "CTRL-Y"},
+        {"s 1 ENTER", "CTRL-Y"},
+        {"s 1 ENTER CTRL-Z", "CTRL-Z"},
+        // A new change after an undo drops what could have been redone.
+        {"s 1 ENTER CTRL-Z RIGHT s 2 ENTER", "CTRL-Y"},
+        {"s 1 ENTER CTRL-Z RIGHT DEL s RIGHT*3 DEL 5 ENTER", "CTRL-Y"},
+        // Steps that an ESC puts back changed nothing.
+        {"ALT-S UP UP ESC", "CTRL-Z"},
+        {"ALT-S UP DOWN ENTER", "CTRL-Z"},
+        {"TAB s ESC TAB TAB", "CTRL-Z"},
+        {"INS s INS F1 ESC", "CTRL-Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " | " + c.key);
+        Bench b;
+        loop(b, std::string(c.before) + " RIGHT*5 F4");
+        const auto before = tables(b);
+        const int X = b.ed.X;
+        const auto tones = loop(b, c.key);
+        EXPECT_EQ(test::count_signals(tones, 2), 1);
+        EXPECT_EQ(tones.size(), 21u);  // the signal's 20 steps and its silence
+        EXPECT_EQ(difference(b, before), "");
+        EXPECT_EQ(b.ed.slot, 4);
+        EXPECT_EQ(b.ed.X, X);
+        EXPECT_EQ(b.ed.message, "");
+    }
+}
+
+TEST(Undo, InsideAnEditTheKeysKeepTheirMeaning) {
+    // Each refuses Ctrl-Z and Ctrl-Y as any key without a meaning there.
+    for (const char* keys : {"s CTRL-Z CTRL-Y ESC", "ALT-P CTRL-Z CTRL-Y ESC", "INS CTRL-Z CTRL-Y ESC",
+                             "DEL s CTRL-Z CTRL-Y ESC", "DEL s DEL CTRL-Z CTRL-Y ESC"}) {
+        SCOPED_TRACE(keys);
+        Bench b;
+        loop(b, "s 1 ENTER");
+        const auto tones = loop(b, keys);
+        EXPECT_EQ(test::count_signals(tones, 1), 2);
+        EXPECT_EQ(test::count_signals(tones, 2), 0);
+        EXPECT_EQ(b.ed.history.done.size(), 1u);
+    }
+}
+
+// Random keys of one change, or of a move, an undo or a redo.
+std::string random_step(std::mt19937& rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* quantity = "psc" + pick(3);
+    const std::string letter(quantity, 1);
+    const std::string alt = letter == "p" ? "ALT-P" : letter == "s" ? "ALT-S" : "ALT-C";
+    auto number = [&] { return std::to_string(pick(3) ? pick(400) : -pick(50)) + (pick(2) ? " . 5" : ""); };
+    auto digits = [&] {
+        std::string keys;
+        for (char ch : number()) {
+            if (ch == ' ') continue;
+            keys += std::string(" ") + ch;
+        }
+        return keys;
+    };
+    auto steps = [&] {
+        std::string keys;
+        for (int k = pick(6); k > 0; --k) keys += pick(3) ? (pick(2) ? " UP" : " DOWN") : (pick(2) ? " LEFT" : " RIGHT");
+        return keys;
+    };
+    switch (pick(11)) {
+    case 0: return letter + digits() + " ENTER";
+    case 1: return "TAB " + letter + digits() + " ENTER" + digits() + " ENTER ESC TAB TAB";
+    case 2: return alt + steps() + (pick(2) ? " ENTER" : " ESC");
+    case 3: return "TAB TAB " + alt + steps() + " ENTER" + steps() + " ENTER" + steps() + " ESC TAB";
+    case 4:
+        return "INS " + letter + " RIGHT*" + std::to_string(1 + pick(150)) + " INS F" + std::to_string(1 + pick(9)) +
+               " RIGHT*" + std::to_string(1 + pick(200)) + " ENTER";
+    case 5: {
+        static const char* const rel[] = {"", " r", " m", " i"};
+        return "DEL " + letter + " RIGHT*" + std::to_string(1 + pick(120)) + " DEL" + digits() + rel[pick(4)] + " ENTER";
+    }
+    case 6: return "F" + std::to_string(1 + pick(9));
+    case 7: return "RIGHT*" + std::to_string(1 + pick(300));
+    case 8: return "CTRL-Z";
+    case 9: return "CTRL-Y";
+    default: return "CTRL-Z CTRL-Z CTRL-Y";
+    }
+}
+
+TEST(Undo, UndoingAllGivesTheLoadedTablesAndRedoingAllTheFinalOnes) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        std::string keys;
+        for (int k = 0; k < 40; ++k) keys += random_step(rng) + " ";
+        SCOPED_TRACE(keys);
+        Bench b;
+        const auto loaded = tables(b);
+        loop(b, keys);
+        const auto final_tables = tables(b);
+        const std::size_t changes = b.ed.history.done.size();
+        ASSERT_GE(changes, 5u);  // keys that leave something to undo
+
+        const auto undo_tones = loop(b, "CTRL-Z*" + std::to_string(changes + 1));
+        EXPECT_EQ(test::count_signals(undo_tones, 2), 1);  // only past the first change
+        EXPECT_EQ(difference(b, loaded), "");
+        // As many redos as undos: the changes undone at the end of the keys
+        // stay undone.
+        const auto redo_tones = loop(b, "CTRL-Y*" + std::to_string(changes));
+        EXPECT_EQ(test::count_signals(redo_tones, 2), 0);
+        EXPECT_EQ(difference(b, final_tables), "");
+    }
+}
+
+TEST(ChangeHistory, PastItsMemoryTheOldestChangesGoFirst) {
+    test::EditorTables t(RECORDS);
+    ChangeHistory& h = t.ed.history;
+    const std::vector<std::int32_t> ones(RECORDS, 1), twos(RECORDS, 2), threes(RECORDS, 3);
+    record_write(h, t.m, RECORDS, ChangeKind::fill, 9, SPEED, 1, ones);
+    end_change(h);
+    h.cap = h.bytes * 5 / 2;  // room for two fills of the whole lap
+    for (const auto* values : {&twos, &threes}) {
+        record_write(h, t.m, RECORDS, ChangeKind::fill, 9, SPEED, 1, *values);
+        end_change(h);
+    }
+    EXPECT_LE(h.bytes, h.cap);
+    ASSERT_NE(undo_change(h, t.m), nullptr);
+    ASSERT_NE(undo_change(h, t.m), nullptr);
+    EXPECT_EQ(undo_change(h, t.m), nullptr);
+    for (int r = 0; r < RECORDS; ++r) ASSERT_EQ((*t.m[9])[r][SPEED], 1) << r;
+}
+
+}  // namespace
