@@ -16,10 +16,8 @@
 
 #include "fuzz_check.h"
 
-// The tool's own code, its main renamed, so it runs in this process.
-#define main tarvik_lp_main
-#include "../apps/tarvik_lp.cpp"
-#undef main
+// The tool's own code, so it runs in this process.
+#include "tarvik_lp/tool.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ int tool(std::vector<std::string> args, std::string& err) {
     const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 2);
     close(fd);
-    const int status = tarvik_lp_main(static_cast<int>(args.size()), argv.data());
+    const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);

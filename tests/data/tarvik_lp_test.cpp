@@ -142,11 +142,11 @@ TEST(TarvikLp, CsvAndJson) {
     const Result json = lp(dir.path(), "export pit.lp --format=json -o pit.json");
     ASSERT_EQ(json.status, 0) << json.err;
     const std::string text = test::read_file(dir / "pit.json");
-    EXPECT_EQ(text.substr(0, 18), "{\n  \"records\": 10,");
+    EXPECT_EQ(text.substr(0, 23), "{\n  \"record_count\": 10,");
     EXPECT_NE(text.find("{\"record\": 1, \"speed_mph\": 170.0000, \"coriolis\": 0.250, \"position_ft\": -12.30001, "
-                        "\"raw\": [100000, 250, -72353]},"),
+                        "\"speed_raw\": 100000, \"coriolis_raw\": 250, \"position_raw\": -72353},"),
               std::string::npos);
-    const std::string tail = "]}\n  ]\n}\n";
+    const std::string tail = "}\n  ]\n}\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
@@ -172,8 +172,10 @@ TEST(TarvikLp, BadInputWritesNothing) {
          "export in.lp -o out.lp", "not an LP file"},
         {"missing file", "", "export gone.lp -o out.lp", "gone.lp: no such file"},
         {"a directory", "<dir>", "info in.lp", "in.lp: is a directory"},
-        {"too few record lines", "No.\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\nLapTime: ~ 0.000 sec.\r\n",
-         "import in.lp -n 10 -o out.lp", "holds 1 record lines"},
+        {"too few record lines",
+         "No., Speed[mph], Coriolis[?], Position [ft]\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\n"
+         "LapTime: ~ 0.000 sec.\r\n",
+         "import in.lp -n 10 -o out.lp", "holds 1 record;"},
         {"output cannot be written", ok, "export in.lp -o nodir/out.txt", "nodir/out.txt: cannot be written"},
     };
     for (const auto& c : cases) {
@@ -201,7 +203,9 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
     for (const char* args : {"", "frobnicate race.lp", "export", "export race.lp race.lp", "export race.lp -n 9",
                              "export race.lp -n 2421", "export race.lp -n 12x", "export race.lp -n",
                              "export race.lp --format xml", "export race.lp -x", "info race.lp -n 20",
-                             "import race.lp -o out.lp", "import race.lp -n 20", "stats race.lp -o out.lp"}) {
+                             "import race.lp race.lp -o out.lp", "import race.lp -n 20", "stats race.lp -o out.lp",
+                             "import race.lp -o out.lp --format xml", "diff race.lp", "check", "check race.lp --game gp",
+                             "check race.lp --brake-g -1", "export race.lp race.lp -o out.lp"}) {
         const Result r = lp(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
@@ -209,7 +213,7 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
     }
     const Result help = lp(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "stats", "export", "import", "demo"}) {
+    for (const char* command : {"info", "stats", "export", "import", "diff", "check", "demo"}) {
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         const Result own = lp(dir.path(), std::string(command) + " --help");
         EXPECT_EQ(own.status, 0) << command;
