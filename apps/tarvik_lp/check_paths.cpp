@@ -231,6 +231,8 @@ std::string check_report_txt(const CheckReport& report) {
     const int errors = report.count(Severity::ERROR), warnings = report.count(Severity::WARNING);
     const std::string in = " in " + plural(report.files, "file");
     if (errors == 0 && warnings == 0) out += "no findings" + in + "\n";
+    else if (warnings == 0) out += plural(errors, "error") + in + "\n";
+    else if (errors == 0) out += plural(warnings, "warning") + in + "\n";
     else out += plural(errors, "error") + " and " + plural(warnings, "warning") + in + "\n";
     return out;
 }

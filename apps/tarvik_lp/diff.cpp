@@ -87,7 +87,7 @@ std::string txt_of(const Result& r) {
     if (!whole)
         line += "; " + r.pair.a + " holds " + std::to_string(r.a.records) + " records, " + r.pair.b + " " +
                 std::to_string(r.b.records);
-    if (r.rounded) line += "; values rounded as in a TXT export";
+    if (r.rounded) line += "; values compared as a TXT export rounds them";
     return out + line + "\n";
 }
 

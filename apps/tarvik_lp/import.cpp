@@ -29,12 +29,11 @@ int run(const Arguments& args) {
         report(error);
         return 1;
     }
-    const std::optional<ExportFormat> format = word.empty() ? export_format_of_text(*text) : export_format_of_word(word);
-    if (!format) {
-        report(path + ": not an export of tarvik-lp or the editor (TXT, CSV or JSON)");
-        return 1;
-    }
-    const ExportReading r = read_export(*text, *format);
+    // Without --format, a file that begins as no export does is taken for
+    // a TXT export, the editor's own, and refused as one.
+    const ExportFormat format = word.empty() ? export_format_of_text(*text).value_or(ExportFormat::TXT)
+                                             : *export_format_of_word(word);
+    const ExportReading r = read_export(*text, format);
     if (!r.table) {
         report(path + ": " + r.error);
         return 1;

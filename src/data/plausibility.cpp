@@ -28,23 +28,30 @@ double acceleration_g(double v1, double v2) {
 // of median steps and at least the floor.
 double coriolis_threshold(const MTRX& m, int N, const CheckLimits& limits, bool closed_lap) {
     if (limits.coriolis_spike) return *limits.coriolis_spike;
-    // The steps where the value changes: on straights and through steady
-    // turns it does not, and over half a lap of zero steps would make any
-    // smooth apex a spike.
     std::array<std::uint32_t, RECORDS> steps;
-    int count = 0;
     const int pairs = closed_lap ? N : N - 1;
     for (int i = 0; i < pairs; ++i) {
         const std::int64_t d = std::int64_t{m[(i + 1) % N][CORIOLIS]} - m[i][CORIOLIS];
-        if (d != 0) steps[static_cast<std::size_t>(count++)] = static_cast<std::uint32_t>(d < 0 ? -d : d);
+        steps[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(d < 0 ? -d : d);
     }
     double median = 0;
-    if (count > 0) {
-        auto mid = steps.begin() + count / 2;
-        std::nth_element(steps.begin(), mid, steps.begin() + count);
+    if (pairs > 0) {
+        auto mid = steps.begin() + pairs / 2;
+        std::nth_element(steps.begin(), mid, steps.begin() + pairs);
         median = *mid * CORIOLIS_FACTOR;
     }
     return std::max(limits.coriolis_spike_steps * median, limits.coriolis_spike_floor);
+}
+
+// The larger coriolis step beside the neighbours of record i: from the
+// record before the one before it, and to the record after the one after it.
+double outer_step(const MTRX& m, int N, int i, bool closed_lap) {
+    const auto step = [&](int a, int b) {
+        if (!closed_lap && (a < 0 || b >= N)) return 0.0;
+        const std::int64_t d = std::int64_t{m[(b + N) % N][CORIOLIS]} - m[(a + N) % N][CORIOLIS];
+        return std::fabs(static_cast<double>(d)) * CORIOLIS_FACTOR;
+    };
+    return std::max(step(i - 2, i - 1), step(i + 1, i + 2));
 }
 
 void add(std::vector<Finding>& out, FindingKind kind, Severity severity, int record, int field, int from,
@@ -113,8 +120,13 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
                 const double down = (std::int64_t{m[i][f]} - m[after][f]) * FACTOR[f];
                 if ((up > 0) != (down > 0) || up == 0 || down == 0) continue;
                 const double departure = up > 0 ? std::min(up, down) : std::max(up, down);
-                if (std::fabs(departure) > spike[f])
-                    add(out, FindingKind::SPIKE, Severity::WARNING, i, f, before, departure, spike[f]);
+                double threshold = spike[f];
+                // A smooth apex of the coriolis curve departs from its
+                // neighbours by less than they step from theirs; a spike by more.
+                if (f == CORIOLIS && !limits.coriolis_spike)
+                    threshold = std::max(threshold, outer_step(m, N, i, closed_lap));
+                if (std::fabs(departure) > threshold)
+                    add(out, FindingKind::SPIKE, Severity::WARNING, i, f, before, departure, threshold);
             }
         }
         if (has_before) {

@@ -25,7 +25,7 @@ enum class FindingKind {
     SPEED_TOO_HIGH,      // value: mph, limit: mph
     BRAKING,             // value: g, limit: g
     ACCELERATING,        // value: g, limit: g
-    SPIKE,               // value: the smaller departure, + above / - below both neighbours; limit: the threshold
+    SPIKE,               // value: the smaller departure, + above / - below both neighbours; limit: the threshold met
     LATERAL_JUMP,        // value: feet from the record before, limit: feet
 };
 
@@ -47,9 +47,10 @@ struct CheckLimits {
     double spike_mph = 5;
     double spike_ft = 3;
     // A coriolis spike departs by more than this many median steps (the
-    // median size of the change between neighbouring records of the
-    // file), and by more than the floor; coriolis_spike replaces both with
-    // an absolute threshold.
+    // median size of the change between neighbouring records of the file),
+    // by more than the floor, and by more than the steps just outside its
+    // neighbours (which a smooth apex never does); coriolis_spike replaces
+    // all three with an absolute threshold.
     double coriolis_spike_steps = 4;
     double coriolis_spike_floor = 0.1;
     std::optional<double> coriolis_spike;
