@@ -224,9 +224,13 @@ std::string check_report_txt(const CheckReport& report) {
     std::string out;
     for (const ReportedFinding& f : report.findings) {
         out += f.path;
-        if (f.record > 0) out += ":" + std::to_string(f.record);
+        if (f.record > 0) {
+            out += ':';
+            out += std::to_string(f.record);
+        }
         out += f.severity == Severity::ERROR ? ": error: " : ": warning: ";
-        out += f.text + "\n";
+        out += f.text;
+        out += '\n';
     }
     const int errors = report.count(Severity::ERROR), warnings = report.count(Severity::WARNING);
     const std::string in = " in " + plural(report.files, "file");

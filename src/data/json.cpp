@@ -87,7 +87,8 @@ private:
             skip_space();
             Json member;
             if (!value(member, depth + 1)) return false;
-            v.members.emplace_back(std::move(name), std::move(member));
+            v.names.push_back(std::move(name));
+            v.items.push_back(std::move(member));
             skip_space();
             if (more() && peek() == ',') {
                 ++at_;
@@ -230,8 +231,8 @@ private:
 
 const Json* Json::member(std::string_view name) const {
     const Json* found = nullptr;
-    for (const auto& [key, value] : members)
-        if (key == name) found = &value;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (names[k] == name) found = &items[k];
     return found;
 }
 

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct Json {
@@ -15,8 +14,8 @@ struct Json {
     bool boolean = false;
     double number = 0;
     std::string string;
-    std::vector<Json> items;                          // ARRAY
-    std::vector<std::pair<std::string, Json>> members;  // OBJECT, in the order of the text
+    std::vector<Json> items;         // ARRAY; the members' values of an OBJECT, in the order of the text
+    std::vector<std::string> names;  // OBJECT: the name of each member
 
     // The member of that name (the last of equals), or nullptr.
     const Json* member(std::string_view name) const;

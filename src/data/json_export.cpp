@@ -69,7 +69,7 @@ ExportReading read_json_export(std::string_view text) {
         r.error = "not a JSON export (no \"record_count\" and \"records\")";
         return r;
     }
-    for (const auto& [name, value] : doc.members) {
+    for (const std::string& name : doc.names) {
         if (name != "record_count" && name != "records" && name != "status_panel" && name != "txt_footer") {
             r.error = "not a JSON export: an unknown member \"" + name + "\"";
             return r;
@@ -95,7 +95,7 @@ ExportReading read_json_export(std::string_view text) {
             r.error = where + "not an object";
             return r;
         }
-        for (const auto& [name, value] : item.members) {
+        for (const std::string& name : item.names) {
             bool known = name == "record";
             for (int f = 0; f < 3; ++f) known = known || name == DISPLAY[f] || name == RAW[f];
             if (!known) {

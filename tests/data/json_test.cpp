@@ -12,9 +12,9 @@ TEST(Json, ReadsDocuments) {
     ASSERT_TRUE(r.value) << r.error;
     const Json& doc = *r.value;
     ASSERT_EQ(doc.type, Json::OBJECT);
-    EXPECT_EQ(doc.members.size(), 3u);
+    EXPECT_EQ(doc.names, (std::vector<std::string>{"a", "s", "a"}));
     EXPECT_EQ(doc.member("a")->type, Json::OBJECT) << "the last of equal names";
-    const Json& list = doc.members[0].second;
+    const Json& list = doc.items[0];
     ASSERT_EQ(list.items.size(), 5u);
     EXPECT_EQ(list.items[1].number, -2500);
     EXPECT_TRUE(list.items[2].boolean);
