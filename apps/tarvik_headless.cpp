@@ -10,6 +10,7 @@
 #include <string>
 
 #include "flow/run.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
 #include "platform/program_exit.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime]";
+constexpr const char* USAGE = "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime] [--now YYYYMMDD-HHMMSS]";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tarvik-headless: %s\n", message.c_str());
@@ -28,6 +29,7 @@ struct Options {
     std::string keys;  // empty: no keys
     std::string shots;
     std::string tones;
+    std::string now;  // the calendar's time; empty: 2000-01-01 00:00:00
     bool realtime = false;
 };
 
@@ -46,7 +48,11 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.realtime = true;
             continue;
         }
-        std::string* target = arg == "--keys" ? &o.keys : arg == "--shots" ? &o.shots : arg == "--tones" ? &o.tones : nullptr;
+        std::string* target = arg == "--keys"    ? &o.keys
+                              : arg == "--shots" ? &o.shots
+                              : arg == "--tones" ? &o.tones
+                              : arg == "--now"   ? &o.now
+                                                 : nullptr;
         if (!target) {
             error = "unknown option " + std::string(argv[i]);
             return false;
@@ -60,6 +66,10 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         }
         if (value.empty()) {
             error = arg + " needs a value";
+            return false;
+        }
+        if (target == &o.now && !dos::parse_calendar_stamp(value)) {
+            error = "--now needs a time as YYYYMMDD-HHMMSS, not " + value;
             return false;
         }
         *target = value;
@@ -104,6 +114,7 @@ int main(int argc, char** argv) {
     host_options.shots_dir = options.shots;
     host_options.realtime = options.realtime;
     host_options.console_out = stdout;
+    if (!options.now.empty()) host_options.now = *dos::parse_calendar_stamp(options.now);
     dos::ScriptHost host(std::move(*events), host_options);
     dos::bind_host(&host);
     int code;

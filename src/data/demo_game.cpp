@@ -195,8 +195,11 @@ Tables lines(const Shape& shape) {
 
     const std::vector<double> line = racing_line(m, curvature(m, N));
 
-    // The pit lane lies inside the first part of the front straight.
-    const int in = N / 40, lane_from = in + N / 40, lane_to = lane_from + N / 20, out = lane_to + N / 40;
+    // The pit lane lies inside the first part of the front straight. The car
+    // moves across into it and back out over at least 2 records per foot
+    // of road width, about a foot sideways a record.
+    const int move = std::max(N / 40, static_cast<int>(std::ceil(2 * m.width_ft)));
+    const int in = N / 40, lane_from = in + move, lane_to = lane_from + N / 20, out = lane_to + move;
     std::vector<double> pit_cap(k.size(), 1e9), pit_offset(k.size(), 0);
     for (int i = 0; i < N; ++i) {
         const double lane = ramp(i, in, lane_from) * (1 - ramp(i, lane_to, out));

@@ -1,6 +1,5 @@
 #include "platform/host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +23,9 @@ std::FILE* struck_stream = nullptr;
 std::string struck_temp;
 long struck_room = 0;
 
-// Whether the fault strikes the operation `op` (a WriteFault::Op) begun now.
-bool strikes(unsigned op) {
+}  // namespace
+
+bool write_fault_strikes(unsigned op) {
     if (fault.kind == WriteFault::NONE || (fault.ops & op) == 0) return false;
     if (fault_skip > 0) {
         --fault_skip;
@@ -34,6 +34,8 @@ bool strikes(unsigned op) {
     ++fault_struck;
     return true;
 }
+
+namespace {
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -112,7 +114,7 @@ std::FILE* open_replacement_as(unsigned op, const std::string& path, std::string
     struct stat old {};
     bool exists = false;
     if (!may_replace(path, &old, &exists)) return nullptr;
-    const bool struck = strikes(op);
+    const bool struck = write_fault_strikes(op);
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = ENOSPC;
         return nullptr;
@@ -197,7 +199,7 @@ bool replace_host_file(const std::string& path, std::string_view bytes) {
 
 std::unique_ptr<AppendFile> AppendFile::open(const std::string& path) {
     if (!valid_path(path)) return nullptr;
-    const bool struck = strikes(WriteFault::APPEND);
+    const bool struck = write_fault_strikes(WriteFault::APPEND);
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = ENOSPC;
         return nullptr;
@@ -244,44 +246,18 @@ bool AppendFile::append(std::string_view bytes) {
 }
 
 bool rename_host_file(const std::string& from, const std::string& to) {
-    if (!valid_path(from) || !valid_path(to) || strikes(WriteFault::MOVE)) return false;
+    if (!valid_path(from) || !valid_path(to) || write_fault_strikes(WriteFault::MOVE)) return false;
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     sync_directory(directory_of(to));
     if (directory_of(to) != directory_of(from)) sync_directory(directory_of(from));
     return true;
 }
 
-std::optional<std::vector<std::string>> list_host_directory(const std::string& path) {
-    if (!valid_path(path) || strikes(WriteFault::LIST)) return std::nullopt;
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool remove_host_path(const std::string& path) {
-    if (!valid_path(path) || strikes(WriteFault::REMOVE)) return false;
+    if (!valid_path(path) || write_fault_strikes(WriteFault::REMOVE)) return false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
-}
-
-bool make_host_directories(const std::string& path) {
-    if (!valid_path(path) || strikes(WriteFault::MAKE_DIRECTORY)) return false;
-    struct stat st {};
-    // Each missing name from the first one down, parents before children.
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string part = path.substr(0, end);
-        if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-        if (end == std::string::npos) break;
-    }
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool copy_host_file(const std::string& from, const std::string& to) {

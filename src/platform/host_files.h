@@ -53,20 +53,20 @@ private:
     std::uint64_t size_;
 };
 
+// Listing and making directories: platform/host_dirs.h.
+
 // Renames `from` to `to`, replacing a file at `to`, and makes the rename
 // durable. False when it cannot be done; both are then as they were.
 bool rename_host_file(const std::string& from, const std::string& to);
-// The names in a directory, sorted, "." and ".." left out; nullopt when it
-// cannot be read.
-std::optional<std::vector<std::string>> list_host_directory(const std::string& path);
 // Removes a file, or a directory that is empty. False when nothing was
 // removed (nothing there, a directory with something in it, no permission).
 bool remove_host_path(const std::string& path);
-// Makes the directory and any missing parents. True when it is a directory
-// afterwards, made now or before.
-bool make_host_directories(const std::string& path);
 // Copies the file `from` to `to` as replace_host_file writes: `to` is wholly
 // the copy, or as it was. False when `from` cannot be read or `to` written.
 bool copy_host_file(const std::string& from, const std::string& to);
+
+// Whether the test hook (inject_write_failure) strikes the operation `op`,
+// a WriteFault::Op, begun now: for the file layer's own operations.
+bool write_fault_strikes(unsigned op);
 
 }  // namespace dos

@@ -16,6 +16,7 @@ struct ScriptOptions {
     std::string shots_dir;  // empty: screenshots are kept in memory only
     bool realtime = false;  // delay and sleep really wait
     std::FILE* console_out = nullptr;  // also writes the console text here at once
+    CalendarTime now{};     // the calendar's time all through the run
 };
 
 class ScriptHost : public Host {
@@ -52,6 +53,7 @@ public:
     bool key_waiting() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
+    CalendarTime calendar_time() override { return options_.now; }
     void tone(int hz) override;
     void console_write(std::string_view text) override;
     void console_clear() override;

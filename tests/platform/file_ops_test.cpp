@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "support/test_support.h"
 
