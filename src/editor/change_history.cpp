@@ -9,11 +9,28 @@ namespace {
 
 std::int32_t& cell(Tables& m, int slot, int record, int field) { return (*m[slot])[record - 1][field]; }
 
-void write_run(Change& c, Tables& m, int slot, int field, int first, std::span<const std::int32_t> values) {
+journal::Kind journal_kind(ChangeKind kind) {
+    return kind == ChangeKind::restore ? journal::Kind::RESTORE : journal::Kind::CHANGE;
+}
+
+// The run of values from and to as one entry of the journal.
+void add_entry(Written* written, std::uint32_t group, journal::Kind kind, int slot, int field, int first,
+               std::span<const std::int32_t> from, std::span<const std::int32_t> to) {
+    if (!written) return;
+    written->push_back({group, kind, slot, first, field, {from.begin(), from.end()}, {to.begin(), to.end()}});
+}
+
+void write_run(Change& c, Tables& m, int slot, int field, int first, std::span<const std::int32_t> values,
+               Written* written) {
     const int count = static_cast<int>(values.size());
     bool same = true;
     for (int i = 0; i < count && same; ++i) same = cell(m, slot, first + i, field) == values[i];
     if (same) return;
+    if (written) {
+        std::vector<std::int32_t> old(values.size());
+        for (int i = 0; i < count; ++i) old[i] = cell(m, slot, first + i, field);
+        add_entry(written, c.group, journal_kind(c.kind), slot, field, first, old, values);
+    }
 
     // The steps of an adjust session write one record again and again: they
     // are one write from its first value to its last, and none once they
@@ -38,17 +55,19 @@ void write_run(Change& c, Tables& m, int slot, int field, int first, std::span<c
     for (int i = 0; i < count; ++i) cell(m, slot, first + i, field) = values[i];
 }
 
-void put_before(const Change& c, Tables& m) {
+void put_before(const Change& c, Tables& m, Written* written) {
     for (auto w = c.writes.rbegin(); w != c.writes.rend(); ++w) {
         const auto v = c.before(*w);
         for (int i = 0; i < w->count; ++i) cell(m, w->slot, w->first + i, w->field) = v[i];
+        add_entry(written, c.group, journal::Kind::UNDO, w->slot, w->field, w->first, c.after(*w), v);
     }
 }
 
-void put_after(const Change& c, Tables& m) {
+void put_after(const Change& c, Tables& m, Written* written) {
     for (const TableWrite& w : c.writes) {
         const auto v = c.after(w);
         for (int i = 0; i < w.count; ++i) cell(m, w.slot, w.first + i, w.field) = v[i];
+        add_entry(written, c.group, journal::Kind::REDO, w.slot, w.field, w.first, c.before(w), v);
     }
 }
 
@@ -60,7 +79,7 @@ void drop_redo(ChangeHistory& h) {
 }  // namespace
 
 void record_write(ChangeHistory& h, Tables& m, int N, ChangeKind kind, int slot, int field, int first,
-                  std::span<const std::int32_t> values) {
+                  std::span<const std::int32_t> values, Written* written) {
     if (values.empty()) return;
     if (!h.is_open) {
         h.open = Change{kind, h.next_group++, 0, {}, {}};
@@ -69,8 +88,8 @@ void record_write(ChangeHistory& h, Tables& m, int N, ChangeKind kind, int slot,
     // A run that passes the last record goes on from the first.
     first = lap_record(first, N);
     const std::size_t to_end = std::min(values.size(), static_cast<std::size_t>(N - first + 1));
-    write_run(h.open, m, slot, field, first, values.first(to_end));
-    if (to_end < values.size()) write_run(h.open, m, slot, field, 1, values.subspan(to_end));
+    write_run(h.open, m, slot, field, first, values.first(to_end), written);
+    if (to_end < values.size()) write_run(h.open, m, slot, field, 1, values.subspan(to_end), written);
 }
 
 void end_change(ChangeHistory& h) {
@@ -87,22 +106,23 @@ void end_change(ChangeHistory& h) {
     while (h.bytes > h.cap && h.done.size() > 1) {
         h.bytes -= h.done.front().bytes();
         h.done.pop_front();
+        ++h.dropped;
     }
 }
 
-const Change* undo_change(ChangeHistory& h, Tables& m) {
+const Change* undo_change(ChangeHistory& h, Tables& m, Written* written) {
     if (h.done.empty()) return nullptr;
     h.undone.push_back(std::move(h.done.back()));
     h.done.pop_back();
-    put_before(h.undone.back(), m);
+    put_before(h.undone.back(), m, written);
     return &h.undone.back();
 }
 
-const Change* redo_change(ChangeHistory& h, Tables& m) {
+const Change* redo_change(ChangeHistory& h, Tables& m, Written* written) {
     if (h.undone.empty()) return nullptr;
     h.done.push_back(std::move(h.undone.back()));
     h.undone.pop_back();
-    put_after(h.done.back(), m);
+    put_after(h.done.back(), m, written);
     return &h.done.back();
 }
 

@@ -1,4 +1,5 @@
-// The editor's writes into the tables, and undo and redo of its changes.
+// The editor's writes into the tables, undo and redo of its changes, and
+// their journal.
 
 #include <cstdio>
 
@@ -6,6 +7,21 @@
 #include "editor/commands.h"
 
 namespace {
+
+// The writes on the disk before the next key is read, or once the news that
+// they are not.
+void put_on_disk(Editor& ed, const Written& written) {
+    SessionJournal& j = ed.journal;
+    if (j.path.empty() || j.failed || written.empty()) return;
+    if (append_to_journal(j, written)) return;
+    j.failed = true;
+    ed.notify("Changes are not being journaled (cannot write the journal).");
+}
+
+void record(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values,
+            Written& written) {
+    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, &written);
+}
 
 // To the file and the first record of the change, with news of it.
 void show_change(Editor& ed, const Change& c, const char* done, std::size_t more) {
@@ -25,7 +41,9 @@ void show_change(Editor& ed, const Change& c, const char* done, std::size_t more
 }  // namespace
 
 void write_values(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values) {
-    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values);
+    Written written;
+    record(ed, kind, slot, field, first, values, written);
+    put_on_disk(ed, written);
 }
 
 void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value) {
@@ -33,11 +51,37 @@ void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value) {
 }
 
 void undo_last_change(Editor& ed) {
-    if (const Change* c = undo_change(ed.history, ed.m)) show_change(ed, *c, "Undone", ed.history.done.size());
-    else limit_signal();
+    Written written;
+    const Change* c = undo_change(ed.history, ed.m, &written);
+    if (!c) return limit_signal();
+    put_on_disk(ed, written);
+    show_change(ed, *c, "Undone", ed.history.done.size());
 }
 
 void redo_last_change(Editor& ed) {
-    if (const Change* c = redo_change(ed.history, ed.m)) show_change(ed, *c, "Redone", ed.history.undone.size());
-    else limit_signal();
+    Written written;
+    const Change* c = redo_change(ed.history, ed.m, &written);
+    if (!c) return limit_signal();
+    put_on_disk(ed, written);
+    show_change(ed, *c, "Redone", ed.history.undone.size());
+}
+
+void restore_last_session(Editor& ed) {
+    SessionJournal& j = ed.journal;
+    if (!j.previous) return limit_signal();
+    const journal::Contents previous = std::move(*j.previous);
+    j.previous.reset();
+    Written written;
+    for (const journal::Entry& e : previous.entries)
+        record(ed, ChangeKind::restore, e.slot, e.quantity, e.first, e.new_values, written);
+    ed.history.open.restored = static_cast<int>(j.previous_changes);
+    put_on_disk(ed, written);
+
+    const journal::Entry& last = previous.entries.back();
+    ed.slot = last.slot;
+    ed.X = last.first;
+    char text[96];
+    std::snprintf(text, sizeof text, "Restored %zu change%s; the last in %s at record %d.", j.previous_changes,
+                  j.previous_changes == 1 ? "" : "s", filenames[last.slot], last.first);
+    ed.notify(text);
 }

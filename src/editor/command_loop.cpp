@@ -15,6 +15,7 @@ using namespace dos;
 
 namespace {
 
+constexpr int KEY_CTRL_R = 18;
 constexpr int KEY_CTRL_Y = 25;
 constexpr int KEY_CTRL_Z = 26;
 
@@ -129,6 +130,7 @@ bool key_command(Editor& ed) {
     case 's': typed_entry(ed, SPEED); break;
     case KEY_CTRL_Z: undo_last_change(ed); break;
     case KEY_CTRL_Y: redo_last_change(ed); break;
+    case KEY_CTRL_R: restore_last_session(ed); break;
     default: refusal_signal();
     }
     return false;

@@ -19,6 +19,8 @@ void range_fill(Editor& ed);
 // back again.
 void undo_last_change(Editor& ed);
 void redo_last_change(Editor& ed);
+// Ctrl-R: the changes a former session left unsaved, as one change.
+void restore_last_session(Editor& ed);
 
 // Every write of the commands into a table: values into records first,
 // first + 1, ... (round the lap) of one quantity of a slot, as part of the

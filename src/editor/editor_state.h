@@ -6,6 +6,7 @@
 
 #include "data/mtrx.h"
 #include "editor/change_history.h"
+#include "editor/session_journal.h"
 
 // With AutoStep on, an edit that ends with ENTER is entered again at once on
 // the next record, until ESC ends it: the command and the quantity to enter.
@@ -36,8 +37,9 @@ struct Editor {
     std::string message = {};
     std::deque<std::string> notices = {};
 
-    // The changes of the session, to undo and redo.
+    // The changes of the session, to undo and redo, and their journal.
     ChangeHistory history = {};
+    SessionJournal journal = {};
 
     MTRX& current_table() { return *m[slot]; }
     // Queues a notice for the message line of a coming pass.

@@ -99,14 +99,15 @@ bool write_exports(int type, int N, Tables& m) {
 
 }  // namespace
 
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m) {
+ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m) {
     draw_menu();
+    ExitChoice choice = LEAVE_WRITTEN;
     for (;;) {
         const int key = getch();
         bool lp = true, txt = true;
         switch (key) {
-        case KEY_ESC: break;
-        case KEY_BACKSPACE: return false;
+        case KEY_ESC: choice = LEAVE_UNSAVED; break;
+        case KEY_BACKSPACE: return BACK_TO_EDITOR;
         case KEY_ENTER: lp = write_lp_files(type, N, m); break;
         case KEY_TAB: txt = write_exports(type, N, m); break;
         case KEY_SPACE:
@@ -131,5 +132,5 @@ bool exit_menu(const Directories& dirs, int type, int N, Tables& m) {
     outtextxy(150, 400, "Ready to leave.");
     dos::sleep(1);
     dos::set_current_directory(dirs.program);
-    return true;
+    return choice;
 }

@@ -5,7 +5,10 @@
 #include "data/mtrx.h"
 #include "flow/directories.h"
 
-// True when the user leaves: the program directory is current again. False
-// back to the editor (BACKSPACE). A file that cannot be written keeps the
-// user in the menu.
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m);
+// The user's choice, true when it leaves: back to the editor (BACKSPACE), or
+// leave with the program directory current again, without saving (ESC) or
+// with every file of the choice written.
+enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
+
+// A file that cannot be written keeps the user in the menu.
+ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m);

@@ -8,6 +8,7 @@
 #include "flow/directories.h"
 #include "flow/editing.h"
 #include "flow/game_choice.h"
+#include "flow/journal_files.h"
 #include "flow/loading.h"
 #include "flow/working_files.h"
 #include "platform/console.h"
@@ -79,10 +80,12 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    edit_session(ed, dirs);
+    begin_journal(ed, dirs, track.trkid, prep->source);
+    const std::string unsaved = edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();
+    if (!unsaved.empty()) dos::cprintf("\n%s\n", unsaved.c_str());
     dos::cprintf("\nSee you soon...\n\n\n");
     return 0;
 }

@@ -1,0 +1,121 @@
+#include "flow/journal_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/dosfile.h"
+#include "platform/host_dirs.h"
+#include "platform/host_files.h"
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The track directory's name as it stands on the disk; empty when it is
+// not found there.
+std::string name_on_disk(const Directories& dirs, const std::string& trkid) {
+    const auto names = dos::list_host_directory(dos::host_parent(dirs.track));
+    if (!names) return {};
+    const auto it = std::find_if(names->begin(), names->end(),
+                                 [&](const std::string& n) { return lower(n) == lower(trkid); });
+    return it != names->end() ? *it : std::string();
+}
+
+// A name that can stand as one path component of a file of its own.
+bool plain_file_name(const std::string& name) {
+    if (name.empty() || name.size() > 200 || name.find_first_not_of('.') == std::string::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32;
+    });
+}
+
+// "2000-01-01 00:00" from a journal's "20000101-000000".
+std::string shown_time(const std::string& stamp) {
+    if (stamp.size() != 15) return stamp;
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
+           stamp.substr(11, 2);
+}
+
+bool same_track(const journal::Header& a, const journal::Header& b) {
+    return a.game == b.game && lower(a.track) == lower(b.track) && a.N == b.N && a.source == b.source &&
+           a.tables == b.tables;
+}
+
+// What a former session's journal holds for this one.
+void look_at_previous(Editor& ed) {
+    SessionJournal& j = ed.journal;
+    const auto bytes = dos::read_host_file(j.path);
+    if (!bytes) return;
+    auto contents = journal::decode(*bytes);
+    if (!contents) {
+        ed.notify("The track's journal cannot be read; nothing to restore.");
+        return;
+    }
+    const auto changes = same_track(contents->header, j.header)
+                             ? changes_in_journal(*contents, ed.m, ed.N)
+                             : std::nullopt;
+    char text[96];
+    if (!changes) {
+        std::snprintf(text, sizeof text, "Unsaved changes of %s do not match the files.",
+                      shown_time(contents->header.started).c_str());
+        ed.notify(text);
+        return;
+    }
+    if (*changes == 0) return;
+    std::snprintf(text, sizeof text, "%zu unsaved change%s of %s; Ctrl-R restores.", *changes,
+                  *changes == 1 ? "" : "s", shown_time(contents->header.started).c_str());
+    ed.notify(text);
+    j.previous = std::move(*contents);
+    j.previous_changes = *changes;
+}
+
+}  // namespace
+
+void begin_journal(Editor& ed, const Directories& dirs, const std::string& trkid, LoadSource source) {
+    SessionJournal& j = ed.journal;
+    j = {};
+    const std::string name = name_on_disk(dirs, trkid);
+    if (!plain_file_name(name)) {
+        ed.notify("Changes are not journaled: the track's name is no file name.");
+        return;
+    }
+    j.header.game = ed.type;
+    j.header.track = name;
+    j.header.N = ed.N;
+    j.header.source = source == LoadSource::TXT ? journal::Source::TXT : journal::Source::LP;
+    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+        j.header.tables.push_back(journal::table_checksum(*ed.m[slot], ed.N));
+
+    const std::string current = dos::current_directory();
+    dos::set_current_directory(dirs.program);
+    j.path = dos::resolve("journal\\" + lower(name) + ".jnl");
+    dos::set_current_directory(current);
+    look_at_previous(ed);
+}
+
+std::string end_journal(Editor& ed, bool written) {
+    SessionJournal& j = ed.journal;
+    if (written) {
+        // Only the session's own journal: one it never began is not its to remove.
+        if (j.file) {
+            j.file.reset();
+            dos::remove_host_path(j.path);
+        }
+        return {};
+    }
+    const std::size_t changes = changes_in_effect(ed.history);
+    if (changes == 0) return {};
+    char text[160];
+    const bool kept = !j.path.empty() && !j.failed;
+    const bool one = changes == 1;
+    if (kept)
+        std::snprintf(text, sizeof text, "%zu change%s not saved; %s can be restored when the track is opened again.",
+                      changes, one ? " was" : "s were", one ? "it" : "they");
+    else
+        std::snprintf(text, sizeof text, "%zu change%s not saved, and not journaled.", changes, one ? " was" : "s were");
+    return text;
+}
