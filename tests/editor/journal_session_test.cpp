@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/journal.h"
 #include "data/lp_codec.h"
 #include "display/pixels_fixture.h"
 #include "display/message_line.h"
@@ -308,6 +312,36 @@ TEST(JournalSession, ARunCutOffAtAnyKeyIsRestoredAsItWasAtThatKey) {
         }
     }
     EXPECT_GE(changed, 5);
+}
+
+// The built tarvik-headless in the program directory, the keys on its
+// standard input; its exit status and standard output.
+std::pair<int, std::string> headless(const std::string& program, const std::string& now, const std::string& keys) {
+    test::TempDir io;
+    test::write_file(io / "keys", keys);
+    std::string command = "cd '";
+    command.append(program).append("' && '").append(TARVIK_BINARY_DIR).append("/tarvik-headless' --keys - --now ");
+    command.append(now).append(" <'").append(io / "keys").append("' >'").append(io / "out").append("' 2>/dev/null");
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(io / "out")};
+}
+
+TEST(JournalSession, TarvikHeadlessCutOffAndOpenedAgainRestoresWithCtrlR) {
+    const std::string keys = "s 1 5 0 ENTER RIGHT DEL s RIGHT*3 DEL 9 ENTER TAB ALT-P UP ENTER UP";
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    EXPECT_EQ(headless(program, "20261222-093000", "e " + keys).first, 3);
+    const auto journal = journal::decode(test::read_file(journal_file(dir)));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->header.started, "20261222-093000");
+    EXPECT_EQ(journal->header.track, "indy");
+
+    const auto [status, out] = headless(program, "20261223-100000", "e CTRL-R ESC ENTER");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "\nSee you soon...\n\n\n");
+    // The adjust session was cut off after its second step: both steps count.
+    EXPECT_EQ(lp_files(dir), saved_after(keys + " ENTER ESC TAB TAB"));
+    EXPECT_FALSE(test::file_exists(journal_file(dir)));
 }
 
 }  // namespace
