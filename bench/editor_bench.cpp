@@ -59,8 +59,9 @@ void BM_ClearGraphArea(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearGraphArea);
 
-// Ctrl-Z on a fill of the whole lap, and Ctrl-Y making it again, the message
-// line's news included: the editor's part of the key, without the redraw.
+// Ctrl-Z on a fill of the whole lap and Ctrl-Y making it again, the message
+// line's news included: the editor's part of the two keys, without the
+// redraw. Timed as a pair, which keeps the timer's own cost out of it.
 void BM_UndoWholeLapFill(benchmark::State& state) {
     Lap lap;
     Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
@@ -69,12 +70,12 @@ void BM_UndoWholeLapFill(benchmark::State& state) {
     end_change(ed.history);
     for (auto _ : state) {
         undo_last_change(ed);
-        benchmark::ClobberMemory();
-        state.PauseTiming();
         redo_last_change(ed);
         ed.notices.clear();
-        state.ResumeTiming();
+        benchmark::ClobberMemory();
     }
+    state.counters["undo"] = benchmark::Counter(2.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UndoWholeLapFill);
 

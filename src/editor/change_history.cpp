@@ -55,19 +55,22 @@ void write_run(Change& c, Tables& m, int slot, int field, int first, std::span<c
     for (int i = 0; i < count; ++i) cell(m, slot, first + i, field) = values[i];
 }
 
+void put(Tables& m, const TableWrite& w, std::span<const std::int32_t> values) {
+    MTRX& table = *m[w.slot];
+    for (int i = 0; i < w.count; ++i) table[w.first - 1 + i][w.field] = values[i];
+}
+
 void put_before(const Change& c, Tables& m, Written* written) {
     for (auto w = c.writes.rbegin(); w != c.writes.rend(); ++w) {
-        const auto v = c.before(*w);
-        for (int i = 0; i < w->count; ++i) cell(m, w->slot, w->first + i, w->field) = v[i];
-        add_entry(written, c.group, journal::Kind::UNDO, w->slot, w->field, w->first, c.after(*w), v);
+        put(m, *w, c.before(*w));
+        add_entry(written, c.group, journal::Kind::UNDO, w->slot, w->field, w->first, c.after(*w), c.before(*w));
     }
 }
 
 void put_after(const Change& c, Tables& m, Written* written) {
     for (const TableWrite& w : c.writes) {
-        const auto v = c.after(w);
-        for (int i = 0; i < w.count; ++i) cell(m, w.slot, w.first + i, w.field) = v[i];
-        add_entry(written, c.group, journal::Kind::REDO, w.slot, w.field, w.first, c.before(w), v);
+        put(m, w, c.after(w));
+        add_entry(written, c.group, journal::Kind::REDO, w.slot, w.field, w.first, c.before(w), c.after(w));
     }
 }
 

@@ -18,9 +18,14 @@ void put_on_disk(Editor& ed, const Written& written) {
     ed.notify("Changes are not being journaled (cannot write the journal).");
 }
 
+// Where the writes go for the journal: nowhere when there is none.
+Written* for_journal(Editor& ed, Written& written) {
+    return ed.journal.path.empty() || ed.journal.failed ? nullptr : &written;
+}
+
 void record(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values,
             Written& written) {
-    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, &written);
+    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, for_journal(ed, written));
 }
 
 // To the file and the first record of the change, with news of it.
@@ -52,7 +57,7 @@ void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value) {
 
 void undo_last_change(Editor& ed) {
     Written written;
-    const Change* c = undo_change(ed.history, ed.m, &written);
+    const Change* c = undo_change(ed.history, ed.m, for_journal(ed, written));
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Undone", ed.history.done.size());
@@ -60,7 +65,7 @@ void undo_last_change(Editor& ed) {
 
 void redo_last_change(Editor& ed) {
     Written written;
-    const Change* c = redo_change(ed.history, ed.m, &written);
+    const Change* c = redo_change(ed.history, ed.m, for_journal(ed, written));
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Redone", ed.history.undone.size());
@@ -81,7 +86,7 @@ void restore_last_session(Editor& ed) {
     ed.slot = last.slot;
     ed.X = last.first;
     char text[96];
-    std::snprintf(text, sizeof text, "Restored %zu change%s; the last in %s at record %d.", j.previous_changes,
+    std::snprintf(text, sizeof text, "Restored %zu change%s; the last: %s, record %d.", j.previous_changes,
                   j.previous_changes == 1 ? "" : "s", filenames[last.slot], last.first);
     ed.notify(text);
 }

@@ -126,7 +126,7 @@ TEST(JournalSession, RestoreShowsTheFileAndRecordOfTheLastChangeAndIsOneChange) 
     // Ctrl-R, then Ctrl-Z takes the whole restore back and Ctrl-Y makes it again.
     auto s = test::run_program(program, "e CTRL-R SHOT CTRL-R CTRL-Z SHOT CTRL-Y SHOT CTRL-Z ESC ENTER");
     ASSERT_EQ(s->host.shots().size(), 3u);
-    EXPECT_TRUE(shows_message(s->host.shots()[0], "Restored 2 changes; the last in minrace.lp at record 42."));
+    EXPECT_TRUE(shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // the second Ctrl-R
     EXPECT_TRUE(shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
     EXPECT_TRUE(shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
