@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <filesystem>
+#include <random>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -78,6 +80,29 @@ void BM_UndoWholeLapFill(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UndoWholeLapFill);
+
+// One typed value stored with the journal on: the change recorded, its
+// entry appended to the journal file and flushed to the disk, as before the
+// next key is read.
+void BM_JournalOneChange(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    bench::Screen g;  // the host gives the journal's calendar time
+    const fs::path dir = fs::temp_directory_path() / ("tarvik-journal-bench-" + std::to_string(std::random_device{}()));
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    ed.journal.path = (dir / "journal" / "bench.jnl").string();
+    ed.journal.header = {2, "bench", RECORDS, journal::Source::LP, "", std::vector<std::uint32_t>(10, 0)};
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        write_value(ed, ChangeKind::typed_value, SPEED, ++value);
+        end_change(ed.history);
+    }
+    if (ed.journal.failed) state.SkipWithError("the journal could not be written");
+    ed.journal.file.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_JournalOneChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
