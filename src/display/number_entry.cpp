@@ -88,6 +88,7 @@ void Ring(int X) {
                                         300, 300, 300, 300, 300, 250, 200, 150, 100, 50};
     if (X != 1 && X != 2) return;
     const int base = X == 1 ? 600 : 1000;
+    dos::visual_bell();
     for (int offset : offsets) {
         dos::sound(base + offset);
         dos::delay(5);

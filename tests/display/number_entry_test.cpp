@@ -146,6 +146,8 @@ TEST(Ring, TwentyStepsOfFiveMillisecondsThenSilence) {
         EXPECT_EQ(tones[20].hz, 0);
         EXPECT_EQ(tones[20].ms, start + 100);
         EXPECT_EQ(screen.host().now_ms(), start + 100);
+        // Seen as well as heard, from its first step.
+        EXPECT_EQ(screen.host().bells(), std::vector<std::uint64_t>{start});
     }
 }
 
@@ -154,6 +156,7 @@ TEST(Ring, OtherValuesPlayNothing) {
     const auto start = screen.host().now_ms();
     for (int x : {0, 3, -1}) Ring(x);
     EXPECT_TRUE(screen.host().tones().empty());
+    EXPECT_TRUE(screen.host().bells().empty());
     EXPECT_EQ(screen.host().now_ms(), start);
 }
 
@@ -164,6 +167,7 @@ TEST(Ring, ReadySignalIsSignalTwoTwiceAHundredMillisecondsApart) {
     ASSERT_EQ(tones.size(), 42u);
     EXPECT_EQ(test::count_signals(tones, 2), 2);
     EXPECT_EQ(tones[21].ms - tones[20].ms, 100u);
+    EXPECT_EQ(screen.host().bells(), (std::vector<std::uint64_t>{tones[0].ms, tones[21].ms}));
 }
 
 }  // namespace
