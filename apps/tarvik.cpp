@@ -7,7 +7,6 @@
 #include <string>
 
 #include "flow/run.h"
-#include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/sdl_host.h"
 
@@ -49,8 +48,8 @@ int main(int argc, char** argv) {
         std::fputs("tarvik: cannot find the current directory\n", stderr);
         return 1;
     }
-    dos::set_current_directory(here.string());
-    // Screenshots go where the program was started, whatever it enters later.
+    // Binding the host makes this the program's directory. Screenshots go
+    // where the program was started, whatever it enters later.
     options.screenshot_dir = here.string();
     dos::SdlHost host(std::move(options));
     dos::bind_host(&host);

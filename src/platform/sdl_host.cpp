@@ -10,13 +10,13 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_mouse.h"
 #include "platform/sdl_picture.h"
 #include "platform/sdl_speaker.h"
-#include "platform/steady_clock.h"
 
 namespace dos {
 
@@ -330,7 +330,6 @@ struct SdlHost::Impl {
 SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->measuring = !impl_->options.latency_log.empty();
-    reset_keyboard_pace();
 }
 
 SdlHost::~SdlHost() {

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "platform/quiet_stderr.h"
-#include "platform/steady_clock.h"
 
 namespace dos::sdl {
 
@@ -57,8 +56,6 @@ std::uint64_t ToneClock::sample_at(std::uint64_t host_us) {
     return anchor_sample_;
 }
 
-std::uint64_t SdlSpeaker::clock_us() { return steady_us(); }
-
 bool SdlSpeaker::open() {
     if (device_) return true;
     {
@@ -94,7 +91,7 @@ bool SdlSpeaker::open() {
         // Up to two blocks or 10 ms more is tolerated before starting
         // afresh, which keeps a tone within 25 ms of its call.
         clock_ = ToneClock(rate_, block + block / 2, std::max<std::uint64_t>(2 * block, static_cast<std::uint64_t>(rate_) / 100));
-        clock_.observe(clock_us(), 0, 0);
+        clock_.observe(steady_us(), 0, 0);
     }
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -115,7 +112,7 @@ void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
     if (!device_) return;
     std::lock_guard<std::mutex> lock(mutex_);
     const std::uint64_t sample = wave_.change(clock_.sample_at(host_us), hz);
-    if (measuring_) changes_.push_back({clock_us(), hz, sample});
+    if (measuring_) changes_.push_back({steady_us(), hz, sample});
 }
 
 void SdlSpeaker::measure() {
@@ -141,7 +138,7 @@ std::vector<SdlSpeaker::Measured> SdlSpeaker::measured() {
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int bytes) {
     auto* speaker = static_cast<SdlSpeaker*>(self);
-    const std::uint64_t now = clock_us();
+    const std::uint64_t now = steady_us();
     const auto count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
     std::lock_guard<std::mutex> lock(speaker->mutex_);
     if (speaker->measuring_ && speaker->blocks_.size() < speaker->blocks_.capacity())

@@ -1,4 +1,4 @@
-#include "platform/steady_clock.h"
+#include "platform/clock.h"
 
 #ifdef _WIN32
 #include <windows.h>
