@@ -224,7 +224,11 @@ struct SdlHost::Impl {
     sdl::WindowGeometry geometry() const {
         sdl::WindowGeometry g;
         SDL_GetWindowSize(window, &g.w, &g.h);
-        SDL_GetWindowSizeInPixels(window, &g.pixel_w, &g.pixel_h);
+        // The surface's size is the window's in pixels, on every SDL 2.
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+            g.pixel_w = surface->w;
+            g.pixel_h = surface->h;
+        }
         g.box = letterbox(g.pixel_w, g.pixel_h);
         return g;
     }
