@@ -108,7 +108,9 @@ TEST_F(DummyVideo, TheBellIsOnByDefaultOnlyWithoutAnAudioDevice) {
 }
 
 TEST(NoAudioDevice, OneLineOfItsOwnAndNothingFromTheAudioLibraries) {
-    for (const char* audio : {"dummy", "no-such-driver"}) {
+    // ALSA without a sound card reports it on standard error line after
+    // line; with one, the program has sound and says nothing.
+    for (const char* audio : {"dummy", "no-such-driver", "alsa"}) {
         SCOPED_TRACE(audio);
         test::TempDir dir;
         test::make_dirs(dir / "tarvik");
@@ -125,7 +127,9 @@ TEST(NoAudioDevice, OneLineOfItsOwnAndNothingFromTheAudioLibraries) {
             std::this_thread::sleep_for(300ms);
             EXPECT_TRUE(tarvik.running());
         }
-        EXPECT_EQ(test::read_file(err), "tarvik: no audio device; running silent\n");
+        const std::string said = test::read_file(err);
+        if (std::string(audio) == "alsa" && said.empty()) continue;
+        EXPECT_EQ(said, "tarvik: no audio device; running silent\n");
     }
 }
 
