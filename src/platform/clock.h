@@ -1,6 +1,8 @@
 #pragma once
-// The real hosts' time: a steady clock that never goes back, and the time of
-// the calendar that names backups and journals.
+// The real hosts' time: a steady clock that never goes back, a sleep to an
+// absolute deadline on it, so that a run of pauses keeps its length however
+// late each wake-up is, and the time of the calendar that names backups and
+// journals.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +13,8 @@ namespace dos {
 
 // Microseconds since an arbitrary start.
 std::uint64_t steady_us();
+// Sleeps until steady_us() reaches deadline; at once when it has.
+void sleep_until_us(std::uint64_t deadline);
 
 // A moment of the calendar, to the second.
 struct CalendarTime {
