@@ -2,6 +2,7 @@
 // their journal.
 
 #include <cstdio>
+#include <string>
 
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -11,16 +12,15 @@ namespace {
 // The writes on the disk before the next key is read, or once the news that
 // they are not.
 void put_on_disk(Editor& ed, const Written& written) {
-    SessionJournal& j = ed.journal;
-    if (j.path.empty() || j.failed || written.empty()) return;
-    if (append_to_journal(j, written)) return;
-    j.failed = true;
+    if (!journaling(ed.journal) || written.empty()) return;
+    if (append_to_journal(ed.journal, written)) return;
+    ed.journal.failed = true;
     ed.notify("Changes are not being journaled (cannot write the journal).");
 }
 
 // Where the writes go for the journal: nowhere when there is none.
 Written* for_journal(Editor& ed, Written& written) {
-    return ed.journal.path.empty() || ed.journal.failed ? nullptr : &written;
+    return journaling(ed.journal) ? &written : nullptr;
 }
 
 void record(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values,
@@ -33,13 +33,10 @@ void show_change(Editor& ed, const Change& c, const char* done, std::size_t more
     const TableWrite& first = c.writes.front();
     ed.slot = first.slot;
     ed.X = first.first;
+    const std::string left = more == 0 ? "No more." : std::to_string(more) + " more.";
     char text[96];
-    if (more == 0)
-        std::snprintf(text, sizeof text, "%s: %s, %s. No more.", done, describe(c, ed.N).c_str(),
-                      filenames[first.slot]);
-    else
-        std::snprintf(text, sizeof text, "%s: %s, %s. %zu more.", done, describe(c, ed.N).c_str(),
-                      filenames[first.slot], more);
+    std::snprintf(text, sizeof text, "%s: %s, %s. %s", done, describe(c, ed.N).c_str(), filenames[first.slot],
+                  left.c_str());
     ed.notify(text);
 }
 

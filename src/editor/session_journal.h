@@ -26,6 +26,9 @@ struct SessionJournal {
     std::size_t previous_changes = 0;
 };
 
+// Whether the session's writes go to the journal.
+inline bool journaling(const SessionJournal& j) { return !j.path.empty() && !j.failed; }
+
 // The changes in effect at the end of a journal, counted as the editor's
 // history counted them, replayed on a copy of the loaded tables of N records.
 // nullopt when an entry does not fit those tables.

@@ -110,7 +110,7 @@ std::string end_journal(Editor& ed, bool written) {
     const std::size_t changes = changes_in_effect(ed.history);
     if (changes == 0) return {};
     char text[160];
-    const bool kept = !j.path.empty() && !j.failed;
+    const bool kept = journaling(j);
     const bool one = changes == 1;
     if (kept)
         std::snprintf(text, sizeof text, "%zu change%s not saved; %s can be restored when the track is opened again.",
