@@ -2,10 +2,15 @@
 // The exit menu after ESC in the editor: leave with or without saving the LP
 // files and their TXT exports, or go back to the editor.
 
+#include <string>
+#include <vector>
+
 #include "data/mtrx.h"
 #include "flow/directories.h"
 
 // True when the user leaves: the program directory is current again. False
 // back to the editor (BACKSPACE). A file that cannot be written keeps the
-// user in the menu.
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m);
+// user in the menu. Before a save replaces a file, the old one goes into a
+// backup set of the track (flow/backups.h); a file saved without one (its
+// line says "OK, no backup.") is added to `unbacked` as a host path.
+bool exit_menu(const Directories& dirs, int type, int N, Tables& m, std::vector<std::string>& unbacked);

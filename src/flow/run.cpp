@@ -7,6 +7,8 @@
 #include "display/editor_screen.h"
 #include "flow/directories.h"
 #include "flow/editing.h"
+#include "flow/farewell.h"
+#include "flow/program_files.h"
 #include "flow/game_choice.h"
 #include "flow/loading.h"
 #include "flow/working_files.h"
@@ -16,6 +18,10 @@
 #include "title/intro.h"
 
 namespace {
+
+// The message line's notice for a track whose directory name cannot name
+// its journal and backups.
+constexpr const char* UNUSABLE_NAME = "Track name unfit for a file name: no journal, no backups.";
 
 constexpr std::size_t TABLE_BYTES = sizeof(MTRX);  // 29040
 
@@ -79,11 +85,12 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    edit_session(ed, dirs);
+    if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
+    const FarewellLines farewell = edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();
-    dos::cprintf("\nSee you soon...\n\n\n");
+    say_farewell(farewell);
     return 0;
 }
 

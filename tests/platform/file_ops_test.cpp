@@ -53,11 +53,11 @@ TEST(FileOps, FailedAppendLeavesTheFileAsItWas) {
         F fault;
         bool opens;
     } cases[] = {
-        {{F::CREATE, 0, 0, F::APPEND}, false},
-        {{F::WRITE, 0, 0, F::APPEND}, true},
-        {{F::WRITE, 0, 3, F::APPEND}, true},  // part of the bytes reach the disk
-        {{F::SYNC, 0, 0, F::APPEND}, true},
-        {{F::RENAME, 0, 0, F::APPEND}, true},
+        {{.kind = F::CREATE, .ops = F::APPEND}, false},
+        {{.kind = F::WRITE, .ops = F::APPEND}, true},
+        {{.kind = F::WRITE, .bytes = 3, .ops = F::APPEND}, true},  // part of the bytes reach the disk
+        {{.kind = F::SYNC, .ops = F::APPEND}, true},
+        {{.kind = F::RENAME, .ops = F::APPEND}, true},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -78,7 +78,7 @@ TEST(FileOps, FailedAppendLeavesTheFileAsItWas) {
 
     // Room for one append of two: the first is whole, the second gone.
     test::TempDir dir;
-    Fault fault({F::WRITE, 0, 6, F::APPEND});
+    Fault fault({.kind = F::WRITE, .bytes = 6, .ops = F::APPEND});
     auto f = dos::AppendFile::open(dir / "record");
     EXPECT_TRUE(f->append("first"));
     EXPECT_FALSE(f->append("second"));
@@ -129,7 +129,7 @@ TEST(FileOps, OneStepOperationsFailUnderTheFault) {
     };
     for (const auto& c : cases) {
         {
-            Fault fault({F::CREATE, 0, 0, c.op});
+            Fault fault({.kind = F::CREATE, .ops = c.op});
             EXPECT_FALSE(c.run(dir)) << c.op;
             EXPECT_EQ(dos::injected_failures(), 1) << c.op;
         }
@@ -148,7 +148,7 @@ TEST(FileOps, CopyIsWholeOrNothing) {
     test::write_file(dir / "to", "old copy");
     for (F::Kind kind : {F::CREATE, F::WRITE, F::SYNC, F::RENAME}) {
         {
-            Fault fault({kind, 0, 3, F::COPY});
+            Fault fault({.kind = kind, .bytes = 3, .ops = F::COPY});
             EXPECT_TRUE(dos::replace_host_file(dir / "other", "a replacement is no copy")) << kind;
             EXPECT_FALSE(dos::copy_host_file(dir / "from", dir / "to")) << kind;
             EXPECT_EQ(dos::injected_failures(), 1) << kind;
@@ -157,7 +157,7 @@ TEST(FileOps, CopyIsWholeOrNothing) {
         EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"from", "other", "to"})) << kind;
     }
     // The saves' faults alone strike replacements, not copies.
-    Fault saves({F::CREATE, 0, 0});
+    Fault saves({.kind = F::CREATE});
     EXPECT_TRUE(dos::copy_host_file(dir / "from", dir / "to"));
     EXPECT_FALSE(dos::replace_host_file(dir / "other", "x"));
 }
