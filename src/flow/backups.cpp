@@ -115,10 +115,12 @@ bool Set::keep(const std::string& from, const std::string& name) {
     return dos::copy_host_file(from, joined(set, name));
 }
 
-bool rotate(const std::string& track_backups) {
-    const std::vector<std::string> sets = sets_of(track_backups);
+bool rotate(const std::string& track_backups, const std::string& made) {
+    std::vector<std::string> others = sets_of(track_backups);
+    const bool has_made = std::erase(others, made) > 0;
+    const std::size_t room = has_made ? KEPT - 1 : KEPT;
     bool all = true;
-    for (std::size_t k = 0; k + KEPT < sets.size(); ++k) all = remove_set(joined(track_backups, sets[k])) && all;
+    for (std::size_t k = 0; k + room < others.size(); ++k) all = remove_set(joined(track_backups, others[k])) && all;
     return all;
 }
 

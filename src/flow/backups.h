@@ -53,8 +53,9 @@ private:
     bool failed_ = false;  // the set's directory could not be made
 };
 
-// Removes the oldest sets of a track beyond the KEPT newest; false when one
-// could not be removed wholly.
-bool rotate(const std::string& track_backups);
+// Removes the oldest sets of a track beyond the KEPT newest, never the set
+// `made` (the one a save has just made, even when the clock has gone back
+// behind older sets); false when one could not be removed wholly.
+bool rotate(const std::string& track_backups, const std::string& made);
 
 }  // namespace backups

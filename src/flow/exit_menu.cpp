@@ -147,7 +147,7 @@ bool exit_menu(const Directories& dirs, int type, int N, Tables& m, std::vector<
             break;
         default: refusal_signal(); continue;
         }
-        if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track));
+        if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track), backup.set->name());
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
         // knowing ESC, and says what was not written.
