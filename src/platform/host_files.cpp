@@ -261,10 +261,11 @@ bool remove_host_path(const std::string& path) {
     return S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
 }
 
-bool is_replacement_temporary(std::string_view name) {
+bool is_replacement_temporary(std::string_view name, std::string_view of) {
     // "." NAME ".tmp-" PID "-" N, as open_replacement_as names them.
     const std::size_t mark = name.rfind(".tmp-");
     if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+    if (!of.empty() && name.substr(1, mark - 1) != of) return false;
     const std::string_view tail = name.substr(mark + 5);
     const std::size_t dash = tail.find('-');
     const auto digits = [](std::string_view d) {
@@ -273,12 +274,12 @@ bool is_replacement_temporary(std::string_view name) {
     return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
 }
 
-std::vector<std::string> remove_replacement_temporaries(const std::string& directory) {
+std::vector<std::string> remove_replacement_temporaries(const std::string& directory, std::string_view of) {
     std::vector<std::string> removed;
     for (const std::string& name : list_host_directory(directory).value_or(std::vector<std::string>{})) {
         const std::string path = directory + "/" + name;
         struct stat st {};
-        if (is_replacement_temporary(name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        if (is_replacement_temporary(name, of) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             remove_host_path(path))
             removed.push_back(name);
     }
