@@ -1,5 +1,9 @@
 #include "flow/program_files.h"
 
+#include "flow/backups.h"
+#include "platform/dosfile.h"
+#include "platform/host_files.h"
+
 namespace {
 
 // Room for "KEY.jnl.old" in a name of 255 bytes.
@@ -31,3 +35,19 @@ std::string journal_path(const std::string& program, const std::string& key) {
 }
 
 std::string backups_path(const std::string& program, const std::string& key) { return program + "/backups/" + key; }
+
+void remove_cut_off_temporaries(const Directories& dirs) {
+    if (dirs.track.empty()) return;
+    dos::remove_replacement_temporaries(dirs.track);
+    const std::string here = dos::current_directory();
+    dos::set_current_directory(dirs.track);
+    if (const auto exports = dos::find_directory(backups::EXPORTS)) dos::remove_replacement_temporaries(*exports);
+    dos::set_current_directory(here);
+    const auto key = track_key_of(dirs.track);
+    if (!key) return;
+    const std::string sets = backups_path(dirs.program, *key);
+    for (const std::string& set : backups::sets_of(sets)) {
+        dos::remove_replacement_temporaries(sets + "/" + set);
+        dos::remove_replacement_temporaries(sets + "/" + set + "/" + backups::EXPORTS);
+    }
+}

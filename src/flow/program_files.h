@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "flow/directories.h"
+
 // The key a track's journal and backups go by: the name of its directory as
 // it stands on the disk, lower-cased, used as one path component. nullopt
 // when that name is no plain file name (empty, "." or "..", a separator, a
@@ -21,3 +23,8 @@ std::string journal_path(const std::string& program, const std::string& key);
 // program/backups/KEY, which holds the track's backup sets.
 std::string backups_path(const std::string& program, const std::string& key);
 
+
+// Removes what saves cut off by a crash, a kill or a power cut left of the
+// file layer's replacement temporaries: in the track directory, its export
+// directory and the track's backup sets. Called when the track is opened.
+void remove_cut_off_temporaries(const Directories& dirs);

@@ -71,6 +71,8 @@ int run_phases() {
         prep = prepare_track(dirs, type, track.trkid);
     }
 
+    remove_cut_off_temporaries(dirs);
+
     Tables m;
     load_track_tables(prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
