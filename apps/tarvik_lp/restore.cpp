@@ -7,7 +7,7 @@
 #include "flow/backups.h"
 #include "flow/program_files.h"
 #include "game_dirs.h"
-#include "platform/clock.h"
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 

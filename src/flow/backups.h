@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/calendar.h"
 
 namespace backups {
 
