@@ -132,7 +132,9 @@ TEST(TarvikLpBackups, RestoreRefusals) {
     for (const auto& c : cases) {
         const auto r = lp(g.root.path(), c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
-        if (c.status == 1) EXPECT_EQ(r.err, c.err) << c.args;
+        if (c.status == 1) {
+            EXPECT_EQ(r.err, c.err) << c.args;
+        }
         EXPECT_EQ(r.out, "") << c.args;
     }
     EXPECT_TRUE(test::snapshot(g.root.path()) == before);

@@ -42,7 +42,9 @@ TEST(Backups, TrackKeyIsTheLowerCasedNameOrNone) {
     for (const auto& [name, key] : cases) {
         const auto got = track_key(name);
         EXPECT_EQ(got.has_value(), key != nullptr) << name;
-        if (got && key) EXPECT_EQ(*got, key);
+        if (got && key) {
+            EXPECT_EQ(*got, key);
+        }
     }
     EXPECT_EQ(track_key(std::string(240, 'X')), std::string(240, 'x'));
     EXPECT_EQ(track_key_of("/games/ir2/tracks/AUSTRAL"), "austral");
@@ -173,6 +175,21 @@ TEST(Backups, TheTwentyNewestSetsAreKept) {
     EXPECT_EQ(sets.size(), backups::KEPT);
     EXPECT_EQ(sets.front(), "20000101-000000");
     EXPECT_EQ(g.set("20000101-000000").size(), 9u);
+}
+
+TEST(Backups, OpeningATrackRemovesTheTemporariesOfCutOffSaves) {
+    Game g(true);
+    const std::vector<std::string> ours = {
+        g.root / (TRACK + ".race.lp.tmp-41-1"), g.root / (TRACK + "tarvik/.pit.txt.tmp-41-9"),
+        g.sets() + "/20000101-000000/.race.lp.tmp-41-3", g.sets() + "/20000101-000000/tarvik/.race.txt.tmp-41-4"};
+    const std::vector<std::string> others = {g.root / (TRACK + ".race.lp.tmp-41"), g.root / (TRACK + "race.lp.tmp-41-1"),
+                                             g.root / "tracks/.race.lp.tmp-41-1", g.program + "/.race.lp.tmp-41-1"};
+    test::make_dirs(g.sets() + "/20000101-000000/tarvik");
+    for (const auto& group : {ours, others})
+        for (const std::string& path : group) test::write_file(path, "x");
+    EXPECT_EQ(test::run_program(g.program, "a l ESC ESC")->exit_code, 0);
+    for (const std::string& path : ours) EXPECT_FALSE(test::file_exists(path)) << path;
+    for (const std::string& path : others) EXPECT_TRUE(test::file_exists(path)) << path;
 }
 
 TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {

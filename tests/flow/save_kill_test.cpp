@@ -132,7 +132,9 @@ TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
             EXPECT_EQ(path.find(".tmp-"), std::string::npos) << path << " (" << temporaries << " after the kill)";
         const test::Tree reopened = test::game_files(g.root.path());
         for (const auto& [path, bytes] : after)
-            if (path.find(".tmp-") == std::string::npos) EXPECT_EQ(reopened.at(path), bytes) << path;
+            if (path.find(".tmp-") == std::string::npos) {
+                EXPECT_EQ(reopened.at(path), bytes) << path;
+            }
     }
 }
 

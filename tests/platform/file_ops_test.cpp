@@ -162,4 +162,32 @@ TEST(FileOps, CopyIsWholeOrNothing) {
     EXPECT_FALSE(dos::replace_host_file(dir / "other", "x"));
 }
 
+TEST(FileOps, ReplacementTemporariesAreKnownByTheirName) {
+    const std::pair<const char*, bool> cases[] = {
+        {".race.lp.tmp-123-4", true},     {".RACE.LP.tmp-1-1", true},  {".x.tmp-0-0", true},
+        {".a.tmp-b.tmp-99-100", true},    {"race.lp.tmp-123-4", false}, {"..tmp-1-1", false},
+        {".race.lp.tmp-123-", false},     {".race.lp.tmp--4", false},  {".race.lp.tmp-12a-4", false},
+        {".race.lp.tmp-123-4.bak", false}, {".race.lp", false},         {".tmp-1-2", false},
+    };
+    for (const auto& [name, temporary] : cases) EXPECT_EQ(dos::is_replacement_temporary(name), temporary) << name;
+    EXPECT_TRUE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "race.lp"));
+    EXPECT_FALSE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "pit.lp"));
+    EXPECT_FALSE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "RACE.LP"));
+
+    // What a replacement really leaves, cut off before its commit.
+    test::TempDir dir;
+    std::string temp;
+    std::FILE* stream = dos::open_replacement(dir / "race.lp", temp);
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    const std::string left = temp.substr(temp.rfind('/') + 1);
+    EXPECT_TRUE(dos::is_replacement_temporary(left, "race.lp")) << left;
+    test::write_file(dir / ".pit.lp.tmp-1-1", "");
+    test::write_file(dir / "race.lp", "kept");
+    test::make_dirs(dir / ".dir.tmp-1-1");
+    EXPECT_EQ(dos::remove_replacement_temporaries(dir.path(), "race.lp"), std::vector<std::string>{left});
+    EXPECT_EQ(dos::remove_replacement_temporaries(dir.path()), std::vector<std::string>{".pit.lp.tmp-1-1"});
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{".dir.tmp-1-1", "race.lp"}));
+}
+
 }  // namespace
