@@ -177,6 +177,28 @@ TEST(Backups, TheTwentyNewestSetsAreKept) {
     EXPECT_EQ(g.set("20000101-000000").size(), 9u);
 }
 
+TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
+    test::TempDir root;
+    const std::string program = test::make_game(root.path(), 0);
+    test::TrackLayout layout;
+    layout.trkid = "what?";
+    layout.N = N;
+    test::make_track(root.path(), layout);
+    // The typed entry of the track menu; the editor's first pass; a save.
+    auto s = test::run_program(program, "q \"what?\" ENTER SHOT ESC ENTER");
+    EXPECT_EQ(s->exit_code, 0);
+    ASSERT_EQ(s->host.shots().size(), 1u);
+    EXPECT_TRUE(test::shows(s->host.shots()[0], 150, 469, "Track name unfit for a file name: no journal, no backups.",
+                            dos::WHITE));
+    std::string farewell = FAREWELL;
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_TRUE(test::shows(s->host.last_screen(), 170, 110 + 30 * (k - 1), "OK, no backup.")) << k;
+        farewell += "Saved without a backup: " + (root / "tracks/what?/") + filenames[k] + "\n";
+    }
+    EXPECT_EQ(s->host.console(), farewell);
+    EXPECT_FALSE(fs::exists(program + "/backups"));
+}
+
 TEST(Backups, OpeningATrackRemovesTheTemporariesOfCutOffSaves) {
     Game g(true);
     const std::vector<std::string> ours = {
