@@ -140,6 +140,19 @@ TEST(TarvikLpBackups, RestoreRefusals) {
     EXPECT_TRUE(test::snapshot(g.root.path()) == before);
 }
 
+TEST(TarvikLpBackups, AFileWrittenTakesTheTemporariesLeftBesideItAway) {
+    Game g;
+    const std::string track = g.root / "tracks/monza";
+    for (const char* name : {".race.txt.tmp-77-1", ".race.txt.tmp-78-2", ".pit.txt.tmp-77-3"})
+        test::write_file(track + "/" + name, "cut off");
+    const auto r = lp(track, "export race.lp -o race.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(test::file_exists(track + "/.race.txt.tmp-77-1"));
+    EXPECT_FALSE(test::file_exists(track + "/.race.txt.tmp-78-2"));
+    EXPECT_TRUE(test::file_exists(track + "/.pit.txt.tmp-77-3"));
+    EXPECT_TRUE(test::file_exists(track + "/race.txt"));
+}
+
 TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
     using F = dos::WriteFault;
     for (const F& fault : {F{.kind = F::WRITE, .ops = F::COPY}, F{.kind = F::CREATE, .ops = F::MAKE_DIRECTORY}}) {
