@@ -10,7 +10,7 @@
 #include <string>
 
 #include "flow/run.h"
-#include "platform/clock.h"
+#include "platform/calendar.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
 #include "platform/program_exit.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/clock.h"
+#include "platform/calendar.h"
 #include "platform/host.h"
 #include "platform/host_dirs.h"
 

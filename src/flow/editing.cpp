@@ -4,11 +4,17 @@
 #include "flow/exit_menu.h"
 #include "flow/journal_files.h"
 
-std::string edit_session(Editor& ed, const Directories& dirs) {
+FarewellLines edit_session(Editor& ed, const Directories& dirs) {
+    std::vector<std::string> unbacked;
     ExitChoice choice;
     do {
         command_loop(ed);
-        choice = exit_menu(dirs, ed.type, ed.N, ed.m);
+        choice = exit_menu(dirs, ed.type, ed.N, ed.m, unbacked);
     } while (choice == BACK_TO_EDITOR);
-    return end_journal(ed, choice == LEAVE_WRITTEN);
+
+    FarewellLines farewell;
+    for (const std::string& path : unbacked) farewell.push_back("Saved without a backup: " + path);
+    if (std::string unsaved = end_journal(ed, choice == LEAVE_WRITTEN); !unsaved.empty())
+        farewell.push_back(std::move(unsaved));
+    return farewell;
 }

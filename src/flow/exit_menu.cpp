@@ -1,12 +1,17 @@
 #include "flow/exit_menu.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "display/signals.h"
+#include "flow/backups.h"
+#include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
@@ -18,6 +23,25 @@ namespace {
 // is still there, so the user is told and kept in the menu.
 constexpr const char* NOT_WRITTEN = "FAILED: not written.";
 constexpr const char* NOT_WRITTEN_TXT = "  FAILED: not written.";
+
+// What one choice of the menu keeps of the files it replaces: a backup set
+// (none when the track has no key), and the files saved without a backup.
+struct SaveBackups {
+    std::optional<backups::Set> set;
+    std::vector<std::string>& unbacked;
+
+    // Keeps the file at the DOS path, to go into the set as `inside` and the
+    // file's name; true when it is kept or there is none to keep.
+    bool keep(const std::string& path, const std::string& inside) {
+        const std::string host = dos::resolve(path);
+        if (!set) return dos::File::open(path, "rb") == nullptr;
+        return set->keep(host, inside + host.substr(host.rfind('/') + 1));
+    }
+    void saved_without(const std::string& path) {
+        const std::string host = dos::resolve(path);
+        if (std::find(unbacked.begin(), unbacked.end(), host) == unbacked.end()) unbacked.push_back(host);
+    }
+};
 
 void draw_menu() {
     static const char* const lines[] = {
@@ -42,25 +66,24 @@ struct SavePass {
     int x;                 // of the file lines
     const char* progress;  // before the file number
     const char* ok;
+    const char* ok_no_backup;
     const char* failed;
-    bool (*write)(int slot, const MTRX& table, int N);
+    std::string (*path)(int slot);  // the file's DOS path
+    const char* backup_place;       // where in a backup set it goes
+    bool (*write)(const char* path, const MTRX& table, int N);
     bool empties_panel;    // each written file's line of the file panel is cleared
 };
 
-bool write_lp(int slot, const MTRX& table, int N) { return write_lp_file(filenames[slot], table, N); }
-
-bool write_export(int slot, const MTRX& table, int N) {
-    const std::string path = std::string("tarvik\\") + filenames2[slot];
-    return write_txt_file(path.c_str(), table, N);
-}
+std::string lp_path(int slot) { return filenames[slot]; }
+std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
 constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              NOT_WRITTEN, write_lp, true};
+                              "OK, no backup.", NOT_WRITTEN, lp_path, "", write_lp_file, true};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               NOT_WRITTEN_TXT, write_export, false};
+                               "  OK, no backup.", NOT_WRITTEN_TXT, export_path, "tarvik/", write_txt_file, false};
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveBackups& backup) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -73,10 +96,13 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
         std::snprintf(text, sizeof text, "%s%d...", pass.progress, k);
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
-        const bool ok = m[k] && pass.write(k, *m[k], N);
+        const std::string path = pass.path(k);
+        const bool kept = backup.keep(path, pass.backup_place);
+        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N);
+        if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, ok ? pass.ok : pass.failed);
+        outtextxy(pass.x, row + 10, !ok ? pass.failed : kept ? pass.ok : pass.ok_no_backup);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
@@ -89,33 +115,40 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m) { return write_pass(LP_PASS, type, N, m); }
+bool write_lp_files(int type, int N, Tables& m, SaveBackups& backup) {
+    return write_pass(LP_PASS, type, N, m, backup);
+}
 
-bool write_exports(int type, int N, Tables& m) {
+bool write_exports(int type, int N, Tables& m, SaveBackups& backup) {
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m);
+    return write_pass(TXT_PASS, type, N, m, backup);
 }
 
 }  // namespace
 
-ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m) {
+ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, std::vector<std::string>& unbacked) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
+    const std::optional<std::string> track = track_key_of(dirs.track);
     for (;;) {
         const int key = getch();
         bool lp = true, txt = true;
+        // Each save keeps what it replaces in a set of its own.
+        SaveBackups backup{std::nullopt, unbacked};
+        if (track) backup.set.emplace(backups_path(dirs.program, *track), dos::host().calendar_time());
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m); break;
-        case KEY_TAB: txt = write_exports(type, N, m); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, backup); break;
+        case KEY_TAB: txt = write_exports(type, N, m, backup); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m);
-            txt = write_exports(type, N, m);
+            lp = write_lp_files(type, N, m, backup);
+            txt = write_exports(type, N, m, backup);
             break;
         default: refusal_signal(); continue;
         }
+        if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track), backup.set->name());
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
         // knowing ESC, and says what was not written.

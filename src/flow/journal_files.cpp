@@ -1,11 +1,9 @@
 #include "flow/journal_files.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "platform/dosfile.h"
-#include "platform/host_dirs.h"
+#include "flow/program_files.h"
 #include "platform/host_files.h"
 
 namespace {
@@ -13,24 +11,6 @@ namespace {
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// The track directory's name as it stands on the disk; empty when it is
-// not found there.
-std::string name_on_disk(const Directories& dirs, const std::string& trkid) {
-    const auto names = dos::list_host_directory(dos::host_parent(dirs.track));
-    if (!names) return {};
-    const auto it = std::find_if(names->begin(), names->end(),
-                                 [&](const std::string& n) { return lower(n) == lower(trkid); });
-    return it != names->end() ? *it : std::string();
-}
-
-// A name that can stand as one path component of a file of its own.
-bool plain_file_name(const std::string& name) {
-    if (name.empty() || name.size() > 200 || name.find_first_not_of('.') == std::string::npos) return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32;
-    });
 }
 
 // "2000-01-01 00:00" from a journal's "20000101-000000".
@@ -75,25 +55,19 @@ void look_at_previous(Editor& ed) {
 
 }  // namespace
 
-void begin_journal(Editor& ed, const Directories& dirs, const std::string& trkid, LoadSource source) {
+void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
     SessionJournal& j = ed.journal;
     j = {};
-    const std::string name = name_on_disk(dirs, trkid);
-    if (!plain_file_name(name)) {
-        ed.notify("Changes are not journaled: the track's name is no file name.");
-        return;
-    }
+    // A track without a key has no journal; run() says so.
+    const auto key = track_key_of(dirs.track);
+    if (!key) return;
+    j.path = journal_path(dirs.program, *key);
     j.header.game = ed.type;
-    j.header.track = name;
+    j.header.track = *key;
     j.header.N = ed.N;
     j.header.source = source == LoadSource::TXT ? journal::Source::TXT : journal::Source::LP;
     for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
         j.header.tables.push_back(journal::table_checksum(*ed.m[slot], ed.N));
-
-    const std::string current = dos::current_directory();
-    dos::set_current_directory(dirs.program);
-    j.path = dos::resolve("journal\\" + lower(name) + ".jnl");
-    dos::set_current_directory(current);
     look_at_previous(ed);
 }
 

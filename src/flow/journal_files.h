@@ -9,10 +9,10 @@
 #include "flow/directories.h"
 #include "flow/working_files.h"
 
-// Sets up the session's journal, journal\TRKID.jnl in the program directory,
-// for the tables just loaded, and queues the news of a journal a former
-// session left: its changes to restore with Ctrl-R, or why they cannot be.
-void begin_journal(Editor& ed, const Directories& dirs, const std::string& trkid, LoadSource source);
+// Sets up the session's journal (flow/program_files.h) for the tables just
+// loaded, and queues the news of a journal a former session left: its
+// changes to restore with Ctrl-R, or why they cannot be.
+void begin_journal(Editor& ed, const Directories& dirs, LoadSource source);
 
 // After the exit menu: the session's journal removed when the files were
 // written; otherwise the farewell's line about the changes not saved (empty

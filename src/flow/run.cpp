@@ -7,6 +7,8 @@
 #include "display/editor_screen.h"
 #include "flow/directories.h"
 #include "flow/editing.h"
+#include "flow/farewell.h"
+#include "flow/program_files.h"
 #include "flow/game_choice.h"
 #include "flow/journal_files.h"
 #include "flow/loading.h"
@@ -17,6 +19,10 @@
 #include "title/intro.h"
 
 namespace {
+
+// The message line's notice for a track whose directory name cannot name
+// its journal and backups.
+constexpr const char* UNUSABLE_NAME = "Track name unfit for a file name: no journal, no backups.";
 
 constexpr std::size_t TABLE_BYTES = sizeof(MTRX);  // 29040
 
@@ -66,6 +72,8 @@ int run_phases() {
         prep = prepare_track(dirs, type, track.trkid);
     }
 
+    remove_cut_off_temporaries(dirs);
+
     Tables m;
     load_track_tables(prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
@@ -80,13 +88,13 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    begin_journal(ed, dirs, track.trkid, prep->source);
-    const std::string unsaved = edit_session(ed, dirs);
+    if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
+    begin_journal(ed, dirs, prep->source);
+    const FarewellLines farewell = edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();
-    if (!unsaved.empty()) dos::cprintf("\n%s\n", unsaved.c_str());
-    dos::cprintf("\nSee you soon...\n\n\n");
+    say_farewell(farewell);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/calendar.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
 

@@ -35,6 +35,7 @@ std::optional<std::vector<std::string>> list_host_directory(const std::string& p
 }
 
 bool make_host_directory(const std::string& path) {
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) return false;
     std::error_code ec;
     return fs::create_directory(path, ec) && !ec;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 
 namespace dos {
 
@@ -258,6 +259,31 @@ bool remove_host_path(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+}
+
+bool is_replacement_temporary(std::string_view name, std::string_view of) {
+    // "." NAME ".tmp-" PID "-" N, as open_replacement_as names them.
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+    if (!of.empty() && name.substr(1, mark - 1) != of) return false;
+    const std::string_view tail = name.substr(mark + 5);
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+std::vector<std::string> remove_replacement_temporaries(const std::string& directory, std::string_view of) {
+    std::vector<std::string> removed;
+    for (const std::string& name : list_host_directory(directory).value_or(std::vector<std::string>{})) {
+        const std::string path = directory + "/" + name;
+        struct stat st {};
+        if (is_replacement_temporary(name, of) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            remove_host_path(path))
+            removed.push_back(name);
+    }
+    return removed;
 }
 
 bool copy_host_file(const std::string& from, const std::string& to) {

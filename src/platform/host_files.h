@@ -65,6 +65,14 @@ bool remove_host_path(const std::string& path);
 // the copy, or as it was. False when `from` cannot be read or `to` written.
 bool copy_host_file(const std::string& from, const std::string& to);
 
+// Whether a name in a directory is a temporary of a replacement made here
+// (".NAME.tmp-PID-N"), left behind by a save that was cut off; with `of`,
+// a temporary of the file of that name only.
+bool is_replacement_temporary(std::string_view name, std::string_view of = {});
+// Removes the replacement temporaries in a directory (those of the file
+// `of` alone, when given); the names removed.
+std::vector<std::string> remove_replacement_temporaries(const std::string& directory, std::string_view of = {});
+
 // Whether the test hook (inject_write_failure) strikes the operation `op`,
 // a WriteFault::Op, begun now: for the file layer's own operations.
 bool write_fault_strikes(unsigned op);

@@ -73,10 +73,12 @@ std::string offer(int changes) {
                         : std::to_string(changes) + " unsaved changes of 2000-01-01 00:00; Ctrl-R restores.";
 }
 
+// The console's farewell, with its line about changes not saved.
 std::string farewell(int changes) {
-    return changes == 1 ? "\n1 change was not saved; it can be restored when the track is opened again.\n"
-                        : "\n" + std::to_string(changes) +
-                              " changes were not saved; they can be restored when the track is opened again.\n";
+    return "\nSee you soon...\n\n\n" +
+           (changes == 1 ? std::string("1 change was not saved; it can be restored when the track is opened again.\n")
+                         : std::to_string(changes) +
+                               " changes were not saved; they can be restored when the track is opened again.\n");
 }
 
 struct KindCase {
@@ -103,7 +105,7 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         const auto loaded = lp_files(dir);
         auto left = test::run_program(program, std::string("e ") + c.keys + " ESC ESC");
         EXPECT_EQ(left->exit_code, 0);
-        EXPECT_EQ(left->host.console(), farewell(c.changes) + "\nSee you soon...\n\n\n");
+        EXPECT_EQ(left->host.console(), farewell(c.changes));
         EXPECT_EQ(lp_files(dir), loaded);
         ASSERT_TRUE(test::file_exists(journal_file(dir)));
         const std::string journal = test::read_file(journal_file(dir));
@@ -250,7 +252,7 @@ TEST(JournalSession, AJournalThatCannotBeWrittenIsSaidOnceAndTheWorkGoesOn) {
         ASSERT_EQ(s->host.shots().size(), 3u);
         EXPECT_TRUE(shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
         EXPECT_EQ(test::count_in(s->host.shots()[2], 139, 468, 638, 477, dos::WHITE), 0);
-        EXPECT_EQ(s->host.console(), "\n3 changes were not saved, and not journaled.\n\nSee you soon...\n\n\n");
+        EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n3 changes were not saved, and not journaled.\n");
         if (c.older_journal) {
             EXPECT_EQ(test::read_file(journal_file(dir)), older);
         }

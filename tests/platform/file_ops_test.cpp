@@ -53,11 +53,11 @@ TEST(FileOps, FailedAppendLeavesTheFileAsItWas) {
         F fault;
         bool opens;
     } cases[] = {
-        {{F::CREATE, 0, 0, F::APPEND}, false},
-        {{F::WRITE, 0, 0, F::APPEND}, true},
-        {{F::WRITE, 0, 3, F::APPEND}, true},  // part of the bytes reach the disk
-        {{F::SYNC, 0, 0, F::APPEND}, true},
-        {{F::RENAME, 0, 0, F::APPEND}, true},
+        {{.kind = F::CREATE, .ops = F::APPEND}, false},
+        {{.kind = F::WRITE, .ops = F::APPEND}, true},
+        {{.kind = F::WRITE, .bytes = 3, .ops = F::APPEND}, true},  // part of the bytes reach the disk
+        {{.kind = F::SYNC, .ops = F::APPEND}, true},
+        {{.kind = F::RENAME, .ops = F::APPEND}, true},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -78,7 +78,7 @@ TEST(FileOps, FailedAppendLeavesTheFileAsItWas) {
 
     // Room for one append of two: the first is whole, the second gone.
     test::TempDir dir;
-    Fault fault({F::WRITE, 0, 6, F::APPEND});
+    Fault fault({.kind = F::WRITE, .bytes = 6, .ops = F::APPEND});
     auto f = dos::AppendFile::open(dir / "record");
     EXPECT_TRUE(f->append("first"));
     EXPECT_FALSE(f->append("second"));
@@ -129,7 +129,7 @@ TEST(FileOps, OneStepOperationsFailUnderTheFault) {
     };
     for (const auto& c : cases) {
         {
-            Fault fault({F::CREATE, 0, 0, c.op});
+            Fault fault({.kind = F::CREATE, .ops = c.op});
             EXPECT_FALSE(c.run(dir)) << c.op;
             EXPECT_EQ(dos::injected_failures(), 1) << c.op;
         }
@@ -148,7 +148,7 @@ TEST(FileOps, CopyIsWholeOrNothing) {
     test::write_file(dir / "to", "old copy");
     for (F::Kind kind : {F::CREATE, F::WRITE, F::SYNC, F::RENAME}) {
         {
-            Fault fault({kind, 0, 3, F::COPY});
+            Fault fault({.kind = kind, .bytes = 3, .ops = F::COPY});
             EXPECT_TRUE(dos::replace_host_file(dir / "other", "a replacement is no copy")) << kind;
             EXPECT_FALSE(dos::copy_host_file(dir / "from", dir / "to")) << kind;
             EXPECT_EQ(dos::injected_failures(), 1) << kind;
@@ -157,9 +157,37 @@ TEST(FileOps, CopyIsWholeOrNothing) {
         EXPECT_EQ(names(dir.path()), (std::vector<std::string>{"from", "other", "to"})) << kind;
     }
     // The saves' faults alone strike replacements, not copies.
-    Fault saves({F::CREATE, 0, 0});
+    Fault saves({.kind = F::CREATE});
     EXPECT_TRUE(dos::copy_host_file(dir / "from", dir / "to"));
     EXPECT_FALSE(dos::replace_host_file(dir / "other", "x"));
+}
+
+TEST(FileOps, ReplacementTemporariesAreKnownByTheirName) {
+    const std::pair<const char*, bool> cases[] = {
+        {".race.lp.tmp-123-4", true},     {".RACE.LP.tmp-1-1", true},  {".x.tmp-0-0", true},
+        {".a.tmp-b.tmp-99-100", true},    {"race.lp.tmp-123-4", false}, {"..tmp-1-1", false},
+        {".race.lp.tmp-123-", false},     {".race.lp.tmp--4", false},  {".race.lp.tmp-12a-4", false},
+        {".race.lp.tmp-123-4.bak", false}, {".race.lp", false},         {".tmp-1-2", false},
+    };
+    for (const auto& [name, temporary] : cases) EXPECT_EQ(dos::is_replacement_temporary(name), temporary) << name;
+    EXPECT_TRUE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "race.lp"));
+    EXPECT_FALSE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "pit.lp"));
+    EXPECT_FALSE(dos::is_replacement_temporary(".race.lp.tmp-1-2", "RACE.LP"));
+
+    // What a replacement really leaves, cut off before its commit.
+    test::TempDir dir;
+    std::string temp;
+    std::FILE* stream = dos::open_replacement(dir / "race.lp", temp);
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    const std::string left = temp.substr(temp.rfind('/') + 1);
+    EXPECT_TRUE(dos::is_replacement_temporary(left, "race.lp")) << left;
+    test::write_file(dir / ".pit.lp.tmp-1-1", "");
+    test::write_file(dir / "race.lp", "kept");
+    test::make_dirs(dir / ".dir.tmp-1-1");
+    EXPECT_EQ(dos::remove_replacement_temporaries(dir.path(), "race.lp"), std::vector<std::string>{left});
+    EXPECT_EQ(dos::remove_replacement_temporaries(dir.path()), std::vector<std::string>{".pit.lp.tmp-1-1"});
+    EXPECT_EQ(names(dir.path()), (std::vector<std::string>{".dir.tmp-1-1", "race.lp"}));
 }
 
 }  // namespace

@@ -115,7 +115,9 @@ TEST(ScriptHost, CalendarTimeIsFixedUnlessGiven) {
     for (const auto& [text, good] : stamps) {
         const auto t = dos::parse_calendar_stamp(text);
         EXPECT_EQ(t.has_value(), good) << text;
-        if (t) EXPECT_EQ(dos::calendar_stamp(*t), text);
+        if (t) {
+            EXPECT_EQ(dos::calendar_stamp(*t), text);
+        }
     }
     const auto local = dos::local_calendar_time();
     EXPECT_TRUE(dos::parse_calendar_stamp(dos::calendar_stamp(local))) << dos::calendar_stamp(local);
