@@ -45,9 +45,7 @@ std::optional<std::size_t> changes_in_journal(const journal::Contents& contents,
     h.cap = std::numeric_limits<std::size_t>::max();
     const journal::Entry* run = nullptr;  // the first entry of the present run
     for (const journal::Entry& e : contents.entries) {
-        if (e.slot < 1 || e.slot > 10 || !m[e.slot] || e.quantity < SPEED || e.quantity > POSITION || e.count() < 1 || e.first < 1 || e.first + e.count() - 1 > N ||
-            e.old_values.size() != e.new_values.size())
-            return std::nullopt;
+        if (!journal::valid(e) || !m[e.slot] || e.first + e.count() - 1 > N) return std::nullopt;
         const bool new_run = !run || run->group != e.group || run->kind != e.kind;
         if (new_run) {
             end_change(h);

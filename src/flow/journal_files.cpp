@@ -1,17 +1,11 @@
 #include "flow/journal_files.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "flow/program_files.h"
 #include "platform/host_files.h"
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "2000-01-01 00:00" from a journal's "20000101-000000".
 std::string shown_time(const std::string& stamp) {
@@ -21,11 +15,11 @@ std::string shown_time(const std::string& stamp) {
 }
 
 bool same_track(const journal::Header& a, const journal::Header& b) {
-    return a.game == b.game && lower(a.track) == lower(b.track) && a.N == b.N && a.source == b.source &&
-           a.tables == b.tables;
+    return a.game == b.game && a.track == b.track && a.N == b.N && a.source == b.source && a.tables == b.tables;
 }
 
-// What a former session's journal holds for this one.
+// What a former session's journal holds for this one: the same track, its
+// files as they were then, and entries that fit them.
 void look_at_previous(Editor& ed) {
     SessionJournal& j = ed.journal;
     const auto bytes = dos::read_host_file(j.path);
