@@ -81,8 +81,9 @@ std::string end_journal(Editor& ed, bool written) {
     const bool kept = journaling(j);
     const bool one = changes == 1;
     if (kept)
-        std::snprintf(text, sizeof text, "%zu change%s not saved; %s can be restored when the track is opened again.",
-                      changes, one ? " was" : "s were", one ? "it" : "they");
+        std::snprintf(text, sizeof text,
+                      "%zu change%s not saved; %s can be restored when the track is opened again.", changes,
+                      one ? " was" : "s were", one ? "it" : "they");
     else
         std::snprintf(text, sizeof text, "%zu change%s not saved, and not journaled.", changes, one ? " was" : "s were");
     return text;

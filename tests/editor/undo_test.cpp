@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editor/change_history.h"
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
+#include "editor/session_journal.h"
 
 using namespace edit_test;
 
@@ -183,6 +185,50 @@ TEST(ChangeHistory, PastItsMemoryTheOldestChangesGoFirst) {
     ASSERT_NE(undo_change(h, t.m), nullptr);
     EXPECT_EQ(undo_change(h, t.m), nullptr);
     for (int r = 0; r < RECORDS; ++r) ASSERT_EQ((*t.m[9])[r][SPEED], 1) << r;
+}
+
+}  // namespace
+
+namespace {
+
+using journal::Kind;
+
+journal::Entry entry(std::uint32_t group, Kind kind, int slot, int first, std::vector<std::int32_t> from,
+                     std::vector<std::int32_t> to) {
+    return {group, kind, slot, first, SPEED, std::move(from), std::move(to)};
+}
+
+// A journal's changes counted as the history counted them, and a journal
+// that does not fit the tables refused.
+TEST(ChangesInJournal, CountsAsTheHistoryDidAndRefusesWritesOffTheTables) {
+    const struct {
+        const char* what;
+        std::vector<journal::Entry> entries;
+        std::optional<std::size_t> changes;
+    } cases[] = {
+        {"none", {}, 0},
+        {"two changes, the second undone, redone, undone again",
+         {entry(1, Kind::CHANGE, 9, 1, {0}, {5}), entry(2, Kind::CHANGE, 9, 2, {0}, {6}),
+          entry(2, Kind::UNDO, 9, 2, {6}, {0}), entry(2, Kind::REDO, 9, 2, {0}, {6}),
+          entry(2, Kind::UNDO, 9, 2, {6}, {0})},
+         1},
+        {"steps that come back to where they began",
+         {entry(1, Kind::CHANGE, 9, 1, {0}, {5}), entry(1, Kind::CHANGE, 9, 1, {5}, {0})},
+         0},
+        {"a restore is one change",
+         {entry(1, Kind::RESTORE, 1, 1, {0, 0}, {1, 2}), entry(1, Kind::RESTORE, 2, 5, {0}, {3})},
+         1},
+        {"a file the game does not have", {entry(1, Kind::CHANGE, 10, 1, {0}, {5})}, std::nullopt},
+        {"past the last record", {entry(1, Kind::CHANGE, 9, 99, {0, 0, 0}, {1, 2, 3})}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::EditorTables t(100);
+        journal::Contents contents;
+        contents.entries = c.entries;
+        EXPECT_EQ(changes_in_journal(contents, t.m, 100), c.changes);
+        for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(*t.m[slot] == MTRX{});  // the loaded tables untouched
+    }
 }
 
 }  // namespace
