@@ -4,6 +4,7 @@
 #include "data/lap.h"
 #include "data/lap_stats.h"
 #include "display/graph.h"
+#include "display/message_line.h"
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -60,6 +61,24 @@ void repeat(Editor& ed) {
     else adjust_mode(ed, ed.repeat.field);
 }
 
+// For a command that draws over the last pass: the pass again without its
+// message, so that the message line shows only in the command loop's passes.
+void take_down_message(Editor& ed) {
+    if (ed.message.empty()) return;
+    ed.message.clear();
+    draw_pass(ed);
+}
+
+// The next notice becomes this pass's message, or none.
+void next_message(Editor& ed) {
+    if (ed.notices.empty()) {
+        ed.message.clear();
+        return;
+    }
+    ed.message = std::move(ed.notices.front());
+    ed.notices.pop_front();
+}
+
 // A key without a character, by its scan code.
 void scan_command(Editor& ed, int scan) {
     switch (scan) {
@@ -74,8 +93,14 @@ void scan_command(Editor& ed, int scan) {
     case SCAN_LEFT: --ed.X; break;
     case SCAN_RIGHT: ++ed.X; break;
     case SCAN_END: show_lap_statistics(ed); break;
-    case SCAN_INS: copy_between_files(ed); break;
-    case SCAN_DEL: range_fill(ed); break;
+    case SCAN_INS:
+        take_down_message(ed);
+        copy_between_files(ed);
+        break;
+    case SCAN_DEL:
+        take_down_message(ed);
+        range_fill(ed);
+        break;
     default:
         if (const int slot = slot_of_function_key(scan, ed.type); slot != NO_SLOT) ed.slot = slot;
         else refusal_signal();
@@ -153,10 +178,12 @@ void draw_pass(Editor& ed) {
     draw_increase_indicator(ed.increase);
     draw_animate_indicator(ANIMATION_STOPPED);
     show_current_values(ed);
+    if (!ed.message.empty()) draw_message_line(ed.message.c_str());
 }
 
 void command_loop(Editor& ed) {
     for (;;) {
+        next_message(ed);
         draw_pass(ed);
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
