@@ -79,11 +79,11 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    edit_session(ed, dirs);
+    const FarewellLines farewell = edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();
-    dos::cprintf("\nSee you soon...\n\n\n");
+    say_farewell(farewell);
     return 0;
 }
 

@@ -11,12 +11,14 @@
 // progress bar. A file that cannot be opened gives a zero table.
 std::unique_ptr<MTRX> read_lp_file(const char* path, int N);
 // Replaces an LP file with N records of the table; false when it could not
-// be written, in which case the old file is unchanged.
-bool write_lp_file(const char* path, const MTRX& table, int N);
+// be written, in which case the old file is unchanged and `error`, when
+// given, is the system's error number.
+bool write_lp_file(const char* path, const MTRX& table, int N, int* error = nullptr);
 
 // Reads an export into a new table, drawing the progress bar. A file that
 // cannot be opened gives a zero table.
 std::unique_ptr<MTRX> read_txt_file(const char* path, int N);
 // Replaces an export with the table's N records; false when it could not be
-// written, in which case the old file is unchanged.
-bool write_txt_file(const char* path, const MTRX& table, int N);
+// written, in which case the old file is unchanged and `error`, when given,
+// is the system's error number.
+bool write_txt_file(const char* path, const MTRX& table, int N, int* error = nullptr);

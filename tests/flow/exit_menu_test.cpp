@@ -78,6 +78,7 @@ struct Outcome {
     std::string directory;  // current when the menu ended
     dos::Framebuffer fb;
     std::vector<dos::ScriptHost::Tone> tones;
+    UnwrittenFiles unwritten;
     int signals(int which) const { return test::count_signals(tones, which); }
 };
 
@@ -87,7 +88,7 @@ Outcome leave(Game& g, const std::string& keys) {
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = exit_menu(dirs, g.type, N, g.t.m) ? 1 : 0;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
     o.directory = dos::current_directory();
@@ -154,7 +155,8 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
         shown = test::count_in(150, 400, 269, 407, 7);
         dir = dos::current_directory();
     };
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m));
+    UnwrittenFiles unwritten;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -258,7 +260,7 @@ TEST(ExitMenu, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     auto lines = lp_lines(8);
     lines.push_back({170, 340, "Encoding file #9..."});
     lines.push_back({170, 350, "FAILED: not written."});
-    lines.push_back({150, 420, "Some LP-files were not written."});
+    lines.push_back({150, 420, "Some LP-files were not written in tracks\\trk."});
     lines.push_back({150, 440, "Choose again."});
     EXPECT_TRUE(test::shows(o.fb, lines));
     EXPECT_TRUE(test::shows(o.fb, MENU));
