@@ -1,5 +1,6 @@
 #include "flow/game_choice.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,18 @@ void draw_menu(int type) {
     }
 }
 
+Track track_of(int type, Row row) {
+    if (type == NASCAR2) row = nascar2_bounds(row);
+    return Track{row.trk, row.trkid, row.MAX, row.MIN};
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+           });
+}
+
 // A key that would lead the directory change out of "tracks".
 bool leads_elsewhere(int c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -128,17 +141,20 @@ std::optional<std::string> typed_entry(int limit) {
 
 }  // namespace
 
-int identify_game(const Directories& dirs) {
+std::optional<int> game_of(const Directories& dirs) {
     static constexpr const char* executables[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
-    constexpr int UNKNOWN = 3;
-    int type = UNKNOWN;
+    std::optional<int> type;
     if (!dirs.game.empty()) {
         dos::set_current_directory(dirs.game);
         for (int code = 0; code < 3; ++code)
             if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
         dos::set_current_directory(dirs.program);
     }
-    if (type != UNKNOWN) return type;
+    return type;
+}
+
+int identify_game(const Directories& dirs) {
+    if (const std::optional<int> type = game_of(dirs)) return *type;
 
     strip_style();
     dos::bar(20, 400, 640, 480);
@@ -163,16 +179,20 @@ Track choose_track(int type) {
     for (;;) {
         const int c = dos::getch();
         if (c == dos::KEY_ESC) end_session();
-        if (c >= 'a' && c < 'a' + count) {
-            Row row = rows[c - 'a'];
-            if (type == NASCAR2) row = nascar2_bounds(row);
-            return Track{row.trk, row.trkid, row.MAX, row.MIN};
-        }
+        if (c >= 'a' && c < 'a' + count) return track_of(type, rows[c - 'a']);
         if (c == typed_key) {
-            if (auto name = typed_entry(type == INDYCAR2 ? 8 : 9)) return Track{*name, *name, 0, 0};
+            if (auto name = typed_entry(typed_name_limit(type))) return Track{*name, *name, 0, 0};
             draw_menu(type);  // ESC in the typed entry: back to the menu
             continue;
         }
         refusal_signal();
     }
 }
+
+Track track_named(int type, const std::string& trkid) {
+    for (const Row& row : rows_of(type))
+        if (same_name(row.trkid, trkid)) return track_of(type, row);
+    return Track{trkid, trkid, 0, 0};
+}
+
+int typed_name_limit(int type) { return type == INDYCAR2 ? 8 : 9; }

@@ -43,7 +43,7 @@ bool start_graphics() {
     return false;
 }
 
-int run_phases() {
+int run_phases(const DirectStart& start) {
     static_assert(sizeof(MTRX) == 29040);
     if (!memory_probe()) {
         dos::cprintf("Not enough memory. Sorry, I need some more...\n");
@@ -56,13 +56,16 @@ int run_phases() {
     dos::setcolor(dos::LIGHTGRAY);
 
     Directories dirs = program_directories();
-    const int type = identify_game(dirs);
+    const int type = start.type ? *start.type : identify_game(dirs);
 
     Track track;
+    std::optional<Track> given = start.track;
     std::optional<Preparation> prep;
     while (!prep) {
-        track = choose_track(type);
-        prep = prepare_track(dirs, type, track.trkid);
+        // A given track is tried once; coming back means the menu.
+        track = given ? *given : choose_track(type);
+        given.reset();
+        prep = prepare_track(dirs, type, track.trkid, start.source);
     }
 
     Tables m;
@@ -89,9 +92,9 @@ int run_phases() {
 
 }  // namespace
 
-int run() {
+int run(const DirectStart& start) {
     try {
-        return run_phases();
+        return run_phases(start);
     } catch (const dos::ProgramExit& e) {
         return e.code;
     }
