@@ -69,7 +69,7 @@ int run_phases(const DirectStart& start) {
     }
 
     Tables m;
-    load_track_tables(prep->source, prep->N, track.trk, type, m);
+    const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends
@@ -82,6 +82,7 @@ int run_phases(const DirectStart& start) {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    for (const std::string& notice : notices) ed.notify(notice);
     const FarewellLines farewell = edit_session(ed, dirs);
 
     dos::closegraph();

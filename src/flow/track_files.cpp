@@ -25,7 +25,7 @@ bool replace_file(const char* path, const std::string& bytes, int* error) {
 
 }  // namespace
 
-std::unique_ptr<MTRX> read_lp_file(const char* path, int N) {
+std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
     std::string bytes;
@@ -44,6 +44,10 @@ std::unique_ptr<MTRX> read_lp_file(const char* path, int N) {
     // and cleared all the same, so the screen looks as after any file.
     decode_lp(bytes, N, *table);
     draw_progress_bar(N);
+    if (shape) {
+        shape->count = lp_count_field(bytes);
+        shape->records = bytes.size() < lp_file_size(0) ? 0 : static_cast<int>((bytes.size() - lp_file_size(0)) / 12);
+    }
     return table;
 }
 
