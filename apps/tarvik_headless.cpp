@@ -84,20 +84,16 @@ int main(int argc, char** argv) {
     auto events = dos::parse_key_script(script, error);
     if (!events) return fail((options.keys == "-" ? std::string("standard input") : options.keys) + ": " + error);
 
+    // A bad value of the direct start is found before any output is made.
+    DirectStart start;
+    StartPlace place;
+    if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
+
     if (!options.shots.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.shots, ec);
         if (!std::filesystem::is_directory(options.shots)) return fail("cannot create the directory " + options.shots);
     }
-
-    // The outputs are named from where the command was given, whatever
-    // directory the run takes place in.
-    std::error_code ec;
-    if (!options.shots.empty()) options.shots = std::filesystem::absolute(options.shots, ec).string();
-    if (!options.tones.empty()) options.tones = std::filesystem::absolute(options.tones, ec).string();
-    DirectStart start;
-    StartPlace place;
-    if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = options.shots;
