@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -282,6 +283,28 @@ TEST(ExitMenu, AfterAFailureTheUserChoosesAgain) {
     // The second attempt wrote onto a cleared area.
     EXPECT_TRUE(test::shows(o.fb, lp_lines(9)));
     EXPECT_EQ(test::count_in(o.fb, 139, 420, 638, 447, 7), 0);
+    // The export not written is kept for the farewell.
+    ASSERT_EQ(o.unwritten.files.size(), 1u);
+    EXPECT_TRUE(same_dir(o.unwritten.files[0].path, g.track + "/tarvik/pit.txt"));
+    EXPECT_EQ(o.unwritten.files[0].error, EISDIR);
+}
+
+TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
+    Game g(0);
+    test::make_dirs(g.track + "/tarvik/pit.txt");
+    // The obstacle goes while the refusal signal of the first try sounds.
+    test::PausedScreen screen("TAB TAB");
+    bool removed = false;
+    screen.watch = [&](std::uint32_t) {
+        if (!removed) removed = fs::remove(g.track + "/tarvik/pit.txt");
+    };
+    const Directories dirs = g.enter();
+    draw_file_panel(NO_SLOT, g.type);
+    UnwrittenFiles unwritten;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten));
+    EXPECT_EQ(test::count_signals(screen.tones(), 1), 1);
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
+    EXPECT_TRUE(unwritten.files.empty());
 }
 
 TEST(ExitMenu, BackToTheEditorThenEnterWritesIntoTheTrack) {
