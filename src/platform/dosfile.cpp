@@ -137,11 +137,11 @@ std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
 }
 
 std::unique_ptr<File> File::replace(std::string_view path, std::string_view mode) {
-    bool text;
-    if (mode == "wb") text = false;
-    else if (mode == "wt" || mode == "w") text = true;
-    else return nullptr;
-    if (!valid(path)) return nullptr;
+    const bool text = mode == "wt" || mode == "w";
+    if (!valid(path) || (!text && mode != "wb")) {
+        errno = EINVAL;
+        return nullptr;
+    }
     const std::string host_path = resolve(path);
     std::string temp;
     std::FILE* stream = open_replacement(host_path, temp);

@@ -89,6 +89,9 @@ struct WriteFault {
 };
 void inject_write_failure(const WriteFault& fault);
 
+// How many replacements the fault has struck since it was set.
+int injected_failures();
+
 // What kept the file at a DOS path from being written, from the system's
 // error number: a file marked read-only is refused as any file this process
 // may not write, and is told apart by its own permission bits.
@@ -96,7 +99,5 @@ enum class WriteTrouble { read_only, disk_full, no_permission, other };
 WriteTrouble write_trouble(std::string_view path, int error);
 // The system's words for an error number.
 std::string error_text(int error);
-// How many replacements the fault has struck since it was set.
-int injected_failures();
 
 }  // namespace dos
