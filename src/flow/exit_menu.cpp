@@ -50,7 +50,8 @@ struct SavePass {
     const char* heading;
     int x;                 // of the file lines
     const char* progress;  // before the file number
-    const char* indent;    // before "OK." and the failure text
+    const char* ok;
+    const char* indent;    // before the failure text
     std::string (*path)(int slot);
     bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
@@ -59,10 +60,10 @@ struct SavePass {
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
-constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "",
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.", "",
                               lp_path, write_lp_file, true};
-constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  ",
-                               export_path, write_txt_file, false};
+constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
+                               "  ", export_path, write_txt_file, false};
 
 // False when any file failed.
 bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten) {
@@ -81,10 +82,10 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         const std::string path = pass.path(k);
         int error = 0;
         const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
-        const std::string result = std::string(pass.indent) + (ok ? "OK." : failure_text(path, error));
+        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, result.c_str());
+        outtextxy(pass.x, row + 10, ok ? pass.ok : failed.c_str());
         if (ok) unwritten.written(dos::resolve(path));
         else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
