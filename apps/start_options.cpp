@@ -7,12 +7,14 @@
 #include "platform/dosfile.h"
 
 const char* const START_OPTIONS_HELP =
-    "  --game DIR     run in DIR/tarvik, the game's program directory (made when missing)\n"
-    "  --track TRKID  edit the track in tracks\\TRKID, without the track menu\n"
-    "  --lp           load the LP files, without asking\n"
-    "  --txt          load the TXT exports, without asking\n"
-    "  --help         this list\n"
-    "  --version      the program's name and version\n";
+    "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
+    "  --track TRKID       edit the track in tracks\\TRKID, without the track menu\n"
+    "  --lp                load the LP files, without asking\n"
+    "  --txt               load the TXT exports, without asking\n";
+
+const char* const COMMON_OPTIONS_HELP =
+    "  --help              this list\n"
+    "  --version           the program's name and version\n";
 
 namespace {
 

@@ -24,8 +24,10 @@ struct CommandLine {
 bool parse_command_line(int argc, char** argv, const std::vector<std::string>& valued,
                         const std::vector<std::string>& flags, CommandLine& line, std::string& error);
 
-// The direct start's options, as --help lists them.
+// The direct start's options and --help and --version, as --help lists
+// them: a name column of 20 characters.
 extern const char* const START_OPTIONS_HELP;
+extern const char* const COMMON_OPTIONS_HELP;
 
 // Settles the direct start (start.game made absolute first) and says so
 // when a program directory had to be made; false with `error` set when a

@@ -13,7 +13,14 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: tarvik [--game DIR] [--track TRKID] [--lp | --txt]";
+constexpr const char* USAGE =
+    "usage: tarvik [--game DIR] [--track TRKID] [--lp | --txt]\n"
+    "              [--visual-bell | --no-visual-bell] [--latency-log FILE]";
+
+constexpr const char* WINDOW_OPTIONS_HELP =
+    "  --visual-bell       flash the window's borders with every signal\n"
+    "  --no-visual-bell    never flash them, even without sound\n"
+    "  --latency-log FILE  measure the latency of keys and tones, the figures into FILE\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tarvik: %s\n", message.c_str());
@@ -25,26 +32,35 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
     CommandLine line;
     std::string error;
-    if (!parse_command_line(argc, argv, {}, {}, line, error)) return fail(error + " (" + USAGE + ")");
+    if (!parse_command_line(argc, argv, {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, line, error))
+        return fail(error + " (tarvik --help)");
     if (line.help) {
         std::printf("%s\n"
                     "The editor of the games' AI racing lines, in a window. Started without options in\n"
                     "the program directory \"tarvik\" of a game directory; what the options leave out\n"
-                    "it asks.\n\n%s",
-                    USAGE, START_OPTIONS_HELP);
+                    "it asks.\n\n%s%s%s",
+                    USAGE, START_OPTIONS_HELP, WINDOW_OPTIONS_HELP, COMMON_OPTIONS_HELP);
         return 0;
     }
     if (line.version) {
         std::printf("tarvik %s\n", TARVIK_VERSION);
         return 0;
     }
+    dos::SdlHostOptions options;
+    const bool bell = line.flags.count("--visual-bell") > 0, no_bell = line.flags.count("--no-visual-bell") > 0;
+    if (bell && no_bell) return fail("--visual-bell and --no-visual-bell exclude each other");
+    if (bell) options.bell = dos::SdlHostOptions::Bell::on;
+    if (no_bell) options.bell = dos::SdlHostOptions::Bell::off;
+    options.latency_log = line.values["--latency-log"];
+
     DirectStart start;
     StartPlace place;
     if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
 
     // Binding the host starts the DOS layer in the process's directory; the
     // run takes place in the program directory. Screenshots go there too.
-    dos::SdlHost host(place.program);
+    options.screenshot_dir = place.program;
+    dos::SdlHost host(std::move(options));
     dos::bind_host(&host);
     dos::set_current_directory(place.program);
     const int code = run(start);

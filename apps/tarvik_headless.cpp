@@ -28,11 +28,11 @@ constexpr const char* HELP =
     "and a log of tones; the console text goes to standard output. Exit status: the\n"
     "program's, 2 on a usage error or a bad value, 3 when the keys ran out first.\n"
     "\n"
-    "  --keys FILE    the key script (- reads standard input); without it, no keys\n"
-    "  --shots DIR    each SHOT writes DIR/shot-001.png, ...; the end writes DIR/last.png\n"
-    "  --tones FILE   one line per tone change: milliseconds and frequency (0: silence)\n"
-    "  --realtime     real time instead of the virtual clock\n"
-    "%s"
+    "  --keys FILE         the key script (- reads standard input); without it, no keys\n"
+    "  --shots DIR         each SHOT writes DIR/shot-001.png, ...; the end writes DIR/last.png\n"
+    "  --tones FILE        one line per tone change: milliseconds and frequency (0: silence)\n"
+    "  --realtime          real time instead of the virtual clock\n"
+    "%s%s"
     "\n"
     "Key script: tokens between white space; # comments to the end of the line.\n"
     "  a 5 + [ .             that character's key\n"
@@ -44,7 +44,9 @@ constexpr const char* HELP =
     "  T*n                   token T, n times (RIGHT*10)\n"
     "  WAIT ms               nothing happens until the clock has advanced ms\n"
     "  SHOT                  a screenshot when the program next asks for a key\n"
-    "  CLOSE                 a request to close the window (one ESC)\n";
+    "  CLOSE                 a request to close the window (one ESC)\n"
+    "  CLICK x y             a click of the mouse at that point of the picture\n"
+    "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tarvik-headless: %s\n", message.c_str());
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
         return fail(error + " (tarvik-headless --help)");
     if (line.help) {
         std::printf("%s\n", USAGE);
-        std::printf(HELP, START_OPTIONS_HELP);
+        std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
         return 0;
     }
     if (line.version) {

@@ -121,7 +121,7 @@ TEST(Headless, HelpAndVersion) {
         // Every option, and the key script's tokens in brief.
         for (const char* word : {"--keys", "--shots", "--tones", "--realtime", "--game", "--track", "--lp", "--txt",
                                  "--version", "ESC", "ENTER", "PGUP", "F10", "ALT-A", "CTRL-Z", "BYTE", "T*n", "WAIT",
-                                 "SHOT", "CLOSE", "\"text\"", "#"})
+                                 "SHOT", "CLOSE", "CLICK", "CTRL-WHEEL", "\"text\"", "#"})
             EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     // Nothing of the program ran: no program directory, no console.

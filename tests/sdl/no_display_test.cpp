@@ -41,6 +41,8 @@ TEST(NoDisplay, HelpVersionAndBadValuesNeedNoWindow) {
         {{"--track", "austral"}, 2, "", "tarvik: cannot identify the game in "},
         {{"--lp", "--txt"}, 2, "", "tarvik: --lp and --txt exclude each other"},
         {{"--keys", "x"}, 2, "", "tarvik: unknown option --keys"},
+        {{"--visual-bell", "--no-visual-bell"}, 2, "", "tarvik: --visual-bell and --no-visual-bell exclude each other"},
+        {{"--latency-log"}, 2, "", "tarvik: --latency-log needs a value"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {TARVIK_BINARY_DIR "/tarvik"};
