@@ -17,25 +17,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An IndyCar Racing II game: Australia (its directory in capitals on the
-// disk) with exports, Cleveland without, a track of its own that the menu
-// does not name, and a directory that is no available track.
+// An IndyCar Racing II game in `root`/game: Australia (its directory in
+// capitals on the disk) with exports, Cleveland without, a track of its own
+// that the menu does not name, and a directory that is no available track.
 struct Game {
-    test::TempDir root;
-    std::string program;
+    std::string dir, program;
 
-    Game() {
-        program = test::make_game(root.path(), 0);
+    explicit Game(const test::TempDir& root) : dir(root / "game") {
+        test::make_dirs(dir);
+        program = test::make_game(dir, 0);
         for (const char* trkid : {"AUSTRAL", "clevland", "mytrack"}) {
             test::TrackLayout layout;
             layout.trkid = trkid;
             layout.N = 30;
-            test::make_track(root.path(), layout);
+            test::make_track(dir, layout);
         }
         test::TrackLayout bare;
         bare.trkid = "bare";
         bare.available = false;
-        test::make_track(root.path(), bare);
+        test::make_track(dir, bare);
         // Australia's exports, written by a run that leaves with TAB.
         EXPECT_EQ(test::run_program(program, "a ESC TAB")->exit_code, 0);
     }
@@ -63,15 +63,11 @@ TEST(DirectStart, TheOptionsAnswerTheQuestionsTheKeysWouldAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir outer;
-        Game g;
-        fs::rename(g.root.path(), outer / "game");
-        const std::string program = outer / "game/tarvik";
-
+        const Game g(outer);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--keys", "-", "--shots", outer / "shots"});
-        const test::ProcessResult r = test::headless(c.from_program ? program : outer.path(), args, c.keys);
-        auto s = test::run_program(program, c.dialog);
-        fs::rename(outer / "game", g.root.path());  // for the clean-up
+        const test::ProcessResult r = test::headless(c.from_program ? g.program : outer.path(), args, c.keys);
+        auto s = test::run_program(g.program, c.dialog);
 
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
@@ -84,12 +80,13 @@ TEST(DirectStart, TheOptionsAnswerTheQuestionsTheKeysWouldAnswer) {
 TEST(DirectStart, AGameWithoutItsProgramDirectoryGetsOne) {
     for (const char* existing : {"", "TARVIK"}) {
         SCOPED_TRACE(existing);
-        Game g;
+        test::TempDir outer;
+        const Game g(outer);
         fs::remove_all(g.program);
-        if (*existing) test::make_dirs(g.root / existing);
-        const std::string expected = *existing ? g.root / existing : g.program;
+        if (*existing) test::make_dirs(g.dir + "/" + existing);
+        const std::string expected = *existing ? g.dir + "/" + existing : g.program;
         const test::ProcessResult r =
-            test::headless(g.root.path(), {"--game", ".", "--track", "clevland", "--keys", "-"}, "ESC ESC");
+            test::headless(g.dir, {"--game", ".", "--track", "clevland", "--keys", "-"}, "ESC ESC");
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, *existing ? "" : "tarvik-headless: made the program directory " + expected + "\n");
         EXPECT_TRUE(fs::is_directory(expected));
@@ -122,14 +119,12 @@ TEST(DirectStart, BadValuesEndWithOneLineAndTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir outer;
-        Game g;
-        fs::remove(g.root / "tracks/AUSTRAL/tarvik/pit.txt");
+        const Game g(outer);
+        fs::remove(g.dir + "/tracks/AUSTRAL/tarvik/pit.txt");
         fs::remove_all(g.program);  // nor is a program directory made
-        fs::rename(g.root.path(), outer / "game");
         const test::Tree before = test::snapshot(outer.path());
         const test::ProcessResult r = test::headless(outer.path(), c.args, "a l ESC ESC");
         const test::Tree after = test::snapshot(outer.path());
-        fs::rename(outer / "game", g.root.path());
 
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
