@@ -69,37 +69,36 @@ int main(int argc, char** argv) {
         std::printf("tarvik-headless %s\n", TARVIK_VERSION);
         return 0;
     }
-    struct {
-        std::string keys, shots, tones;
-        bool realtime;
-    } options{line.values["--keys"], line.values["--shots"], line.values["--tones"], line.flags.count("--realtime") > 0};
+    const std::string keys = line.values["--keys"];  // empty: no keys
+    const std::string shots = line.values["--shots"];
+    const std::string tones = line.values["--tones"];
 
     std::string script;
-    if (options.keys == "-") {
+    if (keys == "-") {
         script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) return fail("cannot read the key script from standard input");
-    } else if (!options.keys.empty()) {
-        auto text = dos::read_host_file(options.keys);
-        if (!text) return fail("cannot read the key script " + options.keys);
+    } else if (!keys.empty()) {
+        auto text = dos::read_host_file(keys);
+        if (!text) return fail("cannot read the key script " + keys);
         script = std::move(*text);
     }
     auto events = dos::parse_key_script(script, error);
-    if (!events) return fail((options.keys == "-" ? std::string("standard input") : options.keys) + ": " + error);
+    if (!events) return fail((keys == "-" ? std::string("standard input") : keys) + ": " + error);
 
     // A bad value of the direct start is found before any output is made.
     DirectStart start;
     StartPlace place;
     if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
-    if (!options.shots.empty()) {
+    if (!shots.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(options.shots, ec);
-        if (!std::filesystem::is_directory(options.shots)) return fail("cannot create the directory " + options.shots);
+        std::filesystem::create_directories(shots, ec);
+        if (!std::filesystem::is_directory(shots)) return fail("cannot create the directory " + shots);
     }
 
     dos::ScriptOptions host_options;
-    host_options.shots_dir = options.shots;
-    host_options.realtime = options.realtime;
+    host_options.shots_dir = shots;
+    host_options.realtime = line.flags.count("--realtime") > 0;
     host_options.console_out = stdout;
     dos::ScriptHost host(std::move(*events), host_options);
     dos::bind_host(&host);
@@ -117,12 +116,12 @@ int main(int argc, char** argv) {
         fail(host.write_error());
         outputs_ok = false;
     }
-    if (!options.shots.empty() && !host.write_last_shot()) {
-        fail("cannot write " + options.shots + "/last.png");
+    if (!shots.empty() && !host.write_last_shot()) {
+        fail("cannot write " + shots + "/last.png");
         outputs_ok = false;
     }
-    if (!options.tones.empty() && !dos::replace_host_file(options.tones, host.tone_log())) {
-        fail("cannot write " + options.tones);
+    if (!tones.empty() && !dos::replace_host_file(tones, host.tone_log())) {
+        fail("cannot write " + tones);
         outputs_ok = false;
     }
     dos::bind_host(nullptr);
