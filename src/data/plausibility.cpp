@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "data/lp_codec.h"
 
@@ -17,21 +18,22 @@ constexpr double G = 9.80665;            // m/s^2
 
 double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 
-// The constant acceleration, in g, that takes the car from speed v1 to v2
-// (mph) over one record spacing.
-double acceleration_g(double v1, double v2) {
-    const double a = v1 * MS_PER_MPH, b = v2 * MS_PER_MPH;
-    return (b * b - a * a) / (2 * METRES) / G;
+// The constant acceleration, in g, that takes the car from raw speed r1 to
+// r2 over one record spacing: (v2^2 - v1^2) / 2s, a product of the raw
+// speeds' squares and one constant.
+constexpr double G_PER_RAW_SQUARED = SPEED_FACTOR * MS_PER_MPH * SPEED_FACTOR * MS_PER_MPH / (2 * METRES) / G;
+double acceleration_g(std::int32_t r1, std::int32_t r2) {
+    const double a = r1, b = r2;
+    return (b * b - a * a) * G_PER_RAW_SQUARED;
 }
 
-// The coriolis spike threshold (display units): an absolute one, or a number
-// of median steps and at least the floor.
-double coriolis_threshold(const MTRX& m, int N, const CheckLimits& limits, bool closed_lap) {
-    if (limits.coriolis_spike) return *limits.coriolis_spike;
+// The coriolis spike threshold (display units) without an absolute one: a
+// number of median steps and at least the floor.
+double median_threshold(const MTRX& m, int N, const CheckLimits& limits, bool closed_lap) {
     std::array<std::uint32_t, RECORDS> steps;
     const int pairs = closed_lap ? N : N - 1;
     for (int i = 0; i < pairs; ++i) {
-        const std::int64_t d = std::int64_t{m[(i + 1) % N][CORIOLIS]} - m[i][CORIOLIS];
+        const std::int64_t d = std::int64_t{m[i + 1 < N ? i + 1 : 0][CORIOLIS]} - m[i][CORIOLIS];
         steps[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(d < 0 ? -d : d);
     }
     double median = 0;
@@ -97,18 +99,53 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
     N = std::clamp(N, 0, RECORDS);
     std::vector<Finding> out;
     if (N < 2) return out;
-    const double coriolis_spike = coriolis_threshold(m, N, limits, closed_lap);
-    const double spike[3] = {limits.spike_mph, coriolis_spike, limits.spike_ft};
+    // The editor checks the whole lap after every change, so the file's
+    // median coriolis step is sorted out only for a coriolis record that
+    // stands out of its neighbours by more than the floor.
+    std::optional<double> coriolis_spike = limits.coriolis_spike;
+    const double least_coriolis_spike = coriolis_spike ? *coriolis_spike : limits.coriolis_spike_floor;
+    const double spike[3] = {limits.spike_mph, 0, limits.spike_ft};
+    // A quick look first, in raw units and a hair on the safe side of each
+    // limit, in one loop the compiler keeps free of branches; only a record
+    // that does not pass it is looked at closely.
+    const auto raw_limit = [](std::optional<double> limit, double per_raw) {
+        return limit ? *limit / per_raw * (1 - 1e-9) : std::numeric_limits<double>::infinity();
+    };
+    const double top_d = raw_limit(limits.top_mph, SPEED_FACTOR);
+    const double brake_d = raw_limit(limits.brake_g, G_PER_RAW_SQUARED);
+    const double accel_d = raw_limit(limits.accel_g, G_PER_RAW_SQUARED);
+    const double spike_d[3] = {raw_limit(limits.spike_mph, SPEED_FACTOR),
+                               raw_limit(least_coriolis_spike, CORIOLIS_FACTOR),
+                               raw_limit(limits.spike_ft, POSITION_FACTOR)};
+    const double jump_d = raw_limit(limits.lateral_jump_ft, POSITION_FACTOR);
+    const auto stands_out = [&](int i, int before, int after) {
+        const double v = m[i][SPEED], u = m[before][SPEED];
+        bool odd = (v <= 0) | (v > top_d);
+        const double change = v * v - u * u;
+        odd |= (-change > brake_d) | (change > accel_d);
+        for (int f = 0; f < 3; ++f) {
+            const double here = m[i][f];
+            const double up = here - m[before][f], down = here - m[after][f];
+            odd |= (up * down > 0) & (std::min(std::fabs(up), std::fabs(down)) > spike_d[f]);
+        }
+        return odd | (std::fabs(static_cast<double>(m[i][POSITION]) - m[before][POSITION]) > jump_d);
+    };
+    std::array<unsigned char, RECORDS> odd;
+    odd[0] = stands_out(0, N - 1, 1);
+    for (int i = 1; i < N - 1; ++i) odd[static_cast<std::size_t>(i)] = stands_out(i, i - 1, i + 1);
+    odd[static_cast<std::size_t>(N - 1)] = stands_out(N - 1, N - 2, 0);
     for (int i = 0; i < N; ++i) {
+        if (!odd[static_cast<std::size_t>(i)]) continue;
         const bool has_before = closed_lap || i > 0;
         const bool has_after = closed_lap || i < N - 1;
-        const int before = (i + N - 1) % N, after = (i + 1) % N;
-        const double v = mph(m, i);
+        const int before = i > 0 ? i - 1 : N - 1, after = i + 1 < N ? i + 1 : 0;
+        const std::int32_t speed = m[i][SPEED];
 
-        if (m[i][SPEED] <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, v, 0);
-        if (v > limits.top_mph) add(out, FindingKind::SPEED_TOO_HIGH, Severity::WARNING, i, SPEED, -1, v, limits.top_mph);
-        if (has_before && m[i][SPEED] > 0 && m[before][SPEED] > 0) {
-            const double g = acceleration_g(mph(m, before), v);
+        if (speed <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, mph(m, i), 0);
+        if (mph(m, i) > limits.top_mph)
+            add(out, FindingKind::SPEED_TOO_HIGH, Severity::WARNING, i, SPEED, -1, mph(m, i), limits.top_mph);
+        if (has_before && speed > 0 && m[before][SPEED] > 0) {
+            const double g = acceleration_g(m[before][SPEED], speed);
             if (limits.brake_g && -g > *limits.brake_g)
                 add(out, FindingKind::BRAKING, Severity::WARNING, i, SPEED, before, -g, *limits.brake_g);
             if (limits.accel_g && g > *limits.accel_g)
@@ -116,15 +153,19 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
         }
         if (has_before && has_after) {
             for (int f = 0; f < 3; ++f) {
-                const double up = (std::int64_t{m[i][f]} - m[before][f]) * FACTOR[f];
-                const double down = (std::int64_t{m[i][f]} - m[after][f]) * FACTOR[f];
-                if ((up > 0) != (down > 0) || up == 0 || down == 0) continue;
-                const double departure = up > 0 ? std::min(up, down) : std::max(up, down);
+                const std::int64_t up = std::int64_t{m[i][f]} - m[before][f];
+                const std::int64_t down = std::int64_t{m[i][f]} - m[after][f];
+                if (up == 0 || down == 0 || (up > 0) != (down > 0)) continue;
+                const double departure = static_cast<double>(up > 0 ? std::min(up, down) : std::max(up, down)) * FACTOR[f];
                 double threshold = spike[f];
-                // A smooth apex of the coriolis curve departs from its
-                // neighbours by less than they step from theirs; a spike by more.
-                if (f == CORIOLIS && !limits.coriolis_spike)
-                    threshold = std::max(threshold, outer_step(m, N, i, closed_lap));
+                if (f == CORIOLIS) {
+                    if (std::fabs(departure) <= least_coriolis_spike) continue;
+                    if (!coriolis_spike) coriolis_spike = median_threshold(m, N, limits, closed_lap);
+                    threshold = *coriolis_spike;
+                    // A smooth apex of the coriolis curve departs from its
+                    // neighbours by less than they step from theirs; a spike by more.
+                    if (!limits.coriolis_spike) threshold = std::max(threshold, outer_step(m, N, i, closed_lap));
+                }
                 if (std::fabs(departure) > threshold)
                     add(out, FindingKind::SPIKE, Severity::WARNING, i, f, before, departure, threshold);
             }
