@@ -32,8 +32,8 @@ struct Editor {
 
     // News for the message line, shown one a pass: what this pass shows
     // (empty for none) and what waits for the passes after it.
-    std::string message;
-    std::deque<std::string> notices;
+    std::string message = {};
+    std::deque<std::string> notices = {};
 
     MTRX& current_table() { return *m[slot]; }
     // Queues a notice for the message line of a coming pass.
