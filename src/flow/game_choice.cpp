@@ -1,6 +1,5 @@
 #include "flow/game_choice.h"
 
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -94,13 +93,6 @@ Track track_of(int type, Row row) {
     return Track{row.trk, row.trkid, row.MAX, row.MIN};
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
-}
-
 // A key that would lead the directory change out of "tracks".
 bool leads_elsewhere(int c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -191,7 +183,7 @@ Track choose_track(int type) {
 
 Track track_named(int type, const std::string& trkid) {
     for (const Row& row : rows_of(type))
-        if (same_name(row.trkid, trkid)) return track_of(type, row);
+        if (dos::same_name(row.trkid, trkid)) return track_of(type, row);
     return Track{trkid, trkid, 0, 0};
 }
 

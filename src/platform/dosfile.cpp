@@ -30,14 +30,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // The name in `dir` that `name` means: itself when it exists, else the first
 // (in sorted order, so the choice is stable) that differs only in case.
@@ -48,7 +40,7 @@ std::string match_name(const std::string& dir, const std::string& name) {
     for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec)) {
         std::string entry = it->path().filename().string();
-        if (same_ignoring_case(entry, name)) found.push_back(std::move(entry));
+        if (same_name(entry, name)) found.push_back(std::move(entry));
     }
     if (found.empty()) return name;
     return *std::min_element(found.begin(), found.end());
@@ -68,6 +60,15 @@ std::string parent_of(const std::string& path) {
 bool valid(std::string_view path) { return path.find('\0') == std::string_view::npos; }
 
 }  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 void set_current_directory(const std::string& host_path) {
     cwd = host_path.empty() ? "." : host_path;

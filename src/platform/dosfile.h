@@ -23,6 +23,9 @@ int chdir(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
 int mkdir(std::string_view path);
 
+// Whether two names are one to DOS: equal without regard to case.
+bool same_name(std::string_view a, std::string_view b);
+
 // The host path a DOS path names: each existing name matched without regard
 // to case, names not found kept as given (so a new file gets the typed name).
 std::string resolve(std::string_view path);
