@@ -1,5 +1,6 @@
 #include "flow/direct_start.h"
 
+#include "data/games.h"
 #include "flow/directories.h"
 #include "platform/dosfile.h"
 
@@ -12,7 +13,7 @@ std::optional<std::string> check_answers(const StartRequest& request, const Dire
     start.type = game_of(dirs);
     if (!start.type)
         return "cannot identify the game in " + (dirs.game.empty() ? dirs.program + "/.." : dirs.game) +
-               ": it has none of indycar.exe, nascar.exe, nascar2.exe";
+               ": it has none of " + GAME_EXECUTABLES[0] + ", " + GAME_EXECUTABLES[1] + ", " + GAME_EXECUTABLES[2];
     if (request.trkid.empty()) return std::nullopt;
     const int limit = typed_name_limit(*start.type);
     if (request.trkid.size() > static_cast<std::size_t>(limit) || request.trkid.find_first_of("\\/:") != std::string::npos)

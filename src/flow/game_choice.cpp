@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "data/games.h"
 #include "data/mtrx.h"
 #include "display/signals.h"
 #include "flow/dialogue.h"
@@ -134,12 +135,11 @@ std::optional<std::string> typed_entry(int limit) {
 }  // namespace
 
 std::optional<int> game_of(const Directories& dirs) {
-    static constexpr const char* executables[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
     std::optional<int> type;
     if (!dirs.game.empty()) {
         dos::set_current_directory(dirs.game);
         for (int code = 0; code < 3; ++code)
-            if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
+            if (dos::File::open(GAME_EXECUTABLES[code], "rb")) type = code;  // the last one found wins
         dos::set_current_directory(dirs.program);
     }
     return type;
