@@ -233,11 +233,11 @@ TEST(JournalSession, AJournalThatCannotBeWrittenIsSaidOnceAndTheWorkGoesOn) {
         bool older_journal;
     } cases[] = {
         {"no journal directory", {}, true, false},
-        {"the directory cannot be made", {dos::WriteFault::CREATE, 0, 0, dos::WriteFault::MAKE_DIRECTORY}, false, false},
-        {"the file cannot be opened", {dos::WriteFault::CREATE, 0, 0, dos::WriteFault::APPEND}, false, false},
-        {"disk full", {dos::WriteFault::WRITE, 0, 10, dos::WriteFault::APPEND}, false, false},
-        {"flush fails", {dos::WriteFault::SYNC, 0, 0, dos::WriteFault::APPEND}, false, false},
-        {"the older journal cannot be set aside", {dos::WriteFault::RENAME, 0, 0, dos::WriteFault::MOVE}, false, true},
+        {"the directory cannot be made", {.kind = dos::WriteFault::CREATE, .ops = dos::WriteFault::MAKE_DIRECTORY}, false, false},
+        {"the file cannot be opened", {.kind = dos::WriteFault::CREATE, .ops = dos::WriteFault::APPEND}, false, false},
+        {"disk full", {.kind = dos::WriteFault::WRITE, .bytes = 10, .ops = dos::WriteFault::APPEND}, false, false},
+        {"flush fails", {.kind = dos::WriteFault::SYNC, .ops = dos::WriteFault::APPEND}, false, false},
+        {"the older journal cannot be set aside", {.kind = dos::WriteFault::RENAME, .ops = dos::WriteFault::MOVE}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
