@@ -2,13 +2,17 @@
 
 #include "editor/command_loop.h"
 #include "flow/exit_menu.h"
+#include "platform/dosfile.h"
 
 FarewellLines edit_session(Editor& ed, const Directories& dirs) {
+    UnwrittenFiles unwritten;
     std::vector<std::string> unbacked;
     do command_loop(ed);
-    while (!exit_menu(dirs, ed.type, ed.N, ed.m, unbacked));
+    while (!exit_menu(dirs, ed.type, ed.N, ed.m, unwritten, unbacked));
 
     FarewellLines farewell;
+    for (const UnwrittenFiles::File& f : unwritten.files)
+        farewell.push_back("Not written: " + f.path + ": " + dos::error_text(f.error));
     for (const std::string& path : unbacked) farewell.push_back("Saved without a backup: " + path);
     return farewell;
 }

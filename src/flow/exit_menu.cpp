@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/signals.h"
 #include "flow/backups.h"
@@ -19,10 +20,18 @@ using namespace dos;
 
 namespace {
 
-// Shown in place of "OK." when a file could not be replaced; the old file
-// is still there, so the user is told and kept in the menu.
-constexpr const char* NOT_WRITTEN = "FAILED: not written.";
-constexpr const char* NOT_WRITTEN_TXT = "  FAILED: not written.";
+// Shown in place of "OK." when a file could not be replaced, in the room of
+// that line: why, in words the user can act on. The old file is still
+// there, so the user is told and kept in the menu.
+const char* failure_text(const std::string& path, int error) {
+    switch (dos::write_trouble(path, error)) {
+    case dos::WriteTrouble::read_only: return "FAILED: read-only.";
+    case dos::WriteTrouble::disk_full: return "FAILED: disk full.";
+    case dos::WriteTrouble::no_permission: return "FAILED: no permission.";
+    case dos::WriteTrouble::other: break;
+    }
+    return "FAILED: not written.";
+}
 
 // What one choice of the menu keeps of the files it replaces: a backup set
 // (none when the track has no key), and the files saved without a backup.
@@ -67,10 +76,10 @@ struct SavePass {
     const char* progress;  // before the file number
     const char* ok;
     const char* ok_no_backup;
-    const char* failed;
-    std::string (*path)(int slot);  // the file's DOS path
-    const char* backup_place;       // where in a backup set it goes
-    bool (*write)(const char* path, const MTRX& table, int N);
+    const char* indent;    // before the failure text
+    std::string (*path)(int slot);
+    const char* backup_place;  // where in a backup set the file goes
+    bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
 };
 
@@ -78,12 +87,12 @@ std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
 constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              "OK, no backup.", NOT_WRITTEN, lp_path, "", write_lp_file, true};
+                              "OK, no backup.", "", lp_path, "", write_lp_file, true};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               "  OK, no backup.", NOT_WRITTEN_TXT, export_path, "tarvik/", write_txt_file, false};
+                               "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveBackups& backup) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -98,11 +107,15 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveBackups& b
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
         const bool kept = backup.keep(path, pass.backup_place);
-        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N);
+        int error = 0;
+        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
+        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
         if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, !ok ? pass.failed : kept ? pass.ok : pass.ok_no_backup);
+        outtextxy(pass.x, row + 10, !ok ? failed.c_str() : kept ? pass.ok : pass.ok_no_backup);
+        if (ok) unwritten.written(dos::resolve(path));
+        else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
@@ -115,19 +128,44 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveBackups& b
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, SaveBackups& backup) {
-    return write_pass(LP_PASS, type, N, m, backup);
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup);
 }
 
-bool write_exports(int type, int N, Tables& m, SaveBackups& backup) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, backup);
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
+}
+
+// Where the track's files are, as the user finds them from the game
+// directory: "tracks\austral", with the names as they stand on the disk.
+std::string track_place(const Directories& dirs) {
+    std::string place = dirs.track;
+    if (!dirs.game.empty() && place.rfind(dirs.game + "/", 0) == 0) place.erase(0, dirs.game.size() + 1);
+    std::replace(place.begin(), place.end(), '/', '\\');
+    return place;
+}
+
+// The export directory's name as it stands in the track directory.
+std::string export_place(const Directories& dirs) {
+    const std::string host = dos::resolve("tarvik");
+    return track_place(dirs) + "\\" + host.substr(host.rfind('/') + 1);
 }
 
 }  // namespace
 
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m, std::vector<std::string>& unbacked) {
+void UnwrittenFiles::failed(const std::string& path, int error) {
+    written(path);
+    files.push_back({path, error});
+}
+
+void UnwrittenFiles::written(const std::string& path) {
+    std::erase_if(files, [&](const File& f) { return f.path == path; });
+}
+
+bool exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+               std::vector<std::string>& unbacked) {
     draw_menu();
     const std::optional<std::string> track = track_key_of(dirs.track);
     for (;;) {
@@ -139,22 +177,22 @@ bool exit_menu(const Directories& dirs, int type, int N, Tables& m, std::vector<
         switch (key) {
         case KEY_ESC: break;
         case KEY_BACKSPACE: return false;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, backup); break;
-        case KEY_TAB: txt = write_exports(type, N, m, backup); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, backup);
-            txt = write_exports(type, N, m, backup);
+            lp = write_lp_files(type, N, m, unwritten, backup);
+            txt = write_exports(type, N, m, unwritten, backup);
             break;
         default: refusal_signal(); continue;
         }
         if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track), backup.set->name());
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
-        // knowing ESC, and says what was not written.
+        // knowing ESC, and says what was not written and where.
         draw_menu();
         setcolor(LIGHTGRAY);
-        if (!lp) outtextxy(150, 420, "Some LP-files were not written.");
-        if (!txt) outtextxy(150, 430, "Some TXT-files were not written.");
+        if (!lp) outtextxy(150, 420, ("Some LP-files were not written in " + track_place(dirs) + ".").c_str());
+        if (!txt) outtextxy(150, 430, ("Some TXT-files were not written in " + export_place(dirs) + ".").c_str());
         outtextxy(150, 440, "Choose again.");
     }
 
