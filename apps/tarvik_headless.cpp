@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime]\n"
-    "                       [--now YYYYMMDD-HHMMSS] [--game DIR] [--track TRKID] [--lp | --txt]";
+    "                       [--now YYYYMMDD-HHMMSS] [--game DIR] [--track TRKID]\n"
+    "                       [--lp | --txt]";
 
 constexpr const char* HELP =
     "The editor on a script host: keys from a key script, a virtual clock, PNG screenshots\n"
