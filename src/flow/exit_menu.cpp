@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/signals.h"
 #include "flow/backups.h"
@@ -75,9 +76,9 @@ struct SavePass {
     const char* progress;  // before the file number
     const char* ok;
     const char* ok_no_backup;
-    const char* indent;             // before the failure text
-    std::string (*path)(int slot);  // the file's DOS path
-    const char* backup_place;       // where in a backup set it goes
+    const char* indent;    // before the failure text
+    std::string (*path)(int slot);
+    const char* backup_place;  // where in a backup set the file goes
     bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
 };
@@ -90,14 +91,8 @@ constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...",
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
                                "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
 
-// What one pass tells of its files: the backups kept, the files not written.
-struct SaveRecord {
-    SaveBackups& backup;
-    UnwrittenFiles& unwritten;
-};
-
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveRecord record) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -111,16 +106,16 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveRecord rec
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
-        const bool kept = record.backup.keep(path, pass.backup_place);
+        const bool kept = backup.keep(path, pass.backup_place);
         int error = 0;
         const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
-        if (ok && !kept) record.backup.saved_without(path);
         const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
+        if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         outtextxy(pass.x, row + 10, !ok ? failed.c_str() : kept ? pass.ok : pass.ok_no_backup);
-        if (ok) record.unwritten.written(dos::resolve(path));
-        else record.unwritten.failed(dos::resolve(path), error);
+        if (ok) unwritten.written(dos::resolve(path));
+        else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
@@ -133,12 +128,14 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, SaveRecord rec
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, SaveRecord record) { return write_pass(LP_PASS, type, N, m, record); }
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup);
+}
 
-bool write_exports(int type, int N, Tables& m, SaveRecord record) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, record);
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -181,11 +178,11 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, {backup, unwritten}); break;
-        case KEY_TAB: txt = write_exports(type, N, m, {backup, unwritten}); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, {backup, unwritten});
-            txt = write_exports(type, N, m, {backup, unwritten});
+            lp = write_lp_files(type, N, m, unwritten, backup);
+            txt = write_exports(type, N, m, unwritten, backup);
             break;
         default: refusal_signal(); continue;
         }
