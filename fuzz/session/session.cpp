@@ -1,10 +1,11 @@
 #include "fuzz/session/session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "data/demo_game.h"
 #include "data/lp_codec.h"
@@ -59,8 +60,12 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // Game directories g0 to g2: IndyCar Racing II and NASCAR Racing with the
@@ -199,8 +204,10 @@ bool encode(int type, const std::string& script, std::vector<std::uint8_t>& byte
 }
 
 Games::Games() {
-    char name[] = "/tmp/tarvik-session-XXXXXX";
-    root_ = mkdtemp(name);
+    // In memory where the system has it: a session copies a game and saves
+    // files, and a disk's inodes and syncs would cost most of its time.
+    std::string name = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/tarvik-session-XXXXXX");
+    root_ = mkdtemp(name.data());
     make_games(root_);
     fs::create_directories(fs::path(root_) / "outside");
     pristine_ = files_under(root_);

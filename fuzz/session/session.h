@@ -20,8 +20,8 @@ namespace session {
 // WAIT_BYTES on waits (byte - WAIT_BYTES + 1) * WAIT_STEP_MS on the virtual
 // clock, so that the lap animation plays.
 extern const std::vector<std::string> TOKENS;
-constexpr int WAIT_BYTES = 0xF0;
-constexpr int WAIT_STEP_MS = 250;
+constexpr int WAIT_BYTES = 0xF8;
+constexpr int WAIT_STEP_MS = 100;
 
 // The first byte picks the game (modulo 3); the rest are keys and waits.
 struct Input {

@@ -79,9 +79,9 @@ TEST(SessionSeeds, EncodingReadsBackAsTheScriptsKeys) {
         const char* script;
         const char* keys;  // the same session as plain tokens
     } cases[] = {
-        {"b ENTER WAIT 2350 SHOT ESC", "b ENTER WAIT 2500 ESC"},
+        {"b ENTER WAIT 2350 SHOT ESC", "b ENTER WAIT 800 WAIT 800 WAIT 800 ESC"},
         {"ALT-P \"1.5\" F10 PGUP*2", "ALT-P 1 . 5 F10 PGUP PGUP"},
-        {"WAIT 9000", "WAIT 4000 WAIT 4000 WAIT 1000"},
+        {"WAIT 1750", "WAIT 800 WAIT 800 WAIT 200"},
     };
     for (const auto& c : cases) {
         const auto got = input_of({"case", 1, c.script});
