@@ -153,9 +153,24 @@ Input decode(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return in;
     in.type = data[0] % 3;
     const auto& events = token_events();
+    // A mouse action's byte i of those after it, 0 past the end.
+    const auto after = [&](std::size_t i, std::size_t k) { return i + k < size ? data[i + k] : 0; };
     for (std::size_t i = 1; i < size; ++i) {
         if (data[i] >= WAIT_BYTES) {
             in.events.push_back({dos::ScriptEvent::WAIT, (data[i] - WAIT_BYTES + 1) * WAIT_STEP_MS});
+            continue;
+        }
+        if (data[i] >= MOUSE_BYTES) {
+            dos::Input mouse;
+            if (const int kind = (data[i] - MOUSE_BYTES) % 3; kind == 0) {
+                mouse = {dos::Input::CLICK, 0, after(i, 1) * 640 / 256, after(i, 2) * 480 / 256, 0};
+                i += 2;
+            } else {
+                const int notches = static_cast<std::int8_t>(after(i, 1)) / 16;
+                mouse = {kind == 1 ? dos::Input::WHEEL : dos::Input::CTRL_WHEEL, 0, 0, 0, notches};
+                i += 1;
+            }
+            in.events.push_back({dos::ScriptEvent::MOUSE, 0, mouse});
             continue;
         }
         const auto& token = events[data[i] % events.size()];
@@ -172,6 +187,19 @@ bool encode(int type, const std::string& script, std::vector<std::uint8_t>& byte
     for (std::size_t i = 0; i < events->size();) {
         const dos::ScriptEvent& e = (*events)[i];
         if (e.kind == dos::ScriptEvent::SHOT) {
+            ++i;
+            continue;
+        }
+        if (e.kind == dos::ScriptEvent::MOUSE) {
+            const dos::Input& m = e.mouse;
+            if (m.kind == dos::Input::CLICK) {
+                bytes.push_back(MOUSE_BYTES);
+                bytes.push_back(static_cast<std::uint8_t>(std::min((m.x * 256 + 320) / 640, 255)));
+                bytes.push_back(static_cast<std::uint8_t>(std::min((m.y * 256 + 240) / 480, 255)));
+            } else {
+                bytes.push_back(static_cast<std::uint8_t>(MOUSE_BYTES + (m.kind == dos::Input::WHEEL ? 1 : 2)));
+                bytes.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(m.notches, -8, 7) * 16)));
+            }
             ++i;
             continue;
         }

@@ -16,10 +16,15 @@
 namespace session {
 
 // The keys a session is made of, as key-script tokens. A byte below
-// WAIT_BYTES picks the token of its value modulo their number; a byte from
-// WAIT_BYTES on waits (byte - WAIT_BYTES + 1) * WAIT_STEP_MS on the virtual
-// clock, so that the lap animation plays.
+// MOUSE_BYTES picks the token of its value modulo their number. From
+// MOUSE_BYTES on, a byte is a mouse action, (byte - MOUSE_BYTES) modulo 3:
+// a click at the picture's point (x, y) = (b1 * 640 / 256, b2 * 480 / 256)
+// of the next two bytes, a wheel turn or a Ctrl+wheel turn of the next
+// byte, read as signed, divided by 16 notches. From WAIT_BYTES on, a byte
+// waits (byte - WAIT_BYTES + 1) * WAIT_STEP_MS on the virtual clock, so
+// that the lap animation plays.
 extern const std::vector<std::string> TOKENS;
+constexpr int MOUSE_BYTES = 0xF0;
 constexpr int WAIT_BYTES = 0xF8;
 constexpr int WAIT_STEP_MS = 100;
 
@@ -30,9 +35,9 @@ struct Input {
 };
 Input decode(const std::uint8_t* data, std::size_t size);
 
-// The bytes that decode to these tokens ("WAIT ms" rounds up to whole
-// steps), for seed sessions written as key scripts; false when a token is
-// not one of TOKENS.
+// The bytes that decode to a key script's events, for seed sessions written
+// as key scripts: waits round up to whole steps, clicks to the nearest point
+// the bytes give, SHOT is left out; false when a key is not one of TOKENS.
 bool encode(int type, const std::string& script, std::vector<std::uint8_t>& bytes, std::string& error);
 
 // The program a session runs: run() of the program, or a test's stand-in.

@@ -49,6 +49,11 @@ std::vector<Seed> seeds() {
     return out;
 }
 
+bool same(const dos::ScriptEvent& a, const dos::ScriptEvent& b) {
+    return a.kind == b.kind && a.value == b.value && a.mouse.kind == b.mouse.kind && a.mouse.x == b.mouse.x &&
+           a.mouse.y == b.mouse.y && a.mouse.notches == b.mouse.notches;
+}
+
 session::Input input_of(const Seed& seed) {
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -82,6 +87,8 @@ TEST(SessionSeeds, EncodingReadsBackAsTheScriptsKeys) {
         {"b ENTER WAIT 2350 SHOT ESC", "b ENTER WAIT 800 WAIT 800 WAIT 800 ESC"},
         {"ALT-P \"1.5\" F10 PGUP*2", "ALT-P 1 . 5 F10 PGUP PGUP"},
         {"WAIT 1750", "WAIT 800 WAIT 800 WAIT 200"},
+        {"CLICK 300 200 WHEEL -2 CTRL-WHEEL 3", "CLICK 300 200 WHEEL -2 CTRL-WHEEL 3"},
+        {"CLICK 639 479 WHEEL 20", "CLICK 637 478 WHEEL 7"}, {"CLICK 1 1", "CLICK 0 1"},
     };
     for (const auto& c : cases) {
         const auto got = input_of({"case", 1, c.script});
@@ -90,7 +97,7 @@ TEST(SessionSeeds, EncodingReadsBackAsTheScriptsKeys) {
         EXPECT_EQ(got.type, 1);
         ASSERT_EQ(got.events.size(), want.size()) << c.script;
         for (std::size_t i = 0; i < want.size(); ++i)
-            EXPECT_TRUE(got.events[i].kind == want[i].kind && got.events[i].value == want[i].value) << c.script << " " << i;
+            EXPECT_TRUE(same(got.events[i], want[i])) << c.script << " " << i;
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
