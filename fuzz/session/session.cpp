@@ -106,17 +106,6 @@ bool is_under(const std::string& path, const fs::path& dir) {
     return path.compare(0, d.size(), d) == 0;
 }
 
-// The two head lines and the record lines of an export.
-std::string_view head_and_records(std::string_view txt) {
-    const int lines = 2 + txt_record_lines(txt);
-    std::size_t end = 0;
-    for (int k = 0; k < lines && end != std::string_view::npos; ++k) {
-        end = txt.find('\n', end);
-        if (end != std::string_view::npos) ++end;
-    }
-    return txt.substr(0, end);
-}
-
 // The LP files of a track as they were or saved whole, its exports as they
 // were or the text of what was saved.
 void check_track(const fs::path& track, int type, const std::map<std::string, std::string>& before,
@@ -135,13 +124,18 @@ void check_track(const fs::path& track, int type, const std::map<std::string, st
         const std::string txt = read_file(txt_path);
         if (const auto old_txt = before.find(txt_path); old_txt != before.end() && txt == old_txt->second) continue;
         // An export saved with the LP files is the text of their table. One
-        // saved alone holds a table the disk does not: its head and record
-        // lines are still the text of the values they read as.
-        auto table = new_table();
+        // saved alone holds a table the disk does not: it has the head and
+        // record lines of its N records, and what they read as is what the
+        // export of that reads as (a tiny negative value shows as -0.0 and
+        // reads as 0, so the texts themselves may differ).
+        auto table = new_table(), again = new_table();
         decode_lp(lp, N, *table);
         if (txt == to_crlf(format_txt(*table, N))) continue;
         parse_txt(txt, N, *table);
-        if (head_and_records(txt) != head_and_records(to_crlf(format_txt(*table, N))))
+        const std::string text = to_crlf(format_txt(*table, N));
+        parse_txt(text, N, *again);
+        if (txt.rfind(text.substr(0, text.find('\n') + 1), 0) != 0 || txt_record_lines(txt) != N ||
+            !std::equal(table->begin(), table->begin() + N, again->begin()))
             failures.push_back(txt_path + ": saved, but not the text of a table");
     }
 }
