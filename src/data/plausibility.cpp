@@ -6,10 +6,13 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "data/lp_codec.h"
 
 namespace {
+
+using Record = std::array<std::int32_t, 3>;
 
 constexpr double METRES = 3.325;         // one record spacing, as the lap statistics take it
 constexpr double MS_PER_MPH = 1.6093 / 3.6;
@@ -21,7 +24,7 @@ double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 // (mph) over one record spacing.
 double acceleration_g(double v1, double v2) {
     const double a = v1 * MS_PER_MPH, b = v2 * MS_PER_MPH;
-    return (b * b - a * a) / (2 * METRES) / G;
+    return (b * b - a * a) * (1 / (2 * METRES * G));
 }
 
 // The coriolis spike threshold (display units): an absolute one, or a number
@@ -31,7 +34,7 @@ double coriolis_threshold(const MTRX& m, int N, const CheckLimits& limits, bool 
     std::array<std::uint32_t, RECORDS> steps;
     const int pairs = closed_lap ? N : N - 1;
     for (int i = 0; i < pairs; ++i) {
-        const std::int64_t d = std::int64_t{m[(i + 1) % N][CORIOLIS]} - m[i][CORIOLIS];
+        const std::int64_t d = std::int64_t{m[i + 1 == N ? 0 : i + 1][CORIOLIS]} - m[i][CORIOLIS];
         steps[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(d < 0 ? -d : d);
     }
     double median = 0;
@@ -79,6 +82,50 @@ std::string shown(double v) {
 // A limit as given: "5", "2.5", "0.125".
 std::string limit_text(double v) { return format("%g", v); }
 
+// Most records of a line break no limit; this test, in raw units and with
+// a margin below every limit, passes them by without the exact checks. A
+// record it does not pass goes through the exact checks, so the findings
+// are the same with it as without it.
+struct QuietBounds {
+    std::int64_t speed_low = 0, speed_high, jump;
+    std::int64_t spike[3];
+    // Speed squared (raw) changing by more than these may break a limit.
+    double rise, fall;
+
+    QuietBounds(const CheckLimits& limits, const double (&spike_limit)[3]) {
+        const auto raw_below = [](double v, double factor) {
+            const double r = std::floor(v / factor) - 2;
+            return static_cast<std::int64_t>(r > -1 ? std::min(r, 4e9) : -1.0);  // NaN: -1, nothing passes
+        };
+        speed_high = raw_below(limits.top_mph, SPEED_FACTOR);
+        jump = raw_below(limits.lateral_jump_ft, POSITION_FACTOR);
+        for (int f = 0; f < 3; ++f) spike[f] = raw_below(spike_limit[f], FACTOR[f]);
+        // g = (raw1^2 - raw0^2) x per_raw_squared
+        const double k = SPEED_FACTOR * MS_PER_MPH;
+        const double per_raw_squared = k * k / (2 * METRES * G);
+        const double margin = 1 - 1e-6;
+        rise = limits.accel_g ? std::max(*limits.accel_g, 0.0) / per_raw_squared * margin : HUGE_VAL;
+        fall = limits.brake_g ? std::max(*limits.brake_g, 0.0) / per_raw_squared * margin : HUGE_VAL;
+        if ((limits.accel_g && *limits.accel_g < 0) || (limits.brake_g && *limits.brake_g < 0)) rise = fall = -1;
+    }
+
+    // True when the record, between its neighbours, can break no limit.
+    bool holds(const Record& before, const Record& r, const Record& after) const {
+        if (r[SPEED] <= speed_low || r[SPEED] >= speed_high) return false;
+        const double s0 = before[SPEED], s1 = r[SPEED];
+        const double change = s1 * s1 - s0 * s0;
+        if (change >= rise || -change >= fall) return false;
+        const std::int64_t step = std::int64_t{r[POSITION]} - before[POSITION];
+        if (step > jump || -step > jump) return false;
+        for (int f = 0; f < 3; ++f) {
+            const std::int64_t up = std::int64_t{r[f]} - before[f], down = std::int64_t{r[f]} - after[f];
+            if ((up > 0) == (down > 0) && up != 0 && down != 0 && std::min(std::llabs(up), std::llabs(down)) > spike[f])
+                return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 CheckLimits game_limits(int game) {
@@ -99,10 +146,12 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
     if (N < 2) return out;
     const double coriolis_spike = coriolis_threshold(m, N, limits, closed_lap);
     const double spike[3] = {limits.spike_mph, coriolis_spike, limits.spike_ft};
+    const QuietBounds quiet(limits, spike);
     for (int i = 0; i < N; ++i) {
         const bool has_before = closed_lap || i > 0;
         const bool has_after = closed_lap || i < N - 1;
-        const int before = (i + N - 1) % N, after = (i + 1) % N;
+        const int before = i == 0 ? N - 1 : i - 1, after = i + 1 == N ? 0 : i + 1;
+        if (quiet.holds(m[before], m[i], m[after])) continue;
         const double v = mph(m, i);
 
         if (m[i][SPEED] <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, v, 0);
@@ -116,9 +165,10 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
         }
         if (has_before && has_after) {
             for (int f = 0; f < 3; ++f) {
-                const double up = (std::int64_t{m[i][f]} - m[before][f]) * FACTOR[f];
-                const double down = (std::int64_t{m[i][f]} - m[after][f]) * FACTOR[f];
-                if ((up > 0) != (down > 0) || up == 0 || down == 0) continue;
+                const std::int64_t up_raw = std::int64_t{m[i][f]} - m[before][f];
+                const std::int64_t down_raw = std::int64_t{m[i][f]} - m[after][f];
+                if ((up_raw > 0) != (down_raw > 0) || up_raw == 0 || down_raw == 0) continue;
+                const double up = up_raw * FACTOR[f], down = down_raw * FACTOR[f];
                 const double departure = up > 0 ? std::min(up, down) : std::max(up, down);
                 double threshold = spike[f];
                 // A smooth apex of the coriolis curve departs from its
