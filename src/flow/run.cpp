@@ -79,6 +79,7 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    ed.loaded = copy_of(m);
     edit_session(ed, dirs);
 
     dos::closegraph();

@@ -1,0 +1,118 @@
+// Comparing in the editor: another file, or the current one as loaded, as
+// reference curves under the current ones (Shift-F1 to Shift-F10, o, r),
+// and the jump from one record with a plausibility finding to the next (n,
+// N) with the marks of those records under the graph (k).
+
+#include <string>
+
+#include "data/compare.h"
+#include "display/graph.h"
+#include "display/panel.h"
+#include "display/signals.h"
+#include "editor/commands.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+using namespace dos;
+
+namespace {
+
+struct SecondLine {
+    int field, y, colour;
+};
+constexpr SecondLine second_lines[3] = {{POSITION, 290, WHITE}, {SPEED, 330, YELLOW}, {CORIOLIS, 370, CYAN}};
+
+const SecondLine& second_line(int field) {
+    for (const auto& l : second_lines)
+        if (l.field == field) return l;
+    return second_lines[0];
+}
+
+}  // namespace
+
+int slot_of_shifted_function_key(int scan, int type) {
+    if (scan < SCAN_SHIFT_F1 || scan > SCAN_SHIFT_F10) return NO_SLOT;
+    return slot_of_function_key(scan - SCAN_SHIFT_F1 + SCAN_F1, type);
+}
+
+void show_reference(Editor& ed, int slot) {
+    ed.reference = slot;
+    ed.notify(std::string("Reference: ") + filenames[slot]);
+}
+
+void show_loaded_reference(Editor& ed) {
+    const MTRX* loaded = ed.loaded[ed.slot].get();
+    if (!loaded) {
+        refusal_signal();
+        return;
+    }
+    ed.reference = Editor::LOADED_REFERENCE;
+    const int differ = compare_tables(*loaded, ed.current_table(), ed.N).differing;
+    std::string text = std::string("Reference: ") + filenames[ed.slot] + " as loaded, ";
+    if (differ == 0) text += "no record differs";
+    else if (differ == 1) text += "1 record differs";
+    else text += std::to_string(differ) + " records differ";
+    ed.notify(std::move(text));
+}
+
+void jump_to_finding(Editor& ed, int direction) {
+    const auto& list = ed.findings.of(ed.current_table(), ed.N, ed.type);
+    if (list.empty()) {
+        limit_signal();
+        ed.notify(std::string(filenames[ed.slot]) + " is clean: no findings");
+        return;
+    }
+    if (!ed.marks_chosen) ed.marks = ed.marks_chosen = true;
+    // The findings come in record order; past the last comes the first.
+    const int cursor = ed.X - 1;
+    const Finding* to = direction > 0 ? &list.front() : &list.back();
+    if (direction > 0) {
+        for (const Finding& f : list)
+            if (f.record > cursor) {
+                to = &f;
+                break;
+            }
+    } else {
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (it->record < cursor) {
+                to = &*it;
+                break;
+            }
+    }
+    ed.X = to->record + 1;
+    int more = -1;
+    for (const Finding& f : list) more += f.record == to->record;
+    // The first finding of the record: the others follow it in the list.
+    while (to != &list.front() && (to - 1)->record == to->record) --to;
+    std::string text = finding_text(*to);
+    if (more > 0) text += "; " + std::to_string(more) + " more";
+    ed.notify(std::move(text));
+}
+
+void draw_editor_graph(Editor& ed, const MTRX& m) {
+    GraphExtras extras;
+    extras.reference = ed.reference_table();
+    if (ed.marks) {
+        ed.findings.of(m, ed.N, ed.type);
+        extras.marks = &ed.findings.marked();
+    }
+    draw_graph(m, ed.X, ed.Y, ed.ZOOM, ed.N, extras);
+}
+
+void label_second_line(int field, bool reference) {
+    const SecondLine& l = second_line(field);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(16, l.y, 54, l.y + 7);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(l.colour);
+    outtextxy(16, l.y, reference ? "ref :" : "new :");
+}
+
+void free_new_line(Editor& ed, int field) {
+    if (!ed.reference_table()) return;
+    const SecondLine& l = second_line(field);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(55, l.y, 130, l.y + 10);
+    label_second_line(field, false);
+}
