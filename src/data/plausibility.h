@@ -54,7 +54,7 @@ struct CheckLimits {
     double coriolis_spike_steps = 4;
     double coriolis_spike_floor = 0.1;
     std::optional<double> coriolis_spike;
-    double lateral_jump_ft = 5;
+    double lateral_jump_ft = 3;
 };
 // IndyCar Racing II: braking 5.0 g, accelerating 1.5 g; the NASCAR games
 // 2.5 g and 1.0 g. Any other code: no braking or accelerating limit.

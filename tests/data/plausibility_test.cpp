@@ -96,17 +96,22 @@ TEST(Plausibility, EachFindingAtItsRecord) {
              for (int i = 0; i < 10; ++i) set(m, i, SPEED, get(m, i, SPEED) - 15);
          },
          {{K::BRAKING, 0, SPEED}, {K::ACCELERATING, 10, SPEED}}},
-        {"a position spike of 3.5 ft, and one of 2.5 ft that is none",
+        {"a position spike of 3.5 ft, a jump out and back, and one of 2.5 ft that is none",
          [](MTRX& m) {
              set(m, 120, POSITION, get(m, 120, POSITION) - 3.5);
              set(m, 220, POSITION, get(m, 220, POSITION) + 2.5);
          },
-         {{K::SPIKE, 120, POSITION}}},
-        {"a swerve of 6 ft that stays: a lateral jump, no spike",
+         {{K::SPIKE, 120, POSITION}, {K::LATERAL_JUMP, 120, POSITION}, {K::LATERAL_JUMP, 121, POSITION}}},
+        {"a swerve of 3.5 ft that stays: a lateral jump, no spike",
          [](MTRX& m) {
-             for (int i = 250; i < N; ++i) set(m, i, POSITION, get(m, i, POSITION) + 6);
+             for (int i = 250; i < N; ++i) set(m, i, POSITION, get(m, i, POSITION) + 3.5);
          },
          {{K::LATERAL_JUMP, 0, POSITION}, {K::LATERAL_JUMP, 250, POSITION}}},
+        {"a swerve of 2.5 ft that stays: none",
+         [](MTRX& m) {
+             for (int i = 250; i < N; ++i) set(m, i, POSITION, get(m, i, POSITION) + 2.5);
+         },
+         {}},
         {"a coriolis spike far beyond the lap's steps",
          [](MTRX& m) { set(m, 33, CORIOLIS, get(m, 33, CORIOLIS) + 1.5); },
          {{K::SPIKE, 33, CORIOLIS}}},
@@ -115,7 +120,10 @@ TEST(Plausibility, EachFindingAtItsRecord) {
              set(m, N - 1, POSITION, get(m, N - 1, POSITION) + 4);
              set(m, 0, CORIOLIS, get(m, 0, CORIOLIS) - 2);
          },
-         {{K::SPIKE, 0, CORIOLIS}, {K::SPIKE, N - 1, POSITION}}},
+         {{K::SPIKE, 0, CORIOLIS},
+          {K::LATERAL_JUMP, 0, POSITION},
+          {K::SPIKE, N - 1, POSITION},
+          {K::LATERAL_JUMP, N - 1, POSITION}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +139,7 @@ TEST(Plausibility, TheSeamOnlyOnAClosedLap) {
     set(*m, 0, POSITION, get(*m, 0, POSITION) + 4);
     // A short file's records: record 1 has no neighbour before it.
     EXPECT_EQ(found(check_table(*m, N, game_limits(NASCAR2), false)),
-              (std::vector<Found>{{FindingKind::ACCELERATING, 10, SPEED}}));
+              (std::vector<Found>{{FindingKind::LATERAL_JUMP, 1, POSITION}, {FindingKind::ACCELERATING, 10, SPEED}}));
 }
 
 TEST(Plausibility, LimitsOfTheGamesAndAsOptions) {

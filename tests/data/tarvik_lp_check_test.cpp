@@ -42,8 +42,8 @@ TEST(TarvikLpCheck, FindingsInCompilerFormat) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out,
               "broken.lp:1: warning: position spike 6 ft above both neighbours\n"
-              "broken.lp:1: warning: position jumps 6 ft from record 60, over 5 ft\n"
-              "broken.lp:2: warning: position jumps -6 ft from record 1, over 5 ft\n"
+              "broken.lp:1: warning: position jumps 6 ft from record 60, over 3 ft\n"
+              "broken.lp:2: warning: position jumps -6 ft from record 1, over 3 ft\n"
               "broken.lp:20: error: speed 0 mph, not above 0\n"
               "broken.lp:20: warning: speed spike 150 mph below both neighbours\n"
               "broken.lp:40: warning: braking 3.0 g from record 39, over 2.5 g\n"
