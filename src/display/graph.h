@@ -3,6 +3,7 @@
 // Distance and Length fields.
 
 #include <bitset>
+#include <optional>
 
 #include "data/mtrx.h"
 
@@ -17,3 +18,8 @@ struct GraphExtras {
 // Record X of m at the cursor, the graph panned by Y steps of 60 pixels
 // and scaled by ZOOM.
 void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras = {});
+
+// The record that point (x, y) of the picture shows, as its distance from
+// the cursor's record: the nearest column of points drawn at scale ZOOM.
+// Nothing outside the graph area.
+std::optional<int> graph_record_offset(int x, int y, int ZOOM);

@@ -33,12 +33,12 @@ struct Editor {
 
     // News for the message line, shown one a pass: what this pass shows
     // (empty for none) and what waits for the passes after it.
-    std::string message{};
-    std::deque<std::string> notices{};
+    std::string message = {};
+    std::deque<std::string> notices = {};
 
     // The tables as the track's files gave them, by slot (empty where
     // there was no room for the copy).
-    Tables loaded{};
+    Tables loaded = {};
     // The curves drawn under the current ones: none, a slot, or the
     // current file as loaded.
     static constexpr int NO_REFERENCE = 0;
@@ -48,7 +48,7 @@ struct Editor {
     // k shows and hides them from then on.
     bool marks = false;
     bool marks_chosen = false;
-    Findings findings{};
+    Findings findings = {};
 
     MTRX& current_table() { return *m[slot]; }
     // The table of the reference curves, or null for none.

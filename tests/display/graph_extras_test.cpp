@@ -85,7 +85,7 @@ TEST(GraphExtras, TheCurrentCurvesStayOnTop) {
     for (int y = 1; y <= 478; ++y)
         for (int x = 139; x <= 638; ++x) {
             const bool shows_4 = ((x - 390) % N + N) % N == 3;
-            const int expected = shows_4 && y == speed_row ? dos::BROWN : plain.at(x, y);
+            const int expected = shows_4 && y == speed_row ? int{dos::BROWN} : plain.at(x, y);
             ASSERT_EQ(dos::getpixel(x, y), expected) << x << "," << y;
         }
 }

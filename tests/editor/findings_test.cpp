@@ -16,15 +16,15 @@
 
 namespace {
 
-// 100 records at 150 mph on the centre line; with findings, a position
-// spike of 4 ft at records 20, 60 and 95, and at record 60 a speed spike of
+// 100 records at 150 mph on the centre line; with findings, a coriolis
+// spike of 1 at records 20, 60 and 95, and at record 60 a speed spike of
 // 10 mph, which also brakes hard into record 61.
 struct Track : test::EditorTables {
     explicit Track(bool findings = true) : EditorTables(100) {
         for (int k = 1; k <= 9; ++k)
             for (int i = 0; i < 100; ++i) (*m[k])[i] = {CEIL(150 / SPEED_FACTOR), 0, 0};
         if (!findings) return;
-        for (int r : {20, 60, 95}) (*m[9])[r - 1][POSITION] = CEIL(4 / POSITION_FACTOR);
+        for (int r : {20, 60, 95}) (*m[9])[r - 1][CORIOLIS] = 1000;
         (*m[9])[59][SPEED] = CEIL(160 / SPEED_FACTOR);
     }
 };
@@ -94,12 +94,12 @@ TEST(Findings, WorkedOutAgainAfterEveryChange) {
         const char* keys;
         int X;  // reached by the last n from record 1
     } cases[] = {
-        {"n p \"0\" ENTER HOME n", 60},
-        {"n DEL p RIGHT*99 DEL \"0\" ENTER HOME n", 60},
+        {"n c \"0\" ENTER HOME n", 60},
+        {"n DEL c RIGHT*99 DEL \"0\" ENTER HOME n", 60},
         {"n DEL s RIGHT*99 DEL \"150\" ENTER HOME n*3", 95},
-        {"n ALT-P DOWN*4 ENTER HOME n", 60},
-        {"n HOME F1 INS p RIGHT*99 INS F9 ENTER HOME n", 60},
-        {"n HOME PGUP*5 p \"4\" ENTER HOME n*2", 51},
+        {"n ALT-C DOWN ENTER HOME n", 60},
+        {"n HOME F1 INS c RIGHT*99 INS F9 ENTER HOME n", 60},
+        {"n HOME PGUP*5 c \"4\" ENTER HOME n*2", 51},
     };
     for (const auto& c : cases) {
         Track t;
@@ -145,7 +145,7 @@ TEST(Findings, MarksInTheColumnsOfTheRecordsWithFindings) {
         {"n HOME k k SHOT", zoom1},
         {"k SHOT", zoom1},
         {"k k n HOME SHOT", {}},
-        {"n p \"0\" ENTER HOME SHOT", {149, 150, 184, 249, 250, 284, 349, 350, 384, 449, 450, 484, 549, 550, 584}},
+        {"n c \"0\" ENTER HOME SHOT", {149, 150, 184, 249, 250, 284, 349, 350, 384, 449, 450, 484, 549, 550, 584}},
         {"n HOME ESC", {}},  // the exit sequence clears the graph
     };
     for (const auto& c : cases) {
