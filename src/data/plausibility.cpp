@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "data/lp_codec.h"
 
@@ -82,8 +81,8 @@ std::string shown(double v) {
 // A limit as given: "5", "2.5", "0.125".
 std::string limit_text(double v) { return format("%g", v); }
 
-// Most records of a line break no limit; this test, in raw units and with
-// a margin below every limit, passes them by without the exact checks. A
+// Most records of a line break no limit; a quick test in raw units, with a
+// margin below every limit, passes them by without the exact checks. A
 // record it does not pass goes through the exact checks, so the findings
 // are the same with it as without it.
 struct QuietBounds {
@@ -109,20 +108,33 @@ struct QuietBounds {
         if ((limits.accel_g && *limits.accel_g < 0) || (limits.brake_g && *limits.brake_g < 0)) rise = fall = -1;
     }
 
-    // True when the record, between its neighbours, can break no limit.
-    bool holds(const Record& before, const Record& r, const Record& after) const {
-        if (r[SPEED] <= speed_low || r[SPEED] >= speed_high) return false;
-        const double s0 = before[SPEED], s1 = r[SPEED];
-        const double change = s1 * s1 - s0 * s0;
-        if (change >= rise || -change >= fall) return false;
-        const std::int64_t step = std::int64_t{r[POSITION]} - before[POSITION];
-        if (step > jump || -step > jump) return false;
-        for (int f = 0; f < 3; ++f) {
-            const std::int64_t up = std::int64_t{r[f]} - before[f], down = std::int64_t{r[f]} - after[f];
-            if ((up > 0) == (down > 0) && up != 0 && down != 0 && std::min(std::llabs(up), std::llabs(down)) > spike[f])
-                return false;
+    // The records, in order, that the quick test does not pass: those that
+    // may break a limit between their neighbours round the lap. Each
+    // difference between neighbours is taken once: the step into a record
+    // and, turned round, the step out of the one before.
+    std::vector<int> loud_records(const MTRX& m, int N) const {
+        std::vector<int> loud;
+        std::int64_t into[3], out_of[3];
+        for (int f = 0; f < 3; ++f) into[f] = std::int64_t{m[0][f]} - m[N - 1][f];
+        double square_before = static_cast<double>(m[N - 1][SPEED]) * m[N - 1][SPEED];
+        for (int i = 0; i < N; ++i) {
+            const Record& r = m[i];
+            const Record& after = m[i + 1 == N ? 0 : i + 1];
+            for (int f = 0; f < 3; ++f) out_of[f] = std::int64_t{after[f]} - r[f];
+            const double square = static_cast<double>(r[SPEED]) * r[SPEED];
+            const double change = square - square_before;
+            bool may = (r[SPEED] <= speed_low) | (r[SPEED] >= speed_high);
+            may |= (change >= rise) | (-change >= fall);
+            may |= (into[POSITION] > jump) | (-into[POSITION] > jump);
+            for (int f = 0; f < 3; ++f) {
+                // Above both neighbours: into it up, out of it down; or below both.
+                may |= ((into[f] > spike[f]) & (-out_of[f] > spike[f])) | ((-into[f] > spike[f]) & (out_of[f] > spike[f]));
+                into[f] = out_of[f];
+            }
+            square_before = square;
+            if (may) loud.push_back(i);
         }
-        return true;
+        return loud;
     }
 };
 
@@ -144,14 +156,22 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
     N = std::clamp(N, 0, RECORDS);
     std::vector<Finding> out;
     if (N < 2) return out;
-    const double coriolis_spike = coriolis_threshold(m, N, limits, closed_lap);
-    const double spike[3] = {limits.spike_mph, coriolis_spike, limits.spike_ft};
-    const QuietBounds quiet(limits, spike);
-    for (int i = 0; i < N; ++i) {
+    // The coriolis threshold takes the median step of the whole lap: worked
+    // out only once a record may be a coriolis spike, which it is not below
+    // the floor (or the absolute threshold).
+    std::optional<double> coriolis_spike;
+    const auto coriolis_limit = [&] {
+        if (!coriolis_spike) coriolis_spike = coriolis_threshold(m, N, limits, closed_lap);
+        return *coriolis_spike;
+    };
+    const double least_spike[3] = {limits.spike_mph,
+                                   limits.coriolis_spike ? *limits.coriolis_spike : limits.coriolis_spike_floor,
+                                   limits.spike_ft};
+    const QuietBounds quiet(limits, least_spike);
+    for (const int i : quiet.loud_records(m, N)) {
         const bool has_before = closed_lap || i > 0;
         const bool has_after = closed_lap || i < N - 1;
         const int before = i == 0 ? N - 1 : i - 1, after = i + 1 == N ? 0 : i + 1;
-        if (quiet.holds(m[before], m[i], m[after])) continue;
         const double v = mph(m, i);
 
         if (m[i][SPEED] <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, v, 0);
@@ -170,7 +190,9 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
                 if ((up_raw > 0) != (down_raw > 0) || up_raw == 0 || down_raw == 0) continue;
                 const double up = up_raw * FACTOR[f], down = down_raw * FACTOR[f];
                 const double departure = up > 0 ? std::min(up, down) : std::max(up, down);
-                double threshold = spike[f];
+                // Every threshold is at least the least one.
+                if (!(std::fabs(departure) > least_spike[f])) continue;
+                double threshold = f == CORIOLIS ? coriolis_limit() : least_spike[f];
                 // A smooth apex of the coriolis curve departs from its
                 // neighbours by less than they step from theirs; a spike by more.
                 if (f == CORIOLIS && !limits.coriolis_spike)
