@@ -30,11 +30,6 @@ void jump_to_finding(Editor& ed, int direction);
 // The graph of m as the editor draws it, with the reference curves and,
 // while they are shown, the finding marks of m.
 void draw_editor_graph(Editor& ed, const MTRX& m);
-// The label of a value field's second line: "ref :" or "new :".
-void label_second_line(int field, bool reference);
-// An edit of the field takes its second line: the reference's value there
-// gives way, and the line is labelled "new :" again.
-void free_new_line(Editor& ed, int field);
 
 // The first two steps, shared by copy and fill.
 // Draws the prompt lines (up to four, null ends them) at x 150 from y 435.

@@ -10,25 +10,9 @@
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/commands.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
 
 using namespace dos;
-
-namespace {
-
-struct SecondLine {
-    int field, y, colour;
-};
-constexpr SecondLine second_lines[3] = {{POSITION, 290, WHITE}, {SPEED, 330, YELLOW}, {CORIOLIS, 370, CYAN}};
-
-const SecondLine& second_line(int field) {
-    for (const auto& l : second_lines)
-        if (l.field == field) return l;
-    return second_lines[0];
-}
-
-}  // namespace
 
 int slot_of_shifted_function_key(int scan, int type) {
     if (scan < SCAN_SHIFT_F1 || scan > SCAN_SHIFT_F10) return NO_SLOT;
@@ -97,22 +81,4 @@ void draw_editor_graph(Editor& ed, const MTRX& m) {
         extras.marks = &ed.findings.marked();
     }
     draw_graph(m, ed.X, ed.Y, ed.ZOOM, ed.N, extras);
-}
-
-void label_second_line(int field, bool reference) {
-    const SecondLine& l = second_line(field);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(16, l.y, 54, l.y + 7);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    setcolor(l.colour);
-    outtextxy(16, l.y, reference ? "ref :" : "new :");
-}
-
-void free_new_line(Editor& ed, int field) {
-    if (!ed.reference_table()) return;
-    const SecondLine& l = second_line(field);
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(55, l.y, 130, l.y + 10);
-    label_second_line(field, false);
 }

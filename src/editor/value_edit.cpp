@@ -8,6 +8,7 @@
 #include "display/number_entry.h"
 #include "display/panel.h"
 #include "display/signals.h"
+#include "editor/command_loop.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
