@@ -6,7 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,7 +20,7 @@
 #include "data/plausibility.h"
 #include "platform/host_files.h"
 #include "tarvik_lp/check_paths.h"
-#include "tarvik_lp/files.h"
+#include "tarvik_lp/tool.h"
 
 namespace fs = std::filesystem;
 
@@ -96,21 +100,26 @@ void BM_CheckGameDirectory(benchmark::State& state) {
     state.counters["report_bytes"] = static_cast<double>(bytes);
 }
 
-// tarvik-lp diff of two tracks: both sides of every slot read and compared.
+// tarvik-lp diff of two tracks, as the command runs it: both sides of every
+// slot read and compared, and the report (a run or two per quantity of each
+// file, for the laps differ everywhere) written to standard output, which is
+// /dev/null meanwhile.
 void BM_DiffTracks(benchmark::State& state) {
     const Game game(2);
-    const fs::path a = game.dir / "tracks/track0", b = game.dir / "tracks/track1";
-    for (auto _ : state) {
-        int differing = 0;
-        for (int slot = 1; slot <= 10; ++slot) {
-            lp_tool::RacingLine x, y;
-            std::string error;
-            lp_tool::read_racing_line((a / filenames[slot]).string(), std::nullopt, x, error);
-            lp_tool::read_racing_line((b / filenames[slot]).string(), std::nullopt, y, error);
-            differing += compare_tables(*x.table, *y.table, RECORDS).differing;
-        }
-        benchmark::DoNotOptimize(differing);
-    }
+    std::string a = (game.dir / "tracks/track0").string(), b = (game.dir / "tracks/track1").string();
+    std::string command = "tarvik-lp", diff = "diff";
+    char* argv[] = {command.data(), diff.data(), a.data(), b.data(), nullptr};
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    int status = 0;
+    for (auto _ : state) status = lp_tool::tarvik_lp(4, argv);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(null);
+    if (status != 1) state.SkipWithError("diff did not find the tracks different");
 }
 
 }  // namespace

@@ -160,15 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             parse_txt(bytes, records, *editor);
             FUZZ_CHECK(*editor == *imported);
         }
-        // Through its TXT export and back: the text's rounding once, then
-        // the same values again and again.
+        // Through its TXT export and back twice: the first round rounds the
+        // values to the text's decimals (and "-0.0" comes back as "0.0"),
+        // the second gives the same values again.
         const std::string again = dir + "/again";
-        check(tool({"export", out, "-o", again}), true, out);
-        check(tool({"import", again, "-o", again}), true, again);
-        auto second = new_table();
-        decode_lp(slurp(again), records, *second);
-        FUZZ_CHECK(lp_records(slurp(again)) == records);
-        FUZZ_CHECK(format_txt(*second, records) == format_txt(*imported, records));
+        std::unique_ptr<MTRX> rounds[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string& from = k == 0 ? out : again;
+            check(tool({"export", from, "-o", again}), true, from);
+            check(tool({"import", again, "-o", again}), true, again);
+            FUZZ_CHECK(lp_records(slurp(again)) == records);
+            rounds[k] = new_table();
+            decode_lp(slurp(again), records, *rounds[k]);
+        }
+        FUZZ_CHECK(*rounds[1] == *rounds[0]);
         FUZZ_CHECK(std::remove(again.c_str()) == 0);
     }
     check_no_strays();

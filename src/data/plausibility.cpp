@@ -6,12 +6,11 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "data/lp_codec.h"
 
 namespace {
-
-using Record = std::array<std::int32_t, 3>;
 
 constexpr double METRES = 3.325;         // one record spacing, as the lap statistics take it
 constexpr double MS_PER_MPH = 1.6093 / 3.6;
@@ -19,21 +18,22 @@ constexpr double G = 9.80665;            // m/s^2
 
 double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 
-// The constant acceleration, in g, that takes the car from speed v1 to v2
-// (mph) over one record spacing.
-double acceleration_g(double v1, double v2) {
-    const double a = v1 * MS_PER_MPH, b = v2 * MS_PER_MPH;
-    return (b * b - a * a) * (1 / (2 * METRES * G));
+// The constant acceleration, in g, that takes the car from raw speed r1 to
+// r2 over one record spacing: (v2^2 - v1^2) / 2s, a product of the raw
+// speeds' squares and one constant.
+constexpr double G_PER_RAW_SQUARED = SPEED_FACTOR * MS_PER_MPH * SPEED_FACTOR * MS_PER_MPH / (2 * METRES) / G;
+double acceleration_g(std::int32_t r1, std::int32_t r2) {
+    const double a = r1, b = r2;
+    return (b * b - a * a) * G_PER_RAW_SQUARED;
 }
 
-// The coriolis spike threshold (display units): an absolute one, or a number
-// of median steps and at least the floor.
-double coriolis_threshold(const MTRX& m, int N, const CheckLimits& limits, bool closed_lap) {
-    if (limits.coriolis_spike) return *limits.coriolis_spike;
+// The coriolis spike threshold (display units) without an absolute one: a
+// number of median steps and at least the floor.
+double median_threshold(const MTRX& m, int N, const CheckLimits& limits, bool closed_lap) {
     std::array<std::uint32_t, RECORDS> steps;
     const int pairs = closed_lap ? N : N - 1;
     for (int i = 0; i < pairs; ++i) {
-        const std::int64_t d = std::int64_t{m[i + 1 == N ? 0 : i + 1][CORIOLIS]} - m[i][CORIOLIS];
+        const std::int64_t d = std::int64_t{m[i + 1 < N ? i + 1 : 0][CORIOLIS]} - m[i][CORIOLIS];
         steps[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(d < 0 ? -d : d);
     }
     double median = 0;
@@ -81,63 +81,6 @@ std::string shown(double v) {
 // A limit as given: "5", "2.5", "0.125".
 std::string limit_text(double v) { return format("%g", v); }
 
-// Most records of a line break no limit; a quick test in raw units, with a
-// margin below every limit, passes them by without the exact checks. A
-// record it does not pass goes through the exact checks, so the findings
-// are the same with it as without it.
-struct QuietBounds {
-    std::int64_t speed_low = 0, speed_high, jump;
-    std::int64_t spike[3];
-    // Speed squared (raw) changing by more than these may break a limit.
-    double rise, fall;
-
-    QuietBounds(const CheckLimits& limits, const double (&spike_limit)[3]) {
-        const auto raw_below = [](double v, double factor) {
-            const double r = std::floor(v / factor) - 2;
-            return static_cast<std::int64_t>(r > -1 ? std::min(r, 4e9) : -1.0);  // NaN: -1, nothing passes
-        };
-        speed_high = raw_below(limits.top_mph, SPEED_FACTOR);
-        jump = raw_below(limits.lateral_jump_ft, POSITION_FACTOR);
-        for (int f = 0; f < 3; ++f) spike[f] = raw_below(spike_limit[f], FACTOR[f]);
-        // g = (raw1^2 - raw0^2) x per_raw_squared
-        const double k = SPEED_FACTOR * MS_PER_MPH;
-        const double per_raw_squared = k * k / (2 * METRES * G);
-        const double margin = 1 - 1e-6;
-        rise = limits.accel_g ? std::max(*limits.accel_g, 0.0) / per_raw_squared * margin : HUGE_VAL;
-        fall = limits.brake_g ? std::max(*limits.brake_g, 0.0) / per_raw_squared * margin : HUGE_VAL;
-        if ((limits.accel_g && *limits.accel_g < 0) || (limits.brake_g && *limits.brake_g < 0)) rise = fall = -1;
-    }
-
-    // The records, in order, that the quick test does not pass: those that
-    // may break a limit between their neighbours round the lap. Each
-    // difference between neighbours is taken once: the step into a record
-    // and, turned round, the step out of the one before.
-    std::vector<int> loud_records(const MTRX& m, int N) const {
-        std::vector<int> loud;
-        std::int64_t into[3], out_of[3];
-        for (int f = 0; f < 3; ++f) into[f] = std::int64_t{m[0][f]} - m[N - 1][f];
-        double square_before = static_cast<double>(m[N - 1][SPEED]) * m[N - 1][SPEED];
-        for (int i = 0; i < N; ++i) {
-            const Record& r = m[i];
-            const Record& after = m[i + 1 == N ? 0 : i + 1];
-            for (int f = 0; f < 3; ++f) out_of[f] = std::int64_t{after[f]} - r[f];
-            const double square = static_cast<double>(r[SPEED]) * r[SPEED];
-            const double change = square - square_before;
-            bool may = (r[SPEED] <= speed_low) | (r[SPEED] >= speed_high);
-            may |= (change >= rise) | (-change >= fall);
-            may |= (into[POSITION] > jump) | (-into[POSITION] > jump);
-            for (int f = 0; f < 3; ++f) {
-                // Above both neighbours: into it up, out of it down; or below both.
-                may |= ((into[f] > spike[f]) & (-out_of[f] > spike[f])) | ((-into[f] > spike[f]) & (out_of[f] > spike[f]));
-                into[f] = out_of[f];
-            }
-            square_before = square;
-            if (may) loud.push_back(i);
-        }
-        return loud;
-    }
-};
-
 }  // namespace
 
 CheckLimits game_limits(int game) {
@@ -156,28 +99,53 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
     N = std::clamp(N, 0, RECORDS);
     std::vector<Finding> out;
     if (N < 2) return out;
-    // The coriolis threshold takes the median step of the whole lap: worked
-    // out only once a record may be a coriolis spike, which it is not below
-    // the floor (or the absolute threshold).
-    std::optional<double> coriolis_spike;
-    const auto coriolis_limit = [&] {
-        if (!coriolis_spike) coriolis_spike = coriolis_threshold(m, N, limits, closed_lap);
-        return *coriolis_spike;
+    // The editor checks the whole lap after every change, so the file's
+    // median coriolis step is sorted out only for a coriolis record that
+    // stands out of its neighbours by more than the floor.
+    std::optional<double> coriolis_spike = limits.coriolis_spike;
+    const double least_coriolis_spike = coriolis_spike ? *coriolis_spike : limits.coriolis_spike_floor;
+    const double spike[3] = {limits.spike_mph, 0, limits.spike_ft};
+    // A quick look first, in raw units and a hair on the safe side of each
+    // limit, in one loop the compiler keeps free of branches; only a record
+    // that does not pass it is looked at closely.
+    const auto raw_limit = [](std::optional<double> limit, double per_raw) {
+        return limit ? *limit / per_raw * (1 - 1e-9) : std::numeric_limits<double>::infinity();
     };
-    const double least_spike[3] = {limits.spike_mph,
-                                   limits.coriolis_spike ? *limits.coriolis_spike : limits.coriolis_spike_floor,
-                                   limits.spike_ft};
-    const QuietBounds quiet(limits, least_spike);
-    for (const int i : quiet.loud_records(m, N)) {
+    const double top_d = raw_limit(limits.top_mph, SPEED_FACTOR);
+    const double brake_d = raw_limit(limits.brake_g, G_PER_RAW_SQUARED);
+    const double accel_d = raw_limit(limits.accel_g, G_PER_RAW_SQUARED);
+    const double spike_d[3] = {raw_limit(limits.spike_mph, SPEED_FACTOR),
+                               raw_limit(least_coriolis_spike, CORIOLIS_FACTOR),
+                               raw_limit(limits.spike_ft, POSITION_FACTOR)};
+    const double jump_d = raw_limit(limits.lateral_jump_ft, POSITION_FACTOR);
+    const auto stands_out = [&](int i, int before, int after) {
+        const double v = m[i][SPEED], u = m[before][SPEED];
+        bool odd = (v <= 0) | (v > top_d);
+        const double change = v * v - u * u;
+        odd |= (-change > brake_d) | (change > accel_d);
+        for (int f = 0; f < 3; ++f) {
+            const double here = m[i][f];
+            const double up = here - m[before][f], down = here - m[after][f];
+            odd |= (up * down > 0) & (std::min(std::fabs(up), std::fabs(down)) > spike_d[f]);
+        }
+        return odd | (std::fabs(static_cast<double>(m[i][POSITION]) - m[before][POSITION]) > jump_d);
+    };
+    std::array<unsigned char, RECORDS> odd;
+    odd[0] = stands_out(0, N - 1, 1);
+    for (int i = 1; i < N - 1; ++i) odd[static_cast<std::size_t>(i)] = stands_out(i, i - 1, i + 1);
+    odd[static_cast<std::size_t>(N - 1)] = stands_out(N - 1, N - 2, 0);
+    for (int i = 0; i < N; ++i) {
+        if (!odd[static_cast<std::size_t>(i)]) continue;
         const bool has_before = closed_lap || i > 0;
         const bool has_after = closed_lap || i < N - 1;
-        const int before = i == 0 ? N - 1 : i - 1, after = i + 1 == N ? 0 : i + 1;
-        const double v = mph(m, i);
+        const int before = i > 0 ? i - 1 : N - 1, after = i + 1 < N ? i + 1 : 0;
+        const std::int32_t speed = m[i][SPEED];
 
-        if (m[i][SPEED] <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, v, 0);
-        if (v > limits.top_mph) add(out, FindingKind::SPEED_TOO_HIGH, Severity::WARNING, i, SPEED, -1, v, limits.top_mph);
-        if (has_before && m[i][SPEED] > 0 && m[before][SPEED] > 0) {
-            const double g = acceleration_g(mph(m, before), v);
+        if (speed <= 0) add(out, FindingKind::SPEED_NOT_POSITIVE, Severity::ERROR, i, SPEED, -1, mph(m, i), 0);
+        if (mph(m, i) > limits.top_mph)
+            add(out, FindingKind::SPEED_TOO_HIGH, Severity::WARNING, i, SPEED, -1, mph(m, i), limits.top_mph);
+        if (has_before && speed > 0 && m[before][SPEED] > 0) {
+            const double g = acceleration_g(m[before][SPEED], speed);
             if (limits.brake_g && -g > *limits.brake_g)
                 add(out, FindingKind::BRAKING, Severity::WARNING, i, SPEED, before, -g, *limits.brake_g);
             if (limits.accel_g && g > *limits.accel_g)
@@ -185,18 +153,19 @@ std::vector<Finding> check_table(const MTRX& m, int N, const CheckLimits& limits
         }
         if (has_before && has_after) {
             for (int f = 0; f < 3; ++f) {
-                const std::int64_t up_raw = std::int64_t{m[i][f]} - m[before][f];
-                const std::int64_t down_raw = std::int64_t{m[i][f]} - m[after][f];
-                if ((up_raw > 0) != (down_raw > 0) || up_raw == 0 || down_raw == 0) continue;
-                const double up = up_raw * FACTOR[f], down = down_raw * FACTOR[f];
-                const double departure = up > 0 ? std::min(up, down) : std::max(up, down);
-                // Every threshold is at least the least one.
-                if (!(std::fabs(departure) > least_spike[f])) continue;
-                double threshold = f == CORIOLIS ? coriolis_limit() : least_spike[f];
-                // A smooth apex of the coriolis curve departs from its
-                // neighbours by less than they step from theirs; a spike by more.
-                if (f == CORIOLIS && !limits.coriolis_spike)
-                    threshold = std::max(threshold, outer_step(m, N, i, closed_lap));
+                const std::int64_t up = std::int64_t{m[i][f]} - m[before][f];
+                const std::int64_t down = std::int64_t{m[i][f]} - m[after][f];
+                if (up == 0 || down == 0 || (up > 0) != (down > 0)) continue;
+                const double departure = static_cast<double>(up > 0 ? std::min(up, down) : std::max(up, down)) * FACTOR[f];
+                double threshold = spike[f];
+                if (f == CORIOLIS) {
+                    if (std::fabs(departure) <= least_coriolis_spike) continue;
+                    if (!coriolis_spike) coriolis_spike = median_threshold(m, N, limits, closed_lap);
+                    threshold = *coriolis_spike;
+                    // A smooth apex of the coriolis curve departs from its
+                    // neighbours by less than they step from theirs; a spike by more.
+                    if (!limits.coriolis_spike) threshold = std::max(threshold, outer_step(m, N, i, closed_lap));
+                }
                 if (std::fabs(departure) > threshold)
                     add(out, FindingKind::SPIKE, Severity::WARNING, i, f, before, departure, threshold);
             }

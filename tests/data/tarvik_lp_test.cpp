@@ -279,11 +279,23 @@ TEST(TarvikLp, SeveralFilesAndHonestCounts) {
     EXPECT_NE(stats.out.find("\nb.lp: 30 records\n"), std::string::npos);
     EXPECT_EQ(stats.err, "tarvik-lp: bad.lp: not an LP file: its size, 3 bytes, is not 4 + 12 per record\n");
 
-    // -n beyond the records a file holds: said, and the tail reads as 0.
+    // -n beyond the records a file holds: said by every command that takes
+    // it, naming the file and its records; the tail reads as 0 (check
+    // checks the records the file holds).
     const Result beyond = lp(dir.path(), "stats a.lp -n 25");
     EXPECT_EQ(beyond.status, 0);
-    EXPECT_EQ(beyond.err, "tarvik-lp: warning: a.lp holds 20 records; records 21 to 25 read as 0\n");
     EXPECT_EQ(beyond.out.rfind("a.lp: 25 records\n", 0), 0u);
+    const std::string read_as_0 = "tarvik-lp: warning: a.lp holds 20 records; records 21 to 25 read as 0\n";
+    const struct {
+        const char* args;
+        std::string err;
+    } warned[] = {
+        {"stats a.lp b.lp -n 25", read_as_0},
+        {"export a.lp -n 25", read_as_0},
+        {"diff b.lp a.lp -n 25", read_as_0},
+        {"check a.lp -n 25 --game nascar2", "tarvik-lp: warning: a.lp holds 20 records; only those are checked\n"},
+    };
+    for (const auto& w : warned) EXPECT_EQ(lp(dir.path(), w.args).err, w.err) << w.args;
 
     // Into a directory, made when missing, each file under its own name.
     const Result both = lp(dir.path(), "export a.lp b.lp --format json -o out/");
