@@ -14,8 +14,6 @@ namespace lp_tool {
 
 namespace {
 
-constexpr const char* QUANTITY[3] = {"speed", "coriolis", "position"};
-
 class Checker {
 public:
     Checker(const CheckRequest& request, CheckReport& report) : request_(request), report_(report) {}
@@ -105,9 +103,7 @@ private:
     void file(const std::string& path, const CheckLimits& limits) {
         const auto bytes = read(path);
         if (!bytes) return;
-        std::optional<ExportFormat> format = export_format_of_text(*bytes);
-        const std::string name = base_name(path);
-        if (!format && name.size() > 4 && same_name(name.substr(name.size() - 4), ".txt")) format = ExportFormat::TXT;
+        const std::optional<ExportFormat> format = export_format_of_file(path, *bytes);
         if (!format) {
             lp(path, *bytes, limits);
             return;

@@ -19,7 +19,6 @@ namespace {
 constexpr Option OPTIONS[] = {{"-n", true}, {"--format", true}};
 constexpr int SAME = 0, DIFFERENT = 1, TROUBLE = 2;
 
-constexpr const char* QUANTITY[3] = {"speed", "coriolis", "position"};
 constexpr const char* UNIT[3] = {" mph", "", " ft"};
 
 // Two files to compare; `b` names the lines of the report, as the

@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "data/exports.h"
+#include "data/games.h"
 #include "data/lp_codec.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -57,23 +58,17 @@ bool records_to_use(const std::string& path, long long count, long long records,
     return true;
 }
 
-namespace {
-
-bool named_txt(const std::string& path) {
+std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes) {
+    if (const auto format = export_format_of_text(bytes)) return format;
     const std::string name = base_name(path);
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".txt";
+    if (name.size() > 4 && same_name(name.substr(name.size() - 4), ".txt")) return ExportFormat::TXT;
+    return std::nullopt;
 }
-
-}  // namespace
 
 bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
     auto bytes = read_input(path, error);
     if (!bytes) return false;
-    std::optional<ExportFormat> format = export_format_of_text(*bytes);
-    if (!format && named_txt(path)) format = ExportFormat::TXT;
+    const std::optional<ExportFormat> format = export_format_of_file(path, *bytes);
     if (format) {
         ExportReading r = read_export(*bytes, *format);
         if (!r.table) {

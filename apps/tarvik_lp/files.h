@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/exports.h"
 #include "data/mtrx.h"
@@ -32,6 +33,10 @@ bool read_lp_file(const std::string& path, LpFile& lp, std::string& error);
 // records, which the command then reads as 0 beyond its end.
 bool records_to_use(const std::string& path, long long count, long long records, std::optional<int> N, int& use,
                     std::string& error);
+
+// The export a file is: known by its content, or a TXT export by a name
+// ending in ".txt" (in any case); none for what may be an LP file.
+std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes);
 
 // A racing line from an LP file or from an export (txt, csv or json,
 // known by its content, or a name ending in ".txt").

@@ -2,15 +2,11 @@
 
 namespace {
 
-constexpr const char* NAMES[3] = {"IndyCar Racing II", "NASCAR Racing", "NASCAR Racing 2"};
 constexpr const char* WORDS[3] = {"indycar", "nascar", "nascar2"};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
-
-const char* game_name(int game) { return NAMES[game]; }
-const char* game_word(int game) { return WORDS[game]; }
 
 std::optional<int> game_of_word(std::string_view word) {
     for (int game = 0; game < 3; ++game)

@@ -1,6 +1,7 @@
 #pragma once
 // The three games as the program tells them apart: by the executable in the
-// game directory, by their codes, and by the file slots of their tracks.
+// game directory, by their command-line words, and by the file slots of
+// their tracks.
 
 #include <optional>
 #include <string>
@@ -11,10 +12,7 @@
 
 // The executable of each game code, looked for in this order.
 constexpr const char* GAME_EXECUTABLES[3] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
-// "IndyCar Racing II", "NASCAR Racing", "NASCAR Racing 2".
-const char* game_name(int game);
-// The command-line word of each game: "indycar", "nascar", "nascar2".
-const char* game_word(int game);
+// The game of a command-line word: "indycar", "nascar", "nascar2".
 std::optional<int> game_of_word(std::string_view word);
 
 // The game whose executable is among the names of a game directory's

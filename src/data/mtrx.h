@@ -16,6 +16,8 @@ using MTRX = std::array<std::array<std::int32_t, 3>, RECORDS>;
 constexpr int SPEED = 0;
 constexpr int CORIOLIS = 1;
 constexpr int POSITION = 2;
+// Each field's name in reports: "speed", "coriolis", "position".
+constexpr std::array<const char*, 3> QUANTITY = {"speed", "coriolis", "position"};
 
 // Display value = raw value x factor.
 constexpr double SPEED_FACTOR = 0.0017;      // mph

@@ -204,7 +204,6 @@ std::vector<Finding> check_lp_file(std::string_view bytes, std::optional<long lo
 }
 
 std::string finding_text(const Finding& f) {
-    static const char* const quantity[3] = {"speed", "coriolis", "position"};
     static const char* const unit[3] = {" mph", "", " ft"};
     const int from = f.from + 1;
     const long long whole = static_cast<long long>(f.value);
@@ -229,7 +228,7 @@ std::string finding_text(const Finding& f) {
     case FindingKind::ACCELERATING:
         return format("accelerating %.1f g from record %d, over %s g", f.value, from, limit_text(f.limit).c_str());
     case FindingKind::SPIKE:
-        return std::string(quantity[f.field]) + " spike " + shown(std::fabs(f.value)) + unit[f.field] +
+        return std::string(QUANTITY[static_cast<std::size_t>(f.field)]) + " spike " + shown(std::fabs(f.value)) + unit[f.field] +
                (f.value > 0 ? " above" : " below") + " both neighbours";
     case FindingKind::LATERAL_JUMP:
         return format("position jumps %s ft from record %d, over %s ft", shown(f.value).c_str(), from,
