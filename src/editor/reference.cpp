@@ -3,6 +3,7 @@
 // and the jump from one record with a plausibility finding to the next (n,
 // N) with the marks of those records under the graph (k).
 
+#include <algorithm>
 #include <string>
 
 #include "data/compare.h"
@@ -49,27 +50,17 @@ void jump_to_finding(Editor& ed, int direction) {
     if (!ed.marks_chosen) ed.marks = ed.marks_chosen = true;
     // The findings come in record order; past the last comes the first.
     const int cursor = ed.X - 1;
-    const Finding* to = direction > 0 ? &list.front() : &list.back();
-    if (direction > 0) {
-        for (const Finding& f : list)
-            if (f.record > cursor) {
-                to = &f;
-                break;
-            }
-    } else {
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            if (it->record < cursor) {
-                to = &*it;
-                break;
-            }
-    }
-    ed.X = to->record + 1;
-    int more = -1;
-    for (const Finding& f : list) more += f.record == to->record;
-    // The first finding of the record: the others follow it in the list.
-    while (to != &list.front() && (to - 1)->record == to->record) --to;
-    std::string text = finding_text(*to);
-    if (more > 0) text += "; " + std::to_string(more) + " more";
+    const auto next = std::find_if(list.begin(), list.end(), [&](const Finding& f) { return f.record > cursor; });
+    const auto previous =
+        std::find_if(list.rbegin(), list.rend(), [&](const Finding& f) { return f.record < cursor; });
+    const int record = direction > 0 ? (next != list.end() ? next : list.begin())->record
+                                     : (previous != list.rend() ? previous : list.rbegin())->record;
+    ed.X = record + 1;
+    // The record's first finding, and how many more it has.
+    const auto at_record = [&](const Finding& f) { return f.record == record; };
+    std::string text = finding_text(*std::find_if(list.begin(), list.end(), at_record));
+    if (const auto more = std::count_if(list.begin(), list.end(), at_record) - 1; more > 0)
+        text += "; " + std::to_string(more) + " more";
     ed.notify(std::move(text));
 }
 

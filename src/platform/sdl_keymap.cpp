@@ -168,7 +168,8 @@ HostAction KeyMapper::feed(const SDL_Event& event, std::string& out, bool busy) 
     }
     if (const int scan = scan_of(k.sym)) {
         // Shift alone on a function key gives its own codes, as on a PC.
-        const bool shifted_f = scan >= SCAN_F1 && scan <= SCAN_F10 && (k.mod & KMOD_SHIFT) && !(k.mod & (KMOD_CTRL | KMOD_ALT));
+        const bool shifted_f =
+            scan >= SCAN_F1 && scan <= SCAN_F10 && (k.mod & KMOD_SHIFT) && !(k.mod & (KMOD_CTRL | KMOD_ALT));
         put_scan(out, shifted_f ? scan - SCAN_F1 + SCAN_SHIFT_F1 : scan);
         return HostAction::none;
     }
