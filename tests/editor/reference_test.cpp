@@ -93,6 +93,10 @@ TEST(Reference, TheLoadedStateCountsTheRecordsThatDiffer) {
         EXPECT_EQ(t.ed.message, c.message) << c.keys;
         EXPECT_EQ(t.ed.reference_table(), t.ed.loaded[t.ed.slot].get()) << c.keys;
     }
+    // The reference follows the current file when another is chosen.
+    Track t;
+    run(t, "o F2");
+    EXPECT_EQ(t.ed.reference_table(), t.ed.loaded[2].get());
 }
 
 // Without a copy of the tables as loaded, o is refused.
