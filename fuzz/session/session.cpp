@@ -28,8 +28,10 @@ const std::vector<std::string> TOKENS = {
     "LEFT", "RIGHT", "UP", "DOWN", "HOME", "END", "PGUP", "PGDN", "INS", "DEL",
     "ALT-P", "ALT-S", "ALT-C", "+", "-", "[", "]", "s", "p", "c",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    // The reference curves and the findings.
+    "SHIFT-F1", "SHIFT-F2", "SHIFT-F3", "SHIFT-F5", "SHIFT-F9", "SHIFT-F10", "o", "r", "n", "N", "k",
     // Typed values and names: the track menu's letters, digits, a point.
-    "a", "b", "d", "e", "f", "g", "h", "i", "j", "k", "m", "o", "q", "r", "u", "v", "w", "x", "z",
+    "a", "b", "d", "e", "f", "g", "h", "i", "j", "m", "q", "u", "v", "w", "x", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".",
 };
 
