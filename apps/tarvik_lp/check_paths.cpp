@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "data/exports.h"
-#include "data/games.h"
 #include "data/json.h"
 #include "data/lp_codec.h"
 #include "files.h"
+#include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 
@@ -118,7 +118,7 @@ private:
 
     static std::string entry(const std::vector<std::string>& names, const char* wanted) {
         for (const std::string& n : names)
-            if (same_name(n, wanted)) return n;
+            if (dos::same_name(n, wanted)) return n;
         return "";
     }
 

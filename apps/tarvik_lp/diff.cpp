@@ -3,11 +3,11 @@
 
 #include "command.h"
 #include "data/compare.h"
-#include "data/games.h"
 #include "data/json.h"
 #include "data/txt_format.h"
 #include "data/value_text.h"
 #include "files.h"
+#include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 
 namespace lp_tool {
@@ -171,9 +171,9 @@ std::array<std::string, 11> slot_files(const std::string& dir, const std::vector
     std::array<std::string, 11> files;
     for (int slot = 1; slot <= 10; ++slot) {
         for (const std::string& name : names)
-            if (same_name(name, filenames2[static_cast<std::size_t>(slot)])) files[slot] = joined(dir, name);
+            if (dos::same_name(name, filenames2[static_cast<std::size_t>(slot)])) files[slot] = joined(dir, name);
         for (const std::string& name : names)
-            if (same_name(name, filenames[static_cast<std::size_t>(slot)])) files[slot] = joined(dir, name);
+            if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) files[slot] = joined(dir, name);
     }
     return files;
 }

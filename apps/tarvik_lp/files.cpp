@@ -6,6 +6,7 @@
 #include "data/exports.h"
 #include "data/games.h"
 #include "data/lp_codec.h"
+#include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 
@@ -61,7 +62,7 @@ bool records_to_use(const std::string& path, long long count, long long records,
 std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes) {
     if (const auto format = export_format_of_text(bytes)) return format;
     const std::string name = base_name(path);
-    if (name.size() > 4 && same_name(name.substr(name.size() - 4), ".txt")) return ExportFormat::TXT;
+    if (name.size() > 4 && dos::same_name(name.substr(name.size() - 4), ".txt")) return ExportFormat::TXT;
     return std::nullopt;
 }
 
@@ -102,6 +103,20 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
     error = "standard output: cannot be written";
     return false;
+}
+
+std::optional<int> game_of_entries(const std::vector<std::string>& names) {
+    std::optional<int> found;
+    for (int game = 0; game < 3; ++game)
+        for (const std::string& name : names)
+            if (dos::same_name(name, GAME_EXECUTABLES[game])) found = game;
+    return found;
+}
+
+int slot_of_lp_name(std::string_view name) {
+    for (int slot = 1; slot <= 10; ++slot)
+        if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) return slot;
+    return 0;
 }
 
 std::string joined(const std::string& dir, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/exports.h"
 #include "data/mtrx.h"
@@ -51,6 +52,14 @@ bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine&
 // Writes bytes to the file at `out` (replacing it only once they are all
 // written) or, with no `out`, to standard output; false with `error`.
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error);
+
+// The game whose executable is among the names of a game directory's
+// entries, matched as DOS names; of several, the last of GAME_EXECUTABLES
+// wins, as the editor decides. None when there is none.
+std::optional<int> game_of_entries(const std::vector<std::string>& names);
+// The slot 1 to 10 whose LP file name this is, matched as a DOS name; 0 for
+// any other name.
+int slot_of_lp_name(std::string_view name);
 
 // "dir/name" without a doubled '/'.
 std::string joined(const std::string& dir, const std::string& name);

@@ -34,6 +34,9 @@ std::unique_ptr<MTRX> new_table();
 
 // The tables of a track by slot number 1 to 10; index 0 is unused.
 using Tables = std::array<std::unique_ptr<MTRX>, 11>;
+// A copy of each table; a slot stays empty where t has none or where there
+// is no memory for it.
+Tables copy_of(const Tables& t);
 
 // The slot of race.lp, the file the editor starts on and the lap animation
 // takes the road from.

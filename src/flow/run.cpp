@@ -90,6 +90,7 @@ int run_phases(const DirectStart& start) {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    ed.loaded = copy_of(m);
     for (const std::string& notice : notices) ed.notify(notice);
     if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
     const FarewellLines farewell = edit_session(ed, dirs);
