@@ -85,7 +85,6 @@ int run(const Arguments& args) {
             report(c.to + ": cannot be backed up; nothing restored");
             return 1;
         }
-    if (!before.name().empty()) backups::rotate(sets, before.name());
 
     int status = 0;
     for (const Copy& c : copies) {
@@ -98,7 +97,11 @@ int run(const Arguments& args) {
             status = 1;
         }
     }
-    if (!before.name().empty()) std::printf("the files it replaced are in %s\n", joined(sets, before.name()).c_str());
+    // The set restored from may be the oldest; it goes only once it is copied.
+    if (!before.name().empty()) {
+        backups::rotate(sets, before.name());
+        std::printf("the files it replaced are in %s\n", joined(sets, before.name()).c_str());
+    }
     return std::fflush(stdout) == 0 ? status : 1;
 }
 

@@ -112,6 +112,17 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     EXPECT_EQ(test::read_file(g.root / "tracks/monza/race.lp"), "monza's race.lp then");
 }
 
+TEST(TarvikLpBackups, TheOldestOfTwentySetsCanBeRestored) {
+    Game g;
+    for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", "pit"}});
+    g.set("austral/20261201-000000", {{"race.lp", "the oldest race.lp"}});
+    ASSERT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
+    const auto r = lp(g.root.path(), "restore . austral 20261201-000000");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::read_file(g.root / "tracks/AUSTRAL/RACE.LP"), "the oldest race.lp");
+    EXPECT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
+}
+
 TEST(TarvikLpBackups, RestoreRefusals) {
     Game g;
     const test::Tree before = test::snapshot(g.root.path());
