@@ -290,8 +290,15 @@ Outcome Games::play(const Input& input) {
 Outcome Games::play(const Input& input, const Program& program) {
     const fs::path root(root_), work = root / "work";
     const fs::path game = root / ("g" + std::to_string(input.type));
-    fs::remove_all(work);
-    fs::copy(game, work, fs::copy_options::recursive);
+    // The fuzzer's timer interrupts system calls now and then: a copy cut
+    // short by it is made again.
+    for (;;) {
+        std::error_code ec;
+        fs::remove_all(work);
+        fs::copy(game, work, fs::copy_options::recursive, ec);
+        if (!ec) break;
+        if (ec != std::errc::interrupted) throw fs::filesystem_error("cannot copy the game", game, work, ec);
+    }
 
     // Time a session may take: its waits, and a minute a key for the
     // program's own pauses. A loop that pauses without reading keys runs past it.
