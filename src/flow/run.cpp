@@ -50,7 +50,7 @@ bool start_graphics() {
     return false;
 }
 
-int run_phases(const DirectStart& start) {
+int run_phases(const DirectStart& start, const SessionWatch& watch) {
     static_assert(sizeof(MTRX) == 29040);
     if (!memory_probe()) {
         dos::cprintf("Not enough memory. Sorry, I need some more...\n");
@@ -95,7 +95,17 @@ int run_phases(const DirectStart& start) {
     for (const std::string& notice : notices) ed.notify(notice);
     if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
     begin_journal(ed, dirs, prep->source);
-    const FarewellLines farewell = edit_session(ed, dirs);
+    const auto watched = [&] {
+        if (watch) watch({m, prep->N, track, prep->source});
+    };
+    FarewellLines farewell;
+    try {
+        farewell = edit_session(ed, dirs);
+    } catch (const dos::ProgramExit&) {
+        watched();
+        throw;
+    }
+    watched();
 
     dos::closegraph();
     dos::clrscr();
@@ -105,9 +115,9 @@ int run_phases(const DirectStart& start) {
 
 }  // namespace
 
-int run(const DirectStart& start) {
+int run(const DirectStart& start, const SessionWatch& watch) {
     try {
-        return run_phases(start);
+        return run_phases(start, watch);
     } catch (const dos::ProgramExit& e) {
         return e.code;
     }
