@@ -1,7 +1,6 @@
 #include "data/txt_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "data/lap_stats.h"
 #include "data/lp_codec.h"
 #include "platform/dosfile.h"
+#include "platform/std_fallbacks.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ double number(std::string_view field) {
         if (p < end && (*p == '+' || *p == '-')) return 0;
     }
     double v = 0;
-    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+    const auto [stop, ec] = compat::from_chars(p, end, v);
     if (ec != std::errc{} || (stop < end && (*stop == 'x' || *stop == 'X'))) {
         // Hexadecimal, out of range or nothing: strtod's own answer, sign
         // included, so "- 5" reads as 0 as atof reads it.
