@@ -3,6 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "flow/run.h"
 #include "platform/dosfile.h"
@@ -17,11 +22,25 @@ int main() {
         return 1;
     }
     dos::set_current_directory(here.string());
+#ifdef __EMSCRIPTEN__
+    // The page offers each screenshot put here as a download.
+    const std::string screenshots = "/screenshots";
+#else
     // Screenshots go where the program was started, whatever it enters later.
-    dos::SdlHost host(here.string());
-    dos::bind_host(&host);
-    const int code = run();
-    dos::bind_host(nullptr);
+    const std::string screenshots = here.string();
+#endif
+    int code;
+    {
+        dos::SdlHost host(screenshots);
+        dos::bind_host(&host);
+        code = run();
+        dos::bind_host(nullptr);
+    }
     std::fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    // In the page main has handed its stack back to the browser long ago
+    // (each wait does): the exit is made here, so that the page hears of it.
+    emscripten_force_exit(code);
+#endif
     return code;
 }

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
@@ -297,6 +301,12 @@ void SdlHost::wait_ms(std::uint32_t ms) {
         const std::uint64_t now = sdl::SdlSpeaker::clock_us();
         if (now >= deadline) return;
         const std::uint64_t left = deadline - now;
+#ifdef __EMSCRIPTEN__
+        // In the page the program shares the browser's one thread: every
+        // pause hands it back (emscripten_sleep), for the screen, the sound
+        // and the keys; the last fraction of a millisecond is waited out.
+        if (left >= 1000) emscripten_sleep(static_cast<unsigned>(left / 1000));
+#else
         // Sleep on the event queue while far off, then in short sleeps, and
         // yield through the last fraction of a millisecond, which a sleep
         // would overshoot: a run of short pauses keeps its length.
@@ -306,6 +316,7 @@ void SdlHost::wait_ms(std::uint32_t ms) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::uint64_t>(left - 200, 500)));
         else
             std::this_thread::yield();
+#endif
     }
 }
 
