@@ -70,4 +70,31 @@ else
     fail "unit tests under node failed"
 fi
 
+# The page's own tests, and the browser test: Debian's chromium, driven by
+# puppeteer-core from npm (which downloads no browser of its own).
+missing=()
+for p in chromium unzip python3; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+npm_dir="$web/npm"
+mkdir -p "$npm_dir"
+if ! cmp -s "$root/web/tests/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules" ]; then
+    cp "$root/web/tests/package.json" "$root/web/tests/package-lock.json" "$npm_dir/"
+    (cd "$npm_dir" && npm ci --no-audit --no-fund) || { fail "npm ci of the page's tests failed"; exit 1; }
+fi
+if NODE_PATH="$npm_dir/node_modules" TARVIK_NATIVE_BUILD="$native" TARVIK_WEB_BUILD="$web" \
+    node --test "$root"/web/tests/*.test.js; then
+    echo "the page's tests: passed"
+else
+    fail "the page's tests failed"
+fi
+
 exit $failed
