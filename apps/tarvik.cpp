@@ -10,7 +10,6 @@
 #endif
 
 #include "flow/run.h"
-#include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/sdl_host.h"
 
@@ -21,7 +20,6 @@ int main() {
         std::fputs("tarvik: cannot find the current directory\n", stderr);
         return 1;
     }
-    dos::set_current_directory(here.string());
 #ifdef __EMSCRIPTEN__
     // The page offers each screenshot put here as a download.
     const std::string screenshots = "/screenshots";
@@ -31,6 +29,7 @@ int main() {
 #endif
     int code;
     {
+        // Binding the host makes this the program's directory.
         dos::SdlHost host(screenshots);
         dos::bind_host(&host);
         code = run();

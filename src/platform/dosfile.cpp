@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/run_reset.h"
 #include "platform/vformat.h"
 
 namespace dos {
@@ -73,6 +74,12 @@ void set_current_directory(const std::string& host_path) {
 
 const std::string& current_directory() { return cwd; }
 
+void reset_current_directory() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    set_current_directory(ec ? std::string(".") : here.string());
+}
+
 std::string resolve(std::string_view path) {
     std::string result = cwd;
     std::size_t start = 0;
@@ -91,11 +98,17 @@ std::string resolve(std::string_view path) {
     return result;
 }
 
+std::optional<std::string> find_directory(std::string_view path) {
+    if (path.empty() || !valid(path)) return std::nullopt;
+    std::string target = resolve(path);
+    if (!is_directory(target) || ::access(target.c_str(), X_OK) != 0) return std::nullopt;
+    return target;
+}
+
 int chdir(std::string_view path) {
-    if (path.empty() || !valid(path)) return -1;
-    const std::string target = resolve(path);
-    if (!is_directory(target) || ::access(target.c_str(), X_OK) != 0) return -1;
-    cwd = target;
+    auto target = find_directory(path);
+    if (!target) return -1;
+    cwd = std::move(*target);
     return 0;
 }
 
