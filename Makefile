@@ -38,7 +38,7 @@ bench: deps
 WEB_BUILD ?= build-web
 
 web:
-	tools/build-web.sh $(WEB_BUILD)
+	JOBS=$(JOBS) tools/build-web.sh $(WEB_BUILD)
 
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 20

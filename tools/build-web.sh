@@ -4,7 +4,7 @@
 # web server) and, for the tests, tarvik-headless, tarvik-lp and the unit
 # tests as node programs with real file access.
 #
-# usage: tools/build-web.sh [BUILD]     (BUILD defaults to build-web)
+# usage: [JOBS=n] tools/build-web.sh [BUILD]     (BUILD defaults to build-web)
 #
 # SDL2, zlib and GoogleTest are built from Debian's sources with emcc once,
 # into BUILD/deps, and reused; emscripten's own ports would download them.
@@ -17,7 +17,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 deps="$build/deps"
 prefix="$deps/prefix"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(emscripten nodejs cmake make dpkg-dev googletest)
 missing=()

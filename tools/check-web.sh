@@ -5,7 +5,7 @@
 # game; the unit tests pass under node; and the page, in headless Chromium,
 # shows the native pictures and saves the native bytes.
 #
-# usage: tools/check-web.sh NATIVE_BUILD WEB_BUILD
+# usage: [JOBS=n] tools/check-web.sh NATIVE_BUILD WEB_BUILD
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,7 +64,7 @@ for script in "$root"/docs/scripts/*.keys; do
     fi
 done
 
-if ctest --test-dir "$web" --output-on-failure -j "$(nproc)"; then
+if ctest --test-dir "$web" --output-on-failure -j "${JOBS:-$(nproc)}"; then
     echo "unit tests under node: passed"
 else
     fail "unit tests under node failed"

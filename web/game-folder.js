@@ -10,15 +10,15 @@
 //   changed files, to download as one zip.
 // Both are told the same operations, through watch(): a file renamed into
 // place (how the program saves: a temporary beside the file, then the
-// rename), a file appended to (closed after appending), a file or
-// directory removed, a directory made. A safe save's temporary is never
-// written anywhere: only the rename that puts it in place.
+// rename), a file closed after writing (an append, or a file written in
+// place), a file or directory removed, a directory made. A safe save's
+// temporary is never written anywhere: only the rename that puts it in
+// place.
 'use strict';
 
 const tarvikFolder = (() => {
   const GAME_ROOT = '/games';
   const EXECUTABLES = ['indycar.exe', 'nascar.exe', 'nascar2.exe'];
-  const O_APPEND = 0o2000;  // musl's, as emscripten's file system sees it
 
   // What the program reads of a path inside the game folder ('/' between
   // names, any case): 'marker' for a game's executable (only its name
@@ -141,13 +141,30 @@ const tarvikFolder = (() => {
         tell('picture', inside(screenshots, path), FS.readFile(path));
       }
     };
+    // Files closed after writing are told once the program's present step
+    // is over (it hands the page its thread back only where it waits, and a
+    // microtask runs no sooner): by then a temporary has been renamed into
+    // place or removed, and is told as neither.
+    const closed = new Set();
+    const forget = (path) => {
+      const p = normalize(path);
+      for (const c of [...closed]) if (c === p || c.startsWith(p + '/')) closed.delete(c);
+    };
+    const tellClosed = () => {
+      const paths = [...closed];
+      closed.clear();
+      for (const path of paths) if (FS.analyzePath(path).exists) putInPlace(path);
+    };
     FS.rename = (from, to) => {
       original.rename(from, to);
+      forget(from);
+      forget(to);
       remove(inside(root, from));
       putInPlace(to);
     };
     FS.unlink = (path) => {
       original.unlink(path);
+      forget(path);
       remove(inside(root, path));
     };
     FS.rmdir = (path) => {
@@ -168,9 +185,8 @@ const tarvikFolder = (() => {
     FS.close = (stream) => {
       original.close(stream);
       if (!stream.tarvikWritten || !stream.path) return;
-      const rel = inside(root, stream.path);
-      if (rel && (stream.flags & O_APPEND)) write(rel, FS.readFile(stream.path));
-      else if (screenshots && inside(screenshots, stream.path)) tell('picture', inside(screenshots, stream.path), FS.readFile(stream.path));
+      if (closed.size === 0) queueMicrotask(tellClosed);
+      closed.add(normalize(stream.path));
     };
   }
 

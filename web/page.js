@@ -93,6 +93,14 @@ const tarvikPage = (() => {
   });
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
+  // Leaving the page ends the program where it stands, without its exit
+  // menu: while it runs, the browser asks first.
+  window.addEventListener('beforeunload', (e) => {
+    if (!session || !session.running) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
   // --- Messages and downloads.
 
   function trouble(text) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/std_fallbacks.h"
+#include "data/std_fallbacks.h"
 
 std::unique_ptr<MTRX> new_table() { return std::make_unique<MTRX>(); }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "data/lap_stats.h"
-#include "platform/std_fallbacks.h"
+#include "data/std_fallbacks.h"
 
 namespace {
 

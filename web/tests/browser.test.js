@@ -124,10 +124,15 @@ async function launch(profile, downloads) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
+  const dialogs = [];
+  page.on('dialog', async (d) => {
+    dialogs.push(d.type());
+    await d.accept();
+  });
   await page.setViewport({ width: 1000, height: 760, deviceScaleFactor: 1 });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  return { browser, page, problems };
+  return { browser, page, problems, dialogs };
 }
 
 // The 640 x 480 picture on the canvas: the program letterboxes it at a
@@ -213,7 +218,7 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
   const server = await serve(path.join(WEB, 'site'));
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
-  const { browser, page, problems } = await launch(path.join(work, 'profile'), downloads);
+  const { browser, page, problems, dialogs } = await launch(path.join(work, 'profile'), downloads);
   t.after(async () => {
     await browser.close();
     server.stop();
@@ -263,7 +268,9 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
   });
 
   await t.test('a real folder: the saved files are written into it, nothing else', async () => {
+    // Away from the running program: the browser asks first.
     await page.goto(server.url, { waitUntil: 'load' });
+    assert.deepStrictEqual(dialogs, ['beforeunload']);
     await page.evaluate(async (files) => {
       const root = await navigator.storage.getDirectory();
       await root.removeEntry('game', { recursive: true }).catch(() => {});

@@ -37,7 +37,7 @@ test('paths are taken apart as the file system takes them', () => {
   assert.strictEqual(folders.inside('/games/g', '/screenshots/a.png'), null);
 });
 
-test('the folder hears of renames into place, appends and removals, never of temporaries',
+test('the folder hears of renames into place, files written and removals, never of temporaries',
   { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
     const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
     const createTarvik = require(path.join(site, 'index.js'));
@@ -65,48 +65,61 @@ test('the folder hears of renames into place, appends and removals, never of tem
       mkdir: (p) => told.push(['mkdir', p]),
       picture: (name, b) => told.push(['picture', name, b.length]),
     }, '/screenshots');
-    const expect = (what, run, want) => {
+    // Each case is one step of the program: what it did is told by the
+    // time the page has its thread again.
+    const expect = async (what, run, want) => {
       told.length = 0;
       run();
+      await new Promise((resolve) => setImmediate(resolve));
       assert.deepStrictEqual(told, want, what);
     };
     const lp = root + '/tracks/daytona/race.lp';
     const temp = root + '/tracks/daytona/.race.lp.tmp-1-1';
 
-    expect('a safe save', () => {
+    await expect('a safe save', () => {
       FS.writeFile(temp, 'new lp');
       FS.rename(temp, lp);
     }, [['write', 'tracks/daytona/race.lp', 'new lp']]);
-    expect('a failed save', () => {
+    await expect('a failed save', () => {
       FS.writeFile(temp, 'half');
       FS.unlink(temp);
     }, []);
-    expect('a file written in place and left', () => FS.writeFile(root + '/tracks/daytona/x.lp', 'x'), []);
-    expect('an append', () => {
+    await expect('a file written in place and left', () => FS.writeFile(root + '/tracks/daytona/x.lp', 'x'),
+      [['write', 'tracks/daytona/x.lp', 'x']]);
+    await expect('a file written in place, then replaced', () => {
+      FS.writeFile(root + '/tracks/daytona/x.lp', 'y');
+      FS.writeFile(temp, 'z');
+      FS.rename(temp, root + '/tracks/daytona/x.lp');
+    }, [['write', 'tracks/daytona/x.lp', 'z']]);
+    await expect('a file written in place and removed', () => {
+      FS.writeFile(root + '/tracks/daytona/x.lp', 'y');
+      FS.unlink(root + '/tracks/daytona/x.lp');
+    }, [['remove', 'tracks/daytona/x.lp']]);
+    await expect('an append', () => {
       const s = FS.open(root + '/tarvik/journal/daytona.jnl', 'a');
       FS.write(s, bytes('two\n'), 0, 4);
       FS.close(s);
     }, [['write', 'tarvik/journal/daytona.jnl', 'one\ntwo\n']]);
-    expect('opened to append and closed unwritten', () => FS.close(FS.open(root + '/tarvik/journal/daytona.jnl', 'a')), []);
-    expect('a rename of a file there', () => FS.rename(root + '/tarvik/journal/daytona.jnl', root + '/tarvik/journal/daytona.jnl.old'),
+    await expect('opened to append and closed unwritten', () => FS.close(FS.open(root + '/tarvik/journal/daytona.jnl', 'a')), []);
+    await expect('a rename of a file there', () => FS.rename(root + '/tarvik/journal/daytona.jnl', root + '/tarvik/journal/daytona.jnl.old'),
       [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n']]);
-    expect('a new directory and a file put into it', () => {
+    await expect('a new directory and a file put into it', () => {
       FS.mkdir(root + '/tarvik/backups');
       FS.mkdir(root + '/tarvik/backups/.set.tmp');
       FS.writeFile(root + '/tarvik/backups/.set.tmp/race.lp', 'old lp');
       FS.rename(root + '/tarvik/backups/.set.tmp', root + '/tarvik/backups/set');
     }, [['mkdir', 'tarvik/backups'], ['mkdir', 'tarvik/backups/.set.tmp'], ['remove', 'tarvik/backups/.set.tmp'],
       ['mkdir', 'tarvik/backups/set'], ['write', 'tarvik/backups/set/race.lp', 'old lp']]);
-    expect('removals', () => {
+    await expect('removals', () => {
       FS.unlink(root + '/tarvik/backups/set/race.lp');
       FS.rmdir(root + '/tarvik/backups/set');
       FS.rmdir(root + '/tracks/daytona/tarvik');
     }, [['remove', 'tarvik/backups/set/race.lp'], ['remove', 'tarvik/backups/set'], ['remove', 'tracks/daytona/tarvik']]);
-    expect('outside the folder', () => {
+    await expect('outside the folder', () => {
       FS.writeFile('/tmp/.a.tmp', 'a');
       FS.rename('/tmp/.a.tmp', '/tmp/a');
     }, []);
-    expect('a screenshot', () => FS.writeFile('/screenshots/tarvik-001.png', new Uint8Array(5)), [['picture', 'tarvik-001.png', 5]]);
+    await expect('a screenshot', () => FS.writeFile('/screenshots/tarvik-001.png', new Uint8Array(5)), [['picture', 'tarvik-001.png', 5]]);
   });
 
 test('a folder in memory keeps its changes and names only what differs', () => {

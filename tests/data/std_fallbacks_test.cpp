@@ -1,4 +1,4 @@
-#include "platform/std_fallbacks.h"
+#include "data/std_fallbacks.h"
 
 #include <gtest/gtest.h>
 
