@@ -101,6 +101,12 @@ const tarvikPage = (() => {
     e.returnValue = '';
   });
 
+  // The program's end is thrown out of the pause it ended from, which the
+  // browser resumed from a promise; the page has heard of the end already.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
+
   // --- Messages and downloads.
 
   function trouble(text) {

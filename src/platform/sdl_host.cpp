@@ -43,11 +43,40 @@ std::string next_screenshot(const std::string& dir) {
     return (std::filesystem::path(dir) / name).string();
 }
 
+#ifdef __EMSCRIPTEN__
+// In the page the program shares the browser's one thread: a pause hands it
+// back until `ms` from now, for the screen, the sound and the keys. Browsers
+// hold a chain of timeouts to 4 ms at least, which would stretch every short
+// pause of the lap animation; the last 4 ms go message by message instead.
+EM_ASYNC_JS(void, page_pause, (double ms), {
+    const end = performance.now() + ms;
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        const step = () => {
+            const left = end - performance.now();
+            if (left <= 0) {
+                channel.port1.close();
+                resolve();
+            } else if (left > 5) {
+                setTimeout(step, left - 4.5);
+            } else {
+                channel.port2.postMessage(0);
+            }
+        };
+        channel.port1.onmessage = step;
+        step();
+    });
+});
+#endif
+
 }  // namespace
 
 struct SdlHost::Impl {
     std::string screenshot_dir;
     std::uint64_t start_us = steady_us();
+#ifdef __EMSCRIPTEN__
+    std::uint64_t late_us = 0;  // how far the pauses so far ended past their time
+#endif
 
     bool video = false;
     SDL_Window* window = nullptr;
@@ -79,6 +108,11 @@ struct SdlHost::Impl {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifdef __EMSCRIPTEN__
+        // The host's own waits hand the page its thread back; SDL's extra
+        // one at every present would add a timeout to every frame.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
             return false;
@@ -280,7 +314,11 @@ int SdlHost::read_key() {
         }
         // Without a window no key can come: give the key that cancels.
         if (!s.window) return KEY_ESC;
+#ifdef __EMSCRIPTEN__
+        emscripten_sleep(10);  // SDL's own wait would not hand the page its thread back
+#else
         s.wait_event(100);
+#endif
     }
 }
 
@@ -294,18 +332,29 @@ std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000;
 
 void SdlHost::wait_ms(std::uint32_t ms) {
     Impl& s = *impl_;
-    const std::uint64_t deadline = steady_us() + std::uint64_t{ms} * 1000;
+    std::uint64_t length = std::uint64_t{ms} * 1000;
+#ifdef __EMSCRIPTEN__
+    // The thread is the browser's too: a pause ends late when the browser
+    // was busy (drawing the page, feeding the sound), and the pauses after
+    // it are shortened by that much, so that a run of them keeps its length.
+    const std::uint64_t credit = std::min(s.late_us, length);
+    s.late_us -= credit;
+    length -= credit;
+#endif
+    const std::uint64_t deadline = steady_us() + length;
     s.show();
     for (;;) {
         s.pump();
         const std::uint64_t now = steady_us();
-        if (now >= deadline) return;
+        if (now >= deadline) {
+#ifdef __EMSCRIPTEN__
+            s.late_us = std::min<std::uint64_t>(s.late_us + (now - deadline), 4000);  // a stall is not made up for
+#endif
+            return;
+        }
         const std::uint64_t left = deadline - now;
 #ifdef __EMSCRIPTEN__
-        // In the page the program shares the browser's one thread: every
-        // pause hands it back (emscripten_sleep), for the screen, the sound
-        // and the keys; the last fraction of a millisecond is waited out.
-        if (left >= 1000) emscripten_sleep(static_cast<unsigned>(left / 1000));
+        page_pause(static_cast<double>(left) / 1000);
 #else
         // Sleep on the event queue while far off, then in short sleeps, and
         // yield through the last fraction of a millisecond, which a sleep
