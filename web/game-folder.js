@@ -278,13 +278,20 @@ const tarvikFolder = (() => {
   // --- A folder in memory: an upload, or the sample game.
 
   // files: [{path, bytes, kind, modified}]. Keeps the files across runs of
-  // the program, and which of them changed.
+  // the program, which of them changed, and whether there are changes since
+  // the last download.
   function memoryFolder(name, files) {
     const content = new Map(files.map((f) => [f.path, f]));
     const original = new Map(files.map((f) => [f.path, f.bytes]));
     const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
     const changed = new Set();
     const removed = new Set();
+    let undownloaded = false;
+    // Written again with the same bytes is no change.
+    const changedFiles = () => [...changed].sort()
+      .filter((path) => !original.has(path) || !same(original.get(path), content.get(path).bytes))
+      .map((path) => ({ path, bytes: content.get(path).bytes }));
+    const removedFiles = () => [...removed].sort();
     return {
       name,
       files: () => [...content.values()],
@@ -293,6 +300,7 @@ const tarvikFolder = (() => {
           content.set(path, { path, kind: 'file', bytes: bytes.slice(), modified: Date.now() });
           changed.add(path);
           removed.delete(path);
+          undownloaded = true;
         },
         remove(path) {
           for (const key of [...content.keys()]) {
@@ -302,14 +310,14 @@ const tarvikFolder = (() => {
               if (original.has(key)) removed.add(key);
             }
           }
+          undownloaded = true;
         },
         mkdir() {},
       },
-      // Written again with the same bytes is no change.
-      changedFiles: () => [...changed].sort()
-        .filter((path) => !original.has(path) || !same(original.get(path), content.get(path).bytes))
-        .map((path) => ({ path, bytes: content.get(path).bytes })),
-      removedFiles: () => [...removed].sort(),
+      changedFiles,
+      removedFiles,
+      undownloaded: () => undownloaded && (changedFiles().length > 0 || removedFiles().length > 0),
+      downloaded: () => { undownloaded = false; },
     };
   }
 

@@ -94,9 +94,11 @@ const tarvikPage = (() => {
   $('fullscreen').addEventListener('click', toggleFullscreen);
 
   // Leaving the page ends the program where it stands, without its exit
-  // menu: while it runs, the browser asks first.
+  // menu, and drops the changed files that only the page has: while the
+  // program runs, or while such changes wait to be downloaded, the browser
+  // asks first.
   window.addEventListener('beforeunload', (e) => {
-    if (!session || !session.running) return;
+    if (!session || !(session.running || session.undownloaded())) return;
     e.preventDefault();
     e.returnValue = '';
   });
@@ -133,6 +135,7 @@ const tarvikPage = (() => {
     const s = session;
     const files = s.changedFiles();
     download(s.name + '-changed.zip', tarvikZip.make(files), 'application/zip');
+    s.downloaded();
     const removed = s.removedFiles();
     if (removed.length) trouble('Removed in this session (delete them in your folder too): ' + removed.join(', '));
   }
@@ -145,10 +148,12 @@ const tarvikPage = (() => {
   async function folderSource(handle) {
     const files = await folders.readDirectory(handle);
     const failed = new Map();  // writes that did not reach the folder, to download
+    let undownloaded = false;
     const sink = folders.directorySink(handle, {
       failed(what, path, e, bytes) {
         trouble('Could not ' + what + ' ' + path + ' in the folder ' + handle.name + ': ' + e.message);
         if (bytes) failed.set(path, bytes);
+        undownloaded = failed.size > 0;
         if (session) session.refreshDownload();
       },
       written(path) {
@@ -165,6 +170,8 @@ const tarvikPage = (() => {
         ', and so do the journal and backups, in its tarvik folder.',
       changedFiles: () => [...failed].map(([path, bytes]) => ({ path, bytes })),
       removedFiles: () => [],
+      undownloaded: () => undownloaded && failed.size > 0,
+      downloaded: () => { undownloaded = false; },
       // The program runs in it: made in the folder too, as an install would.
       createProgramDirectory: () => sink.mkdir('tarvik'),
     };
@@ -183,6 +190,8 @@ const tarvikPage = (() => {
         "this browser's storage, for a folder named " + folder.name + '.',
       changedFiles: folder.changedFiles,
       removedFiles: folder.removedFiles,
+      undownloaded: folder.undownloaded,
+      downloaded: folder.downloaded,
       createProgramDirectory: null,
     };
   }
@@ -292,6 +301,7 @@ const tarvikPage = (() => {
     session = {
       name: source.name, module: M, running: true, output, settled: source.settled, persist,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
+      undownloaded: source.undownloaded, downloaded: source.downloaded,
     };
     $('where').textContent = source.where;
     $('end-where').textContent = source.where;

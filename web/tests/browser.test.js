@@ -105,8 +105,11 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     assert.strictEqual(farewell.trim(), native.stdout.trim());
     assert.match(farewell, /See you soon/);
 
-    // The changed files, with their paths inside the game folder.
+    // The changed files, with their paths inside the game folder; till they
+    // are downloaded, leaving the page would be asked about.
+    assert.strictEqual(await page.evaluate(() => tarvikPage.session.undownloaded()), true);
     await page.click('#download-end');
+    assert.strictEqual(await page.evaluate(() => tarvikPage.session.undownloaded()), false);
     const zip = path.join(downloads, 'sample-changed.zip');
     await waitForFile(downloads, 'sample-changed.zip');
     const listing = execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n').sort();

@@ -140,4 +140,16 @@ test('a folder in memory keeps its changes and names only what differs', () => {
   assert.deepStrictEqual(folder.removedFiles(), ['tracks/a/pace.lp']);
   assert.deepStrictEqual(folder.files().map((f) => f.path).sort(),
     ['tracks/a/pit.lp', 'tracks/a/race.lp', 'tracks/a/tarvik/race.txt']);
+
+  // Changes wait for a download, until the next change.
+  assert.strictEqual(folder.undownloaded(), true);
+  folder.downloaded();
+  assert.strictEqual(folder.undownloaded(), false);
+  folder.sink.write('tracks/a/race.lp', bytes('c'));
+  assert.strictEqual(folder.undownloaded(), true);
+  // Back to the bytes it had: nothing left to download.
+  folder.sink.write('tracks/a/race.lp', bytes('a'));
+  folder.sink.remove('tracks/a/tarvik/race.txt');
+  folder.sink.write('tracks/a/pace.lp', bytes('c'));
+  assert.strictEqual(folder.undownloaded(), false);
 });
