@@ -104,15 +104,30 @@ async function main() {
     console.log(`navigation, a click on the sample game, the title screen with the track menu: median ` +
       `${median(shown)} ms (${shown.join(', ')})`);
 
-    // Daytona, its LP files, the animation for a lap and a bit: the lap
-    // from a frame a little after the start to the same record a lap on.
+    // The share of the page's thread its tasks take, over `ms`.
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Performance.enable');
+    const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const busy = async (ms) => {
+      const before = await taskSeconds();
+      await new Promise((resolve) => setTimeout(resolve, ms));
+      return ((await taskSeconds()) - before) / (ms / 1000);
+    };
+
+    // Daytona, its LP files, the editor idle for 5 s, then the animation for
+    // a lap and a bit: the lap from a frame a little after the start to the
+    // same record a lap on.
     for (const step of browser.steps('e l')) await page.keyboard.type(step.text);
     await new Promise((resolve) => setTimeout(resolve, 2000));
+    const idle = await busy(5000);
     const started = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
-    await new Promise((resolve) => setTimeout(resolve, lap.ms * 1.1 + 3000));
+    const playing = await busy(lap.ms * 1.1 + 3000);
     const uploads = await page.evaluate((from) => window.tarvikUploads.filter((t) => t > from), started);
     await page.keyboard.press('Escape');
+    console.log(`the page's thread busy: ${(100 * idle).toFixed(1)} % in the idle editor, ` +
+      `${(100 * playing).toFixed(1)} % while the animation plays`);
     const first = 10;
     if (uploads.length <= first + lap.records) throw new Error('only ' + uploads.length + ' frames shown');
     const measured = uploads[first + lap.records] - uploads[first];

@@ -10,6 +10,10 @@
 #include <fstream>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
@@ -296,9 +300,14 @@ struct SdlHost::Impl {
         const std::uint64_t now = steady_us();
         // Rounded up: a wait of 0 would only poll, and the caller would spin.
 #ifdef __EMSCRIPTEN__
-        // The page's events come while the browser has its thread: SDL's
-        // wait would not hand it back, a pause of the host does.
-        sleep_until_us(std::min(until, now + 10'000));
+        // The page's events come while the browser has its thread, which
+        // SDL's wait would not hand back. A plain timeout of 10 ms at most
+        // while `until` is more than 5 ms off (a timeout may be held to 4
+        // ms), the exact pause of sleep_until_us for the rest.
+        if (until > now + 5000)
+            emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>((until - now) / 1000 - 4, 10)));
+        else
+            sleep_until_us(until);
         pump();
 #else
         const int ms = until > now ? static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 1000)) : 0;
@@ -406,8 +415,15 @@ void SdlHost::wait_ms(std::uint32_t ms) {
     s.refresh();
     for (std::uint64_t now = steady_us(); now < deadline; now = steady_us()) {
         // Window events are handled while the end is more than 2 ms off;
-        // the rest is one sleep to the deadline itself.
-        if (s.window && deadline - now > 2000) s.wait_event(s.next_change(deadline - 2000));
+        // the rest is one sleep to the deadline itself. (In the page every
+        // sleep lets the events in: a pause of a few milliseconds, as the
+        // animation's, is one sleep.)
+#ifdef __EMSCRIPTEN__
+        constexpr std::uint64_t events_until = 8000;
+#else
+        constexpr std::uint64_t events_until = 2000;
+#endif
+        if (s.window && deadline - now > events_until) s.wait_event(s.next_change(deadline - 2000));
         else sleep_until_us(deadline);
     }
     s.last_wake = steady_us();
