@@ -298,7 +298,6 @@ struct SdlHost::Impl {
     // to date.
     void wait_event(std::uint64_t until) {
         const std::uint64_t now = steady_us();
-        // Rounded up: a wait of 0 would only poll, and the caller would spin.
 #ifdef __EMSCRIPTEN__
         // The page's events come while the browser has its thread, which
         // SDL's wait would not hand back. A plain timeout of 10 ms at most
@@ -310,6 +309,7 @@ struct SdlHost::Impl {
             sleep_until_us(until);
         pump();
 #else
+        // Rounded up: a wait of 0 would only poll, and the caller would spin.
         const int ms = until > now ? static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 1000)) : 0;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, ms)) {
