@@ -25,6 +25,9 @@ const WEB = process.env.TARVIK_WEB_BUILD;
 // must not scroll), a fill of 41 speeds, and a save of the LP files and
 // the exports from the exit menu. SHOT marks a picture to compare.
 const SESSION = 'SHOT q PGUP*12 PGDN PGUP SHOT DEL s RIGHT*40 DEL "150" SHOT ENTER ESC SPACE';
+// The mouse in the editor: a click on the graph, the wheel and Ctrl with it;
+// then out without saving. (The page's test does the same by hand.)
+const MOUSE = 'SHOT q SHOT CLICK 400 200 SHOT WHEEL 2 SHOT CTRL-WHEEL 1 SHOT ESC ESC';
 
 // --- The native program, for what the page must show and write.
 
@@ -46,13 +49,13 @@ function tree(dir) {
   return files;
 }
 
-function nativeSession(work) {
-  const game = path.join(work, 'native');
+function nativeSession(work, name, script) {
+  const game = path.join(work, name);
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
   const before = tree(game);
-  const keys = path.join(work, 'session.keys');
-  fs.writeFileSync(keys, SESSION + '\n');
-  const shots = path.join(work, 'native-shots');
+  const keys = path.join(work, name + '.keys');
+  fs.writeFileSync(keys, script + '\n');
+  const shots = path.join(work, name + '-shots');
   const stdout = execFileSync(path.join(NATIVE, 'tarvik-headless'), ['--keys', keys, '--shots', shots],
     { cwd: path.join(game, 'tarvik') }).toString();
   const pictures = fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
@@ -65,7 +68,7 @@ function nativeSession(work) {
 test('the page runs a session as the native program does', { timeout: 240000 }, async (t) => {
   assert.ok(NATIVE && WEB, 'set TARVIK_NATIVE_BUILD and TARVIK_WEB_BUILD');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-browser-'));
-  const native = nativeSession(work);
+  const native = nativeSession(work, 'native', SESSION);
   assert.strictEqual(native.pictures.length, 3);
   const pictures = native.pictures.map(rgbOfShot);
   const server = await serve(path.join(WEB, 'site'));
@@ -172,6 +175,39 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     });
     assert.deepStrictEqual(Object.keys(written).sort(), Object.keys(native.after).sort());
     for (const p of Object.keys(native.after)) assert.strictEqual(written[p], native.after[p], p);
+  });
+
+  await t.test('the mouse: a click on the graph and the wheel reach the program, the page stays put', async () => {
+    const mouse = nativeSession(work, 'mouse', MOUSE).pictures.map(rgbOfShot);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.click('#sample');
+    // The same, by hand: the key script's mouse tokens are the mouse's here.
+    await expectPicture(page, mouse[0], 'the track menu');
+    await page.keyboard.type('q');
+    await expectPicture(page, mouse[1], 'the editor');
+    // Picture coordinates to the page's: the whole-number scale, centred.
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    const scale = Math.min(Math.floor(box.w / 640), Math.floor(box.h / 480));
+    const at = (x, y) => [box.x + Math.floor((box.w - 640 * scale) / 2) + (x + 0.5) * scale,
+      box.y + Math.floor((box.h - 480 * scale) / 2) + (y + 0.5) * scale];
+    await page.mouse.click(...at(400, 200));
+    await expectPicture(page, mouse[2], 'after the click');
+    // A notch away from the user is a wheel turn of -100 pixels.
+    await page.mouse.wheel({ deltaY: -100 });
+    await page.mouse.wheel({ deltaY: -100 });
+    await expectPicture(page, mouse[3], 'after the wheel');
+    // Ctrl held, as a hand holds it, until the program has turned the wheel.
+    await page.keyboard.down('Control');
+    await page.mouse.wheel({ deltaY: -100 });
+    await expectPicture(page, mouse[4], 'after Ctrl and the wheel');
+    await page.keyboard.up('Control');
+    assert.deepStrictEqual(await page.evaluate(() => [window.scrollY, window.visualViewport.scale]), [0, 1]);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
   });
 
   assert.deepStrictEqual(problems, []);
