@@ -2,7 +2,7 @@
 # make test: set up, build and run the whole suite.
 # make web: the page in build-web/site (and node builds for the tests), with
 #   Debian's emscripten; serve it with any static web server.
-# make fuzz: build the readers' libFuzzer targets with clang and run each
+# make fuzz: build the libFuzzer targets (the readers, whole sessions) with clang and run each
 #   for FUZZ_SECONDS (20); a crash or a failed property stops it.
 
 BUILD ?= build
@@ -48,6 +48,8 @@ FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 FUZZ_MAX_LEN_lp_reader_fuzz := 32768
 FUZZ_MAX_LEN_lp_tool_fuzz := 32768
 FUZZ_MAX_LEN_txt_reader_fuzz := 65536
+# A session of up to 512 keys and waits.
+FUZZ_MAX_LEN_session_fuzz := 512
 fuzz_max_len = $(or $(FUZZ_MAX_LEN_$(1)),4096)
 rparen := )
 

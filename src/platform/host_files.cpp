@@ -46,14 +46,20 @@ std::string name_of(const std::string& path) {
 }
 
 // An existing target must be a regular file this process may write: renaming
-// over a read-only file would defeat its protection.
+// over a read-only file would defeat its protection. False with errno set.
 bool may_replace(const std::string& path, struct stat* old, bool* exists) {
     *exists = false;
     if (::stat(path.c_str(), old) != 0) return errno == ENOENT;
     *exists = true;
-    if (!S_ISREG(old->st_mode)) return false;
+    if (!S_ISREG(old->st_mode)) {
+        errno = S_ISDIR(old->st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
     return ::access(path.c_str(), W_OK) == 0;
 }
+
+// The error number the struck step gives: the test's, or the step's usual one.
+int fault_error(int usual) { return fault.error != 0 ? fault.error : usual; }
 
 void sync_directory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -79,7 +85,7 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
         const std::size_t room = struck_room > 0 ? static_cast<std::size_t>(struck_room) : 0;
         const std::size_t n = std::fwrite(data, 1, size < room ? size : room, stream);
         struck_room -= static_cast<long>(n);
-        if (n < size) errno = ENOSPC;
+        if (n < size) errno = fault_error(ENOSPC);
         return n;
     }
     return std::fwrite(data, 1, size, stream);
@@ -103,13 +109,16 @@ std::optional<std::string> read_host_file(const std::string& path) {
 
 std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     temp_path.clear();
-    if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
     struct stat old {};
     bool exists = false;
     if (!may_replace(path, &old, &exists)) return nullptr;
     const bool struck = strikes();
     if (struck && fault.kind == WriteFault::CREATE) {
-        errno = ENOSPC;
+        errno = fault_error(ENOSPC);
         return nullptr;
     }
     const std::string stem = directory_of(path) + "/." + name_of(path) + ".tmp-" + std::to_string(::getpid()) + "-";
@@ -123,14 +132,18 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
             return nullptr;
         }
         if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+            const int error = errno;
             ::close(fd);
             ::unlink(candidate.c_str());
+            errno = error;
             return nullptr;
         }
         std::FILE* stream = ::fdopen(fd, "wb");
         if (!stream) {
+            const int error = errno;
             ::close(fd);
             ::unlink(candidate.c_str());
+            errno = error;
             return nullptr;
         }
         temp_path = candidate;
@@ -141,6 +154,7 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
         }
         return stream;
     }
+    errno = EEXIST;
     return nullptr;
 }
 
@@ -150,16 +164,24 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
         struck_stream = nullptr;
         struck_temp.clear();
     }
-    ok = std::fflush(stream) == 0 && ok;
-    ok = ::fsync(::fileno(stream)) == 0 && !(struck && fault.kind == WriteFault::SYNC) && ok;
-    ok = std::fclose(stream) == 0 && ok;
+    // The first step that fails says why (errno on return); an earlier
+    // failed write (ok false) has said it already.
+    int error = ok ? 0 : (errno != 0 ? errno : EIO);
+    auto failed = [&](int why) {
+        if (error == 0) error = why != 0 ? why : EIO;
+    };
+    if (std::fflush(stream) != 0) failed(errno);
+    if (::fsync(::fileno(stream)) != 0) failed(errno);
+    if (struck && fault.kind == WriteFault::SYNC) failed(fault_error(EIO));
+    if (std::fclose(stream) != 0) failed(errno);
     struct stat old {};
     bool exists = false;
-    ok = ok && may_replace(path, &old, &exists);
-    ok = ok && !(struck && fault.kind == WriteFault::RENAME);
-    ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (error == 0 && !may_replace(path, &old, &exists)) failed(errno);
+    if (error == 0 && struck && fault.kind == WriteFault::RENAME) failed(fault_error(EIO));
+    if (error == 0 && std::rename(temp_path.c_str(), path.c_str()) != 0) failed(errno);
+    if (error != 0) {
         ::unlink(temp_path.c_str());
+        errno = error;
         return false;
     }
     sync_directory(directory_of(path));
