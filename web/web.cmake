@@ -5,12 +5,11 @@
 
 separate_arguments(web_node_link UNIX_COMMAND "${TARVIK_WEB_NODE_LINK}")
 
+# tarvik-headless, tarvik-lp and every test program.
 set(web_node_programs tarvik-headless tarvik-lp)
-foreach(dir platform data flow display editor animation title docs)
-  if(TARGET test_${dir})
-    list(APPEND web_node_programs test_${dir})
-  endif()
-endforeach()
+get_property(web_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+list(FILTER web_targets INCLUDE REGEX "^test_")
+list(APPEND web_node_programs ${web_targets})
 foreach(program ${web_node_programs})
   target_link_options(${program} PRIVATE ${web_node_link} -sALLOW_MEMORY_GROWTH=1)
 endforeach()

@@ -214,6 +214,7 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
 // Import reads what export writes and nothing else: status 1, a line
 // naming the file and what is wrong, and no file.
 TEST(TarvikLp, ImportRefusesWhatIsNoExport) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(40);
     test::write_file(dir / "race.lp", encode_lp(*m, 40));
@@ -247,6 +248,7 @@ TEST(TarvikLp, ImportRefusesWhatIsNoExport) {
 }
 
 TEST(TarvikLp, EveryFormatRoundTrips) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
@@ -270,6 +272,7 @@ TEST(TarvikLp, EveryFormatRoundTrips) {
 }
 
 TEST(TarvikLp, SeveralFilesAndHonestCounts) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "a.lp", encode_lp(*sample(20), 20));
     test::write_file(dir / "b.lp", encode_lp(*sample(30), 30));

@@ -111,6 +111,7 @@ TEST(Headless, UsageErrorsAndBadScriptsGiveTwo) {
 }
 
 TEST(Headless, HelpAndVersion) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     const Result version = headless(root.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
