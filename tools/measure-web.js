@@ -118,7 +118,7 @@ async function main() {
     // Daytona, its LP files, the editor idle for 5 s, then the animation for
     // a lap and a bit: the lap from a frame a little after the start to the
     // same record a lap on.
-    for (const step of browser.steps('e l')) await page.keyboard.type(step.text);
+    await page.keyboard.type('el');
     await new Promise((resolve) => setTimeout(resolve, 2000));
     const idle = await busy(5000);
     const started = await page.evaluate(() => performance.now());
