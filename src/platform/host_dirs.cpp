@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/dosfile.h"
+#include "platform/host_files.h"
+
 namespace fs = std::filesystem;
 
 namespace dos {
@@ -17,6 +20,7 @@ HostPathKind host_path_kind(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> list_host_directory(const std::string& path) {
+    if (write_fault_strikes(WriteFault::LIST)) return std::nullopt;
     std::error_code ec;
     fs::directory_iterator it(path, ec);
     if (ec) return std::nullopt;
@@ -31,11 +35,13 @@ std::optional<std::vector<std::string>> list_host_directory(const std::string& p
 }
 
 bool make_host_directory(const std::string& path) {
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) return false;
     std::error_code ec;
     return fs::create_directory(path, ec) && !ec;
 }
 
 bool make_host_directories(const std::string& path) {
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     return fs::is_directory(path, ec);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 
 namespace dos {
 
@@ -22,9 +24,10 @@ std::FILE* struck_stream = nullptr;
 std::string struck_temp;
 long struck_room = 0;
 
-// Whether the fault strikes the replacement being opened.
-bool strikes() {
-    if (fault.kind == WriteFault::NONE) return false;
+}  // namespace
+
+bool write_fault_strikes(unsigned op) {
+    if (fault.kind == WriteFault::NONE || (fault.ops & op) == 0) return false;
     if (fault_skip > 0) {
         --fault_skip;
         return false;
@@ -32,6 +35,8 @@ bool strikes() {
     ++fault_struck;
     return true;
 }
+
+namespace {
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -107,7 +112,10 @@ std::optional<std::string> read_host_file(const std::string& path) {
     return bytes;
 }
 
-std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
+namespace {
+
+// open_replacement for a replacement (REPLACE) or a copy (COPY).
+std::FILE* open_replacement_as(unsigned op, const std::string& path, std::string& temp_path) {
     temp_path.clear();
     if (path.empty() || path.find('\0') != std::string::npos) {
         errno = EINVAL;
@@ -116,7 +124,7 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     struct stat old {};
     bool exists = false;
     if (!may_replace(path, &old, &exists)) return nullptr;
-    const bool struck = strikes();
+    const bool struck = write_fault_strikes(op);
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = fault_error(ENOSPC);
         return nullptr;
@@ -158,6 +166,12 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     return nullptr;
 }
 
+}  // namespace
+
+std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
+    return open_replacement_as(WriteFault::REPLACE, path, temp_path);
+}
+
 bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path, const std::string& path) {
     const bool struck = !temp_path.empty() && temp_path == struck_temp;
     if (struck) {
@@ -188,12 +202,115 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
     return true;
 }
 
-bool replace_host_file(const std::string& path, std::string_view bytes) {
+namespace {
+
+bool replace_as(unsigned op, const std::string& path, std::string_view bytes) {
     std::string temp;
-    std::FILE* stream = open_replacement(path, temp);
+    std::FILE* stream = open_replacement_as(op, path, temp);
     if (!stream) return false;
     const bool written = write_replacement(stream, bytes.data(), bytes.size()) == bytes.size();
     return commit_replacement(stream, written, temp, path);
+}
+
+bool valid_path(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
+}  // namespace
+
+bool replace_host_file(const std::string& path, std::string_view bytes) {
+    return replace_as(WriteFault::REPLACE, path, bytes);
+}
+
+std::unique_ptr<AppendFile> AppendFile::open(const std::string& path) {
+    if (!valid_path(path)) return nullptr;
+    const bool struck = write_fault_strikes(WriteFault::APPEND);
+    if (struck && fault.kind == WriteFault::CREATE) {
+        errno = ENOSPC;
+        return nullptr;
+    }
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "ab");
+    // Unbuffered: each append goes to the system whole, and nothing of a
+    // failed one stays behind in the stream.
+    if (!stream || std::setvbuf(stream, nullptr, _IONBF, 0) != 0 || ::fstat(fd, &st) != 0) {
+        if (stream) std::fclose(stream);
+        else ::close(fd);
+        return nullptr;
+    }
+    if (!existed) sync_directory(directory_of(path));
+    if (struck) {
+        struck_stream = stream;
+        struck_room = fault.bytes;
+    }
+    return std::unique_ptr<AppendFile>(new AppendFile(stream, static_cast<std::uint64_t>(st.st_size)));
+}
+
+AppendFile::~AppendFile() {
+    if (stream_ == struck_stream) struck_stream = nullptr;
+    std::fclose(stream_);
+}
+
+bool AppendFile::append(std::string_view bytes) {
+    bool ok = write_replacement(stream_, bytes.data(), bytes.size()) == bytes.size();
+    const bool flush_struck = stream_ == struck_stream && (fault.kind == WriteFault::SYNC || fault.kind == WriteFault::RENAME);
+    ok = std::fflush(stream_) == 0 && ok;
+    ok = ok && !flush_struck && ::fdatasync(::fileno(stream_)) == 0;
+    if (ok) {
+        size_ += bytes.size();
+        return true;
+    }
+    // What reached the file of these bytes goes again.
+    std::clearerr(stream_);
+    if (::ftruncate(::fileno(stream_), static_cast<off_t>(size_)) == 0) ::fdatasync(::fileno(stream_));
+    return false;
+}
+
+bool rename_host_file(const std::string& from, const std::string& to) {
+    if (!valid_path(from) || !valid_path(to) || write_fault_strikes(WriteFault::MOVE)) return false;
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    sync_directory(directory_of(to));
+    if (directory_of(to) != directory_of(from)) sync_directory(directory_of(from));
+    return true;
+}
+
+bool remove_host_path(const std::string& path) {
+    if (!valid_path(path) || write_fault_strikes(WriteFault::REMOVE)) return false;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+}
+
+bool is_replacement_temporary(std::string_view name, std::string_view of) {
+    // "." NAME ".tmp-" PID "-" N, as open_replacement_as names them.
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+    if (!of.empty() && name.substr(1, mark - 1) != of) return false;
+    const std::string_view tail = name.substr(mark + 5);
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+std::vector<std::string> remove_replacement_temporaries(const std::string& directory, std::string_view of) {
+    std::vector<std::string> removed;
+    for (const std::string& name : list_host_directory(directory).value_or(std::vector<std::string>{})) {
+        const std::string path = directory + "/" + name;
+        struct stat st {};
+        if (is_replacement_temporary(name, of) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            remove_host_path(path))
+            removed.push_back(name);
+    }
+    return removed;
+}
+
+bool copy_host_file(const std::string& from, const std::string& to) {
+    const auto bytes = read_host_file(from);
+    return bytes && replace_as(WriteFault::COPY, to, *bytes);
 }
 
 }  // namespace dos
