@@ -49,6 +49,11 @@ function tree(dir) {
   return files;
 }
 
+// A backup set is named by the time of its save: the page's clock is the
+// real one, the script host's a fixed one. Paths with the set as SET.
+const bySet = (p) => p.replace(/^(tarvik\/backups\/[^/]+\/)\d{8}-\d{6}(\/|$)/, '$1SET$2');
+const renamed = (files) => Object.fromEntries(Object.entries(files).map(([p, v]) => [bySet(p), v]));
+
 function nativeSession(work, name, script) {
   const game = path.join(work, name);
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
@@ -115,10 +120,12 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     assert.strictEqual(await page.evaluate(() => tarvikPage.session.undownloaded()), false);
     const zip = path.join(downloads, 'sample-changed.zip');
     await waitForFile(downloads, 'sample-changed.zip');
-    const listing = execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n').sort();
-    const changed = Object.keys(native.after).filter((p) => !p.endsWith('/') && native.after[p] !== native.before[p]).sort();
-    assert.deepStrictEqual(listing, changed);
-    for (const p of changed) assert.strictEqual(execFileSync('unzip', ['-p', zip, p]).toString('base64'), native.after[p], p);
+    const inZip = Object.fromEntries(execFileSync('unzip', ['-Z1', zip]).toString().trim().split('\n')
+      .map((name) => [bySet(name), name]));
+    const before = renamed(native.before), after = renamed(native.after);
+    const changed = Object.keys(after).filter((p) => !p.endsWith('/') && after[p] !== before[p]).sort();
+    assert.deepStrictEqual(Object.keys(inZip).sort(), changed);
+    for (const p of changed) assert.strictEqual(execFileSync('unzip', ['-p', zip, inZip[p]]).toString('base64'), after[p], p);
     assert.ok(changed.includes('tracks/watglen/race.lp'));
 
     // Start again: the same game, as the session left it.
@@ -173,8 +180,9 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
       await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('game'), '');
       return files;
     });
-    assert.deepStrictEqual(Object.keys(written).sort(), Object.keys(native.after).sort());
-    for (const p of Object.keys(native.after)) assert.strictEqual(written[p], native.after[p], p);
+    const got = renamed(written), want = renamed(native.after);
+    assert.deepStrictEqual(Object.keys(got).sort(), Object.keys(want).sort());
+    for (const p of Object.keys(want)) assert.strictEqual(got[p], want[p], p);
   });
 
   await t.test('the mouse: a click on the graph and the wheel reach the program, the page stays put', async () => {
