@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
@@ -57,14 +61,29 @@ int main(int argc, char** argv) {
     StartPlace place;
     if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
 
-    // Binding the host starts the DOS layer in the process's directory; the
-    // run takes place in the program directory. Screenshots go there too.
+#ifdef __EMSCRIPTEN__
+    // The page offers each screenshot put here as a download.
+    options.screenshot_dir = "/screenshots";
+#else
+    // Screenshots go into the program directory.
     options.screenshot_dir = place.program;
-    dos::SdlHost host(std::move(options));
-    dos::bind_host(&host);
-    dos::set_current_directory(place.program);
-    const int code = run(start);
-    dos::bind_host(nullptr);
+#endif
+    int code;
+    {
+        // Binding the host starts the DOS layer in the process's directory;
+        // the run takes place in the program directory.
+        dos::SdlHost host(std::move(options));
+        dos::bind_host(&host);
+        dos::set_current_directory(place.program);
+        code = run(start);
+        dos::bind_host(nullptr);
+    }
     std::fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    // In the page main has handed its stack back to the browser long ago
+    // (each wait does): the exit is made here, once the window is closed,
+    // so that the page hears of it.
+    emscripten_force_exit(code);
+#endif
     return code;
 }

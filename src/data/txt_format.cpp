@@ -1,13 +1,13 @@
 #include "data/txt_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "data/export_lines.h"
 #include "data/lap_stats.h"
+#include "data/std_fallbacks.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ double number(std::string_view field) {
         if (p < end && (*p == '+' || *p == '-')) return 0;
     }
     double v = 0;
-    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+    const auto [stop, ec] = compat::from_chars(p, end, v);
     if (ec != std::errc{} || (stop < end && (*stop == 'x' || *stop == 'X'))) {
         // Hexadecimal, out of range or nothing: strtod's own answer, sign
         // included, so "- 5" reads as 0 as atof reads it.

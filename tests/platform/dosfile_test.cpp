@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,12 +32,24 @@ protected:
         return found;
     }
     // True when permission bits stop this process (they do not stop root).
+    // Both kinds the tests use: a read-only file and a read-only directory.
+    // (Under node, access() judges by the bits while the files obey root.)
     bool permissions_bind() {
         const std::string probe = dir / "probe";
         test::write_file(probe, "x");
         ::chmod(probe.c_str(), 0444);
-        const bool bind = ::access(probe.c_str(), W_OK) != 0;
+        bool bind = ::access(probe.c_str(), W_OK) != 0;
         ::unlink(probe.c_str());
+        test::make_dirs(probe);
+        ::chmod(probe.c_str(), 0555);
+        const int fd = ::open((probe + "/file").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            bind = false;
+            ::close(fd);
+            ::unlink((probe + "/file").c_str());
+        }
+        ::chmod(probe.c_str(), 0755);
+        ::rmdir(probe.c_str());
         return bind;
     }
     test::TempDir dir;

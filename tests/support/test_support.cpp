@@ -45,6 +45,14 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+bool can_start_programs() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
 void make_dirs(const std::string& path) { fs::create_directories(path); }
