@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config zlib1g-dev
   libsdl2-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-xkb-utils

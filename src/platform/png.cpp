@@ -1,9 +1,11 @@
-// PNG of the screen: 4-bit palette image in the VGA colours, its zlib stream
-// made of stored deflate blocks, so no compression library is needed.
+// PNG of the screen: 4-bit palette image in the VGA colours, compressed with
+// zlib. The level, window, memory and strategy are fixed and every row has
+// filter 0 (palette images gain nothing from the others), so a given zlib
+// writes the same bytes for the same screen on every build.
 #include "platform/png.h"
 
-#include <algorithm>
-#include <array>
+#include <zlib.h>
+
 #include <cstdint>
 #include <fstream>
 
@@ -11,41 +13,9 @@ namespace dos {
 
 namespace {
 
-constexpr std::size_t STORED_MAX = 65535;
-
-std::array<std::uint32_t, 256> crc_table() {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
-}
-
-std::uint32_t crc32(const std::string& bytes, std::size_t from) {
-    static const auto table = crc_table();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < bytes.size(); ++i)
-        c = table[(c ^ static_cast<std::uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(const std::string& bytes) {
-    // 5552 bytes is the longest run whose sums cannot overflow before the modulo.
-    std::uint32_t a = 1, b = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t end = std::min(bytes.size(), i + 5552);
-        for (; i < end; ++i) {
-            a += static_cast<std::uint8_t>(bytes[i]);
-            b += a;
-        }
-        a %= 65521;
-        b %= 65521;
-    }
-    return (b << 16) | a;
-}
+constexpr int LEVEL = 6;  // zlib's own default: nearly the size of 9 at a seventh of its time
+constexpr int WINDOW_BITS = 15;
+constexpr int MEMORY_LEVEL = 8;
 
 void put32(std::string& out, std::uint32_t v) {
     out += static_cast<char>(v >> 24);
@@ -59,7 +29,23 @@ void chunk(std::string& out, const char* type, const std::string& data) {
     const std::size_t start = out.size();
     out += type;
     out += data;
-    put32(out, crc32(out, start));
+    const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + start);
+    put32(out, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(out.size() - start))));
+}
+
+// The zlib stream of raw; empty if zlib fails (it can only lack memory).
+std::string deflated(const std::string& raw) {
+    z_stream z{};
+    if (deflateInit2(&z, LEVEL, Z_DEFLATED, WINDOW_BITS, MEMORY_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+    std::string out(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? out : "";
 }
 
 }  // namespace
@@ -76,19 +62,8 @@ std::string encode_png(const Framebuffer& screen) {
         for (int x = 0; x < W; x += 2)
             raw += static_cast<char>(((screen.at(x, y) & 15) << 4) | (screen.at(x + 1, y) & 15));
     }
-
-    std::string z = "\x78\x01";
-    for (std::size_t pos = 0; pos < raw.size(); pos += STORED_MAX) {
-        const std::size_t len = std::min(STORED_MAX, raw.size() - pos);
-        const bool last = pos + len == raw.size();
-        z += static_cast<char>(last ? 1 : 0);
-        z += static_cast<char>(len & 0xFF);
-        z += static_cast<char>(len >> 8);
-        z += static_cast<char>(~len & 0xFF);
-        z += static_cast<char>((~len >> 8) & 0xFF);
-        z.append(raw, pos, len);
-    }
-    put32(z, adler32(raw));
+    const std::string z = deflated(raw);
+    if (z.empty()) return "";
 
     std::string ihdr;
     put32(ihdr, W);
@@ -114,6 +89,7 @@ std::string encode_png(const Framebuffer& screen) {
 
 bool write_png(const std::string& host_path, const Framebuffer& screen) {
     const std::string bytes = encode_png(screen);
+    if (bytes.empty()) return false;
     std::ofstream f(host_path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -7,7 +7,8 @@
 
 namespace dos {
 
-// The bytes of a 640x480 PNG of the framebuffer.
+// The bytes of a 640x480 PNG of the framebuffer; empty only when zlib finds
+// no memory to work in.
 std::string encode_png(const Framebuffer& screen);
 bool write_png(const std::string& host_path, const Framebuffer& screen);
 
