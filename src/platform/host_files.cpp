@@ -1,13 +1,10 @@
 #include "platform/host_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/dosfile.h"
+#include "platform/os_files.h"
 
 namespace dos {
 
@@ -33,33 +30,12 @@ bool strikes() {
     return true;
 }
 
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // An existing target must be a regular file this process may write: renaming
 // over a read-only file would defeat its protection.
-bool may_replace(const std::string& path, struct stat* old, bool* exists) {
-    *exists = false;
-    if (::stat(path.c_str(), old) != 0) return errno == ENOENT;
-    *exists = true;
-    if (!S_ISREG(old->st_mode)) return false;
-    return ::access(path.c_str(), W_OK) == 0;
-}
-
-void sync_directory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);  // the rename is durable once the directory is; best effort
-    ::close(fd);
+bool may_replace(const std::string& path, os::Status& old) {
+    old = os::status(path);
+    if (old.kind == os::Kind::NONE) return !old.unknown;
+    return old.kind == os::Kind::FILE && old.writable;
 }
 
 }  // namespace
@@ -86,10 +62,8 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
 }
 
 std::optional<std::string> read_host_file(const std::string& path) {
-    struct stat st {};
-    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (path.find('\0') != std::string::npos || os::status(path).kind != os::Kind::FILE) return std::nullopt;
+    std::FILE* f = os::open(path, "rb");
     if (!f) return std::nullopt;
     std::string bytes;
     char buffer[65536];
@@ -104,33 +78,22 @@ std::optional<std::string> read_host_file(const std::string& path) {
 std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     temp_path.clear();
     if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
-    struct stat old {};
-    bool exists = false;
-    if (!may_replace(path, &old, &exists)) return nullptr;
+    os::Status old;
+    if (!may_replace(path, old)) return nullptr;
     const bool struck = strikes();
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = ENOSPC;
         return nullptr;
     }
-    const std::string stem = directory_of(path) + "/." + name_of(path) + ".tmp-" + std::to_string(::getpid()) + "-";
+    const std::size_t start = os::name_start(path);
+    const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tmp-" +
+                             std::to_string(os::process_id()) + "-";
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = stem + std::to_string(++counter);
-        // 0666 under the umask, as a plain new file would get.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-            ::close(fd);
-            ::unlink(candidate.c_str());
-            return nullptr;
-        }
-        std::FILE* stream = ::fdopen(fd, "wb");
+        std::FILE* stream = os::create_new(candidate, old.kind == os::Kind::FILE ? &old : nullptr);
         if (!stream) {
-            ::close(fd);
-            ::unlink(candidate.c_str());
+            if (errno == EEXIST) continue;
             return nullptr;
         }
         temp_path = candidate;
@@ -150,20 +113,14 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
         struck_stream = nullptr;
         struck_temp.clear();
     }
-    ok = std::fflush(stream) == 0 && ok;
-    ok = ::fsync(::fileno(stream)) == 0 && !(struck && fault.kind == WriteFault::SYNC) && ok;
+    ok = os::flush_to_disk(stream) && !(struck && fault.kind == WriteFault::SYNC) && ok;
     ok = std::fclose(stream) == 0 && ok;
-    struct stat old {};
-    bool exists = false;
-    ok = ok && may_replace(path, &old, &exists);
+    os::Status old;
+    ok = ok && may_replace(path, old);
     ok = ok && !(struck && fault.kind == WriteFault::RENAME);
-    ok = ok && std::rename(temp_path.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp_path.c_str());
-        return false;
-    }
-    sync_directory(directory_of(path));
-    return true;
+    ok = ok && os::replace(temp_path, path);
+    if (!ok) os::remove_file(temp_path);
+    return ok;
 }
 
 bool replace_host_file(const std::string& path, std::string_view bytes) {

@@ -1,0 +1,146 @@
+#include "platform/os_files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/wide_text_windows.h"
+
+namespace dos::os {
+
+Status status(const std::string& path) {
+    Status s;
+    const auto wide = widen(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!wide || !::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD error = ::GetLastError();
+        s.unknown = !wide || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND);
+        return s;
+    }
+    const DWORD a = data.dwFileAttributes;
+    s.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? Kind::DIRECTORY : (a & FILE_ATTRIBUTE_DEVICE) ? Kind::OTHER : Kind::FILE;
+    s.writable = !(a & FILE_ATTRIBUTE_READONLY);
+    return s;
+}
+
+bool exists(const std::string& path) {
+    const auto wide = widen(path);
+    return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+std::size_t root_length(const std::string& path) {
+    const std::size_t n = path.size();
+    const bool drive = n >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drive) return n >= 3 && is_separator(path[2]) ? 3 : 2;
+    if (n >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+        // \\server\share\ : the server's name and the share's, both.
+        std::size_t end = 2;
+        for (int part = 0; part < 2; ++part) {
+            while (end < n && !is_separator(path[end])) ++end;
+            if (end < n) ++end;
+        }
+        return end;
+    }
+    return n >= 1 && is_separator(path[0]) ? 1 : 0;
+}
+
+std::FILE* open(const std::string& path, const char* mode) {
+    const auto wide = widen(path);
+    const auto wide_mode = widen(mode);
+    if (!wide || !wide_mode) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return ::_wfopen(wide->c_str(), wide_mode->c_str());
+}
+
+// A replacement's target is writable, so it has no permission to carry over.
+std::FILE* create_new(const std::string& path, const Status*) {
+    const auto wide = widen(path);
+    if (!wide) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::_fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::_close(fd);
+        ::_wunlink(wide->c_str());
+        errno = error;
+    }
+    return stream;
+}
+
+bool flush_to_disk(std::FILE* stream) {
+    const bool flushed = std::fflush(stream) == 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle) && flushed;
+}
+
+// rename() does not replace an existing file on Windows; MoveFileExW does,
+// and with MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
+bool replace(const std::string& from, const std::string& to) {
+    const auto wide_from = widen(from);
+    const auto wide_to = widen(to);
+    return wide_from && wide_to &&
+           ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool remove_file(const std::string& path) {
+    const auto wide = widen(path);
+    return wide && ::DeleteFileW(wide->c_str());
+}
+
+bool make_directory(const std::string& path) {
+    const auto wide = widen(path);
+    return wide && ::CreateDirectoryW(wide->c_str(), nullptr);
+}
+
+// The Universal C runtime refuses access(X_OK); any directory can be entered.
+bool may_enter(const std::string& path) { return status(path).kind == Kind::DIRECTORY; }
+
+std::optional<std::vector<std::string>> list_directory(const std::string& path) {
+    auto pattern = widen(path);
+    if (!pattern) return std::nullopt;
+    if (!pattern->empty() && pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
+    *pattern += L'*';
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    std::vector<std::string> names;
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty drive's root has no "." to find.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+        return std::nullopt;
+    }
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(narrow(name));
+    } while (::FindNextFileW(find, &entry));
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(find);
+    if (!complete) return std::nullopt;
+    return names;
+}
+
+std::optional<std::string> working_directory() {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return std::nullopt;
+    std::wstring path(size, L'\0');
+    const DWORD n = ::GetCurrentDirectoryW(size, path.data());
+    if (n == 0 || n >= size) return std::nullopt;
+    path.resize(n);
+    return narrow(path);
+}
+
+unsigned long process_id() { return ::GetCurrentProcessId(); }
+
+}  // namespace dos::os
