@@ -31,10 +31,11 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The name in `dir` that `name` means: itself when it exists, else the first
-// (in sorted order, so the choice is stable) that differs only in case.
+// The name in `dir` that `name` means: itself when it exists (as stored,
+// where the system matches names without regard to case), else the first (in
+// sorted order, so the choice is stable) that differs only in case.
 std::string match_name(const std::string& dir, const std::string& name) {
-    if (os::exists(join(dir, name))) return name;
+    if (auto stored = os::stored_name(join(dir, name))) return *stored;
     std::vector<std::string> found;
     for (std::string& entry : os::list_directory(dir).value_or(std::vector<std::string>{}))
         if (same_ignoring_case(entry, name)) found.push_back(std::move(entry));

@@ -1,9 +1,10 @@
 #pragma once
 // The operating system's file calls, one form for POSIX (os_files_posix.cpp)
-// and one for Windows (os_files_windows.cpp). Paths are UTF-8 on both; on
-// Windows '\' and '/' both separate names, and the wide-character calls take
-// the path at this boundary. The file layer above (host_files, dosfile) is
-// written once against these.
+// and one for Windows (os_files_windows.cpp). Paths are UTF-8 on both. On
+// Windows '\' and '/' both separate names, the wide-character calls take the
+// path at this boundary, and "name\.." is refused where the name is no
+// directory, as POSIX refuses it (Windows would drop both unlooked-at). The
+// file layer above (host_files, dosfile) is written once against these.
 
 #include <cstdio>
 #include <optional>
@@ -28,6 +29,10 @@ struct Status {
 Status status(const std::string& path);
 // Whether anything, a dangling link too, is at `path`.
 bool exists(const std::string& path);
+// The last name of `path` as the directory stores it, when the system finds
+// it there by its own rules: the name itself on POSIX; on Windows, where
+// names match without regard to case, the stored spelling.
+std::optional<std::string> stored_name(const std::string& path);
 
 bool is_separator(char c);
 // The part of an absolute path that has no parent: "/" on POSIX; "C:/",

@@ -45,6 +45,11 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::optional<std::string> stored_name(const std::string& path) {
+    if (!exists(path)) return std::nullopt;
+    return path.substr(name_start(path));
+}
+
 bool is_separator(char c) { return c == '/'; }
 
 std::size_t root_length(const std::string& path) { return !path.empty() && path[0] == '/' ? 1 : 0; }

@@ -11,9 +11,73 @@
 
 namespace dos::os {
 
+namespace {
+
+bool is_directory(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::size_t wide_root_length(const std::wstring& path) {
+    const std::string text = narrow(path);
+    return widen(text.substr(0, root_length(text)))->size();
+}
+
+bool has_parent_step(const std::wstring& path) {
+    for (std::size_t at = path.find(L".."); at != std::wstring::npos; at = path.find(L"..", at + 1)) {
+        const bool starts = at == 0 || path[at - 1] == L'\\';
+        const bool ends = at + 2 == path.size() || path[at + 2] == L'\\';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// The wide path the calls take, '/' made '\'; nullopt when it cannot name
+// anything. Windows drops "name\.." without looking at the name; here each
+// ".." must follow a directory that is there, as on POSIX, so a path through
+// a missing directory fails on both.
+std::optional<std::wstring> native(const std::string& path) {
+    auto wide = widen(path);
+    if (!wide) return std::nullopt;
+    for (wchar_t& c : *wide)
+        if (c == L'/') c = L'\\';
+    if (!has_parent_step(*wide)) return wide;
+
+    const std::size_t root = wide_root_length(*wide);
+    std::wstring walked;
+    if (root == 0) {
+        const auto here = working_directory();
+        if (!here) return std::nullopt;
+        walked = *widen(*here);
+    } else if (root >= 3) {
+        walked = wide->substr(0, root);
+    } else {
+        return wide;  // "\name" or "C:name": relative to a drive's own directory
+    }
+    const std::size_t floor = wide_root_length(walked);
+    for (std::size_t start = root; start <= wide->size();) {
+        std::size_t end = wide->find(L'\\', start);
+        if (end == std::wstring::npos) end = wide->size();
+        const std::wstring name = wide->substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == L".") continue;
+        if (name == L"..") {
+            if (!is_directory(walked)) return std::nullopt;
+            const std::size_t cut = walked.find_last_of(L'\\');
+            walked.resize(cut == std::wstring::npos || cut < floor ? floor : cut);
+            continue;
+        }
+        if (!walked.empty() && walked.back() != L'\\') walked += L'\\';
+        walked += name;
+    }
+    return walked;
+}
+
+}  // namespace
+
 Status status(const std::string& path) {
     Status s;
-    const auto wide = widen(path);
+    const auto wide = native(path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!wide || !::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = ::GetLastError();
@@ -27,8 +91,21 @@ Status status(const std::string& path) {
 }
 
 bool exists(const std::string& path) {
-    const auto wide = widen(path);
+    const auto wide = native(path);
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<std::string> stored_name(const std::string& path) {
+    const std::string name = path.substr(name_start(path));
+    // A pattern would match other names.
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) return std::nullopt;
+    const auto wide = native(path);
+    if (!wide) return std::nullopt;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileExW(wide->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(find);
+    return narrow(entry.cFileName);
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -51,7 +128,7 @@ std::size_t root_length(const std::string& path) {
 }
 
 std::FILE* open(const std::string& path, const char* mode) {
-    const auto wide = widen(path);
+    const auto wide = native(path);
     const auto wide_mode = widen(mode);
     if (!wide || !wide_mode) {
         errno = ENOENT;
@@ -62,7 +139,7 @@ std::FILE* open(const std::string& path, const char* mode) {
 
 // A replacement's target is writable, so it has no permission to carry over.
 std::FILE* create_new(const std::string& path, const Status*) {
-    const auto wide = widen(path);
+    const auto wide = native(path);
     if (!wide) {
         errno = EINVAL;
         return nullptr;
@@ -89,19 +166,19 @@ bool flush_to_disk(std::FILE* stream) {
 // rename() does not replace an existing file on Windows; MoveFileExW does,
 // and with MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
 bool replace(const std::string& from, const std::string& to) {
-    const auto wide_from = widen(from);
-    const auto wide_to = widen(to);
+    const auto wide_from = native(from);
+    const auto wide_to = native(to);
     return wide_from && wide_to &&
            ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool remove_file(const std::string& path) {
-    const auto wide = widen(path);
+    const auto wide = native(path);
     return wide && ::DeleteFileW(wide->c_str());
 }
 
 bool make_directory(const std::string& path) {
-    const auto wide = widen(path);
+    const auto wide = native(path);
     return wide && ::CreateDirectoryW(wide->c_str(), nullptr);
 }
 
@@ -109,7 +186,7 @@ bool make_directory(const std::string& path) {
 bool may_enter(const std::string& path) { return status(path).kind == Kind::DIRECTORY; }
 
 std::optional<std::vector<std::string>> list_directory(const std::string& path) {
-    auto pattern = widen(path);
+    auto pattern = native(path);
     if (!pattern) return std::nullopt;
     if (!pattern->empty() && pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
     *pattern += L'*';

@@ -37,7 +37,8 @@ void ScriptHost::wait_ms(std::uint32_t ms) {
         // paces every frame with a few of them).
         using namespace std::chrono;
         const auto target = steady_clock::now() + milliseconds(ms) - microseconds(late_us_);
-        std::this_thread::sleep_until(target);
+        // One sleep may end a little before its time (Windows's do).
+        while (steady_clock::now() < target) std::this_thread::sleep_until(target);
         const auto late = duration_cast<microseconds>(steady_clock::now() - target).count();
         late_us_ = late < 0 ? 0 : late > 2000 ? 2000 : late;  // a stall is not made up for
         return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <random>
 #include <string>
 
@@ -116,7 +117,7 @@ TEST(LpFiles, ReadsTheFirstNRecordsAndSavesThemWithCountN) {
     EXPECT_TRUE(Updating("race.lp", 12, *m));
     recs.resize(12);
     EXPECT_EQ(test::read_file(t.path("RACE.LP")), test::lp_bytes(recs, 12));
-    EXPECT_FALSE(test::file_exists(t.path("race.lp"))) << "the upper-case file is the one replaced";
+    EXPECT_EQ(test::names_in(t.dir.path()), std::set<std::string>{"RACE.LP"}) << "the upper-case file is the one replaced";
 }
 
 TEST(LpFiles, ProgressBarAndTheDrawingStateItLeaves) {

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/dosfile.h"
+#include "platform/host_files.h"
+#include "platform/os_files.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A UTF-8 path as the standard library takes it (a plain string is read in
+// the ANSI code page on Windows).
+fs::path utf8(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
+TEST(OsFiles, RootsAndLastNames) {
+    struct Case {
+        const char* path;
+        std::size_t root;
+        std::size_t name;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"C:\\games\\race.lp", 3, 9}, {"c:/games/race.lp", 3, 9}, {"C:race.lp", 2, 2},
+        {"\\\\server\\share\\race.lp", 15, 15}, {"\\games\\race.lp", 1, 7}, {"games/sub\\race.lp", 0, 10},
+        {"race.lp", 0, 0}, {"C:\\", 3, 3}, {"", 0, 0},
+    };
+#else
+    const Case cases[] = {
+        {"/games/race.lp", 1, 7}, {"games/race.lp", 0, 6}, {"games\\race.lp", 0, 0},  // '\' is part of a name
+        {"/", 1, 1}, {"race.lp", 0, 0}, {"", 0, 0},
+    };
+#endif
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos::os::root_length(c.path), c.root) << c.path;
+        EXPECT_EQ(dos::os::name_start(c.path), c.name) << c.path;
+    }
+}
+
+// A game under a folder named in Cyrillic and with accents: every call of
+// the file layer takes and gives the UTF-8 names.
+TEST(OsFiles, NonAsciiNamesWorkThroughout) {
+    test::TempDir dir;
+    const std::string name = "Spi\xC3\xA9le \xD0\xA2\xD1\x80\xD0\xB0\xD1\x81\xD1\x81\xD0\xB0";  // "Spiéle Трасса"
+    const std::string folder = dir / name;
+    ASSERT_TRUE(dos::os::make_directory(folder));
+    EXPECT_TRUE(fs::is_directory(utf8(folder)));
+    EXPECT_EQ(dos::os::status(folder).kind, dos::os::Kind::DIRECTORY);
+    const auto names = dos::os::list_directory(dir.path());
+    ASSERT_TRUE(names);
+    EXPECT_NE(std::find(names->begin(), names->end(), name), names->end());
+
+    ASSERT_TRUE(dos::replace_host_file(folder + "/RACE.LP", "old"));
+    EXPECT_EQ(test::read_file(folder + "/RACE.LP"), "old");
+    EXPECT_EQ(dos::read_host_file(folder + "/RACE.LP"), "old");
+
+    // The DOS layer inside it, a replacement keeping the stored name.
+    dos::set_current_directory(folder);
+    EXPECT_EQ(dos::mkdir("tarvik"), 0);
+    EXPECT_EQ(dos::chdir("tarvik"), 0);
+    EXPECT_EQ(dos::chdir(".."), 0);
+    EXPECT_EQ(dos::current_directory(), folder);
+    auto file = dos::File::replace("race.lp", "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->write("new", 3));
+    EXPECT_TRUE(file->commit());
+    EXPECT_EQ(dos::read_host_file(folder + "/RACE.LP"), "new");
+    EXPECT_EQ(test::names_in(folder), (std::set<std::string>{"RACE.LP", "tarvik"}));
+}
+
+// "name/.." is a path only where the name is a directory, as in DOS.
+TEST(OsFiles, AParentStepNeedsADirectoryBeforeIt) {
+    test::TempDir dir;
+    test::make_dirs(dir / "sub");
+    test::write_file(dir / "file", "x");
+    EXPECT_EQ(dos::os::status(dir / "sub/../file").kind, dos::os::Kind::FILE);
+    for (const char* broken : {"missing/../file", "file/../file", "sub/missing/../../file"})
+        EXPECT_EQ(dos::os::status(dir / broken).kind, dos::os::Kind::NONE) << broken;
+    EXPECT_FALSE(dos::replace_host_file(dir / "missing/../new", "x"));
+    EXPECT_EQ(test::names_in(dir.path()), (std::set<std::string>{"file", "sub"}));
+}
+
+#ifdef _WIN32
+// Paths from the command line or the system may mix both separators.
+TEST(OsFiles, BothSeparatorsOnWindows) {
+    test::TempDir dir;
+    test::make_dirs(dir / "a/b");
+    std::string mixed = dir.path() + "\\a/b\\race.lp";
+    ASSERT_TRUE(dos::replace_host_file(mixed, "x"));
+    EXPECT_TRUE(dos::replace_host_file(dir.path() + "/a\\b/race.lp", "y"));
+    EXPECT_EQ(dos::read_host_file(mixed), "y");
+    EXPECT_EQ(test::names_in(dir / "a/b"), (std::set<std::string>{"race.lp"}));
+
+    dos::set_current_directory(dir.path() + "\\");
+    EXPECT_EQ(dos::current_directory(), dir.path());
+    EXPECT_EQ(dos::resolve("A/B\\RACE.LP"), dir.path() + "/a/b/race.lp");
+    EXPECT_EQ(dos::chdir("a\\b"), 0);
+    EXPECT_EQ(dos::chdir("..\\..\\a/b"), 0);
+    EXPECT_EQ(dos::current_directory(), dir.path() + "/a/b");
+}
+#endif
+
+}  // namespace
