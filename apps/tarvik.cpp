@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "flow/problem_lines.h"
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/program_start.h"
 #include "platform/sdl_host.h"
 
 int main() {
+    // Started from a console, its lines go there; started without one, the
+    // lines that tell of a problem are shown as it ends.
+    const bool console = dos::attach_console();
     std::error_code ec;
     const std::filesystem::path here = std::filesystem::current_path(ec);
     if (ec) {
@@ -23,5 +28,9 @@ int main() {
     const int code = run();
     dos::bind_host(nullptr);
     std::fflush(stdout);
+    if (!console) {
+        const std::string problems = problem_lines(host.console_text()) + host.host_problems();
+        if (!problems.empty()) dos::show_problems("Tarvik", problems);
+    }
     return code;
 }

@@ -13,6 +13,8 @@
 #include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
+#include "platform/os_files.h"
+#include "platform/program_start.h"
 #include "platform/program_exit.h"
 #include "platform/script_host.h"
 
@@ -71,6 +73,10 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::start_console_program();
+    dos::ProgramArguments arguments(argc, argv);
+    argc = arguments.argc();
+    argv = arguments.argv();
     Options options;
     std::string error;
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -93,8 +99,9 @@ int main(int argc, char** argv) {
 
     if (!options.shots.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(options.shots, ec);
-        if (!std::filesystem::is_directory(options.shots)) return fail("cannot create the directory " + options.shots);
+        std::filesystem::create_directories(dos::os::fs_path(options.shots), ec);
+        if (!std::filesystem::is_directory(dos::os::fs_path(options.shots), ec))
+            return fail("cannot create the directory " + options.shots);
     }
 
     std::error_code ec;

@@ -17,6 +17,8 @@
 #include "data/mtrx.h"
 #include "data/txt_format.h"
 #include "platform/host_files.h"
+#include "platform/os_files.h"
+#include "platform/program_start.h"
 
 namespace fs = std::filesystem;
 
@@ -144,11 +146,11 @@ std::optional<Failure> parse(int argc, char** argv, Args& a) {
 
 std::optional<std::string> read_input(const std::string& path, std::optional<Failure>& failure) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    if (!fs::exists(dos::os::fs_path(path), ec)) {
         failure = bad(path, "no such file");
         return std::nullopt;
     }
-    if (fs::is_directory(path, ec)) {
+    if (fs::is_directory(dos::os::fs_path(path), ec)) {
         failure = bad(path, "is a directory");
         return std::nullopt;
     }
@@ -339,7 +341,7 @@ std::optional<Failure> import_txt(const Args& a) {
 }
 
 std::optional<Failure> demo(const Args& a) {
-    const fs::path dir = a.files[0];
+    const fs::path dir = dos::os::fs_path(a.files[0]);
     std::error_code ec;
     const bool existed = fs::exists(dir, ec);
     if (existed && !fs::is_directory(dir, ec)) return bad(dir.string(), "exists and is not a directory");
@@ -375,6 +377,12 @@ std::optional<Failure> demo(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Exports go out byte for byte, CR LF lines as the editor writes them.
+    dos::binary_standard_output();
+    dos::start_console_program();
+    dos::ProgramArguments arguments(argc, argv);
+    argc = arguments.argc();
+    argv = arguments.argv();
     Args a;
     std::optional<Failure> failure = parse(argc, argv, a);
     if (!failure && a.help) {

@@ -7,6 +7,7 @@
 // file layer above (host_files, dosfile) is written once against these.
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ bool exists(const std::string& path);
 std::optional<std::string> stored_name(const std::string& path);
 
 bool is_separator(char c);
+// The separator the system writes its own paths with: '/', or '\' on Windows.
+char separator();
 // The part of an absolute path that has no parent: "/" on POSIX; "C:/",
 // "C:" or "//server/share/" on Windows. 0 for a relative path.
 std::size_t root_length(const std::string& path);
@@ -66,6 +69,12 @@ bool make_directory(const std::string& path);
 bool may_enter(const std::string& path);
 // The names in a directory, "." and ".." left out, in no given order.
 std::optional<std::vector<std::string>> list_directory(const std::string& path);
+
+// A UTF-8 path as std::filesystem takes it: from a plain string it would
+// read the ANSI code page on Windows. (Its string() gives UTF-8 back.)
+inline std::filesystem::path fs_path(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
 
 // The process's working directory as an absolute path; nullopt when it
 // cannot be found.

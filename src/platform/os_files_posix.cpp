@@ -50,6 +50,8 @@ std::optional<std::string> stored_name(const std::string& path) {
     return path.substr(name_start(path));
 }
 
+char separator() { return '/'; }
+
 bool is_separator(char c) { return c == '/'; }
 
 std::size_t root_length(const std::string& path) { return !path.empty() && path[0] == '/' ? 1 : 0; }

@@ -108,6 +108,8 @@ std::optional<std::string> stored_name(const std::string& path) {
     return narrow(entry.cFileName);
 }
 
+char separator() { return '\\'; }
+
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 std::size_t root_length(const std::string& path) {

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <thread>
 
 #include "platform/keyboard.h"
+#include "platform/os_files.h"
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_speaker.h"
@@ -25,9 +25,7 @@ constexpr int H = Framebuffer::HEIGHT;
 // so an earlier picture is never overwritten.
 std::string next_screenshot(const std::string& dir) {
     int highest = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : os::list_directory(dir).value_or(std::vector<std::string>{})) {
         int n = 0;
         char tail = 0;
         if (name.size() == 14 && std::sscanf(name.c_str(), "tarvik-%3d.pn%c", &n, &tail) == 2 && tail == 'g')
@@ -35,13 +33,15 @@ std::string next_screenshot(const std::string& dir) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "tarvik-%03d.png", highest + 1);
-    return (std::filesystem::path(dir) / name).string();
+    return dir + os::separator() + name;
 }
 
 }  // namespace
 
 struct SdlHost::Impl {
     std::string screenshot_dir;
+    std::string console_text;
+    std::string problems;
     std::uint64_t start_us = sdl::SdlSpeaker::clock_us();
 
     bool video = false;
@@ -163,10 +163,13 @@ struct SdlHost::Impl {
 
     void screenshot() {
         const std::string path = next_screenshot(screenshot_dir);
-        if (write_png(path, frame))
+        if (write_png(path, frame)) {
             std::fprintf(stderr, "tarvik: screenshot saved as %s\n", path.c_str());
-        else
-            std::fprintf(stderr, "tarvik: cannot write %s\n", path.c_str());
+        } else {
+            const std::string line = "tarvik: cannot write " + path + "\n";
+            std::fputs(line.c_str(), stderr);
+            problems += line;
+        }
     }
 
     void toggle_fullscreen() {
@@ -312,9 +315,14 @@ void SdlHost::wait_ms(std::uint32_t ms) {
 void SdlHost::tone(int hz) { impl_->speaker.tone(hz); }
 
 void SdlHost::console_write(std::string_view text) {
+    impl_->console_text += text;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
+
+const std::string& SdlHost::console_text() const { return impl_->console_text; }
+
+const std::string& SdlHost::host_problems() const { return impl_->problems; }
 
 // The terminal is the user's: nothing of it is erased.
 void SdlHost::console_clear() {}

@@ -35,6 +35,11 @@ public:
 
     sdl::SdlSpeaker& speaker();
 
+    // All the program wrote on the console, and the host's own failures
+    // (a screenshot not written), for a user who has no console to see them.
+    const std::string& console_text() const;
+    const std::string& host_problems() const;
+
     // Where the 640x480 screen goes in an output of w x h pixels: the
     // largest whole-number scale that fits, centred; an output smaller than
     // the screen gets the largest size that fits with the aspect kept.
