@@ -214,5 +214,53 @@ run_headless win "$folder/game" "$root/docs/scripts/editor.keys" "$folder/run"
 same_file "tarvik-headless shoots in it" "$editor_shot" "$folder/run/shots/shot-001.png"
 window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
 
+# started_without_console GAME KEYS... : tarvik.exe as Explorer starts it,
+# with no console and no standard handles, the keys typed into its window.
+# Prints "box" when it ended showing a message box (closed with Return),
+# "none" when it ended without one.
+started_without_console() {
+    local game=$1 w="" box="" width height
+    shift
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wine start /wait /d "$(winepath -w "$game/tarvik")" /unix "$win/tarvik.exe" </dev/null >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 120); do
+        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
+        [ -n "$w" ] && break
+        sleep 0.25
+    done
+    [ -n "$w" ] || { echo "no window"; kill "$pid" 2>/dev/null || true; return; }
+    xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
+    for key in "$@"; do xdotool key --delay 20 "$key"; done
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || { echo none; return; }
+        for w in $(xdotool search --name '^Tarvik$' 2>/dev/null || true); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')" || continue
+            width=${WIDTH:-0} height=${HEIGHT:-0}
+            # Not the 640x480 screen: the message box.
+            if [ "$width" != 640 ] || [ "$height" != 480 ]; then box=$w; fi
+        done
+        if [ -n "$box" ]; then
+            xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
+            xdotool key Return
+            for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+            echo box
+            return
+        fi
+        sleep 0.25
+    done
+    echo "still running"
+    kill "$pid" 2>/dev/null || true
+}
+
+echo "== tarvik.exe started without a console"
+cp -r "$work/win/demo" "$work/win/no-console"
+got=$(started_without_console "$work/win/no-console" q Escape Escape)
+if [ "$got" = none ]; then pass "an ordinary end shows no message box"; else fail "an ordinary end: $got"; fi
+printf '\011\000\000\000' | dd of="$work/win/no-console/tracks/watglen/race.lp" bs=1 conv=notrunc status=none
+got=$(started_without_console "$work/win/no-console" q)
+if [ "$got" = box ]; then pass "a record count it cannot use ends in a message box"; else fail "a bad record count: $got"; fi
+
 echo "check-windows: $failures failed, in $((SECONDS - started)) s"
 [ "$failures" -eq 0 ]
