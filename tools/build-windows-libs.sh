@@ -2,7 +2,9 @@
 # Cross-builds the static libraries the Windows programs link, from Debian's
 # own source packages: SDL2 (libsdl2) and, for the test programs, GoogleTest
 # (googletest). Each is built once into PREFIX and kept: a library whose
-# stamp is there is not built again.
+# stamp is there is not built again. WORK_DIR/licenses gets the licence texts
+# of all that the programs link in: SDL2, zlib (Debian's libz-mingw-w64-dev)
+# and the mingw-w64 runtime with its threads library.
 #
 # usage: tools/build-windows-libs.sh WORK_DIR [sdl2] [googletest]
 #
@@ -55,4 +57,13 @@ for lib in "${libs[@]}"; do
         googletest) build googletest googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF ;;
         *) echo "build-windows-libs: no library $lib" >&2; exit 2 ;;
     esac
+done
+
+licenses="$work/licenses"
+mkdir -p "$licenses"
+if [ -f "$work/sources/libsdl2/LICENSE.txt" ]; then cp "$work/sources/libsdl2/LICENSE.txt" "$licenses/SDL2.txt"; fi
+for doc in libz-mingw-w64-dev:zlib mingw-w64-x86-64-dev:mingw-w64; do
+    copyright="/usr/share/doc/${doc%%:*}/copyright"
+    [ -f "$copyright" ] || { echo "build-windows-libs: no $copyright (apt-get install ${doc%%:*})" >&2; exit 1; }
+    cp "$copyright" "$licenses/${doc#*:}.txt"
 done

@@ -36,7 +36,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy
 
 failures=0
-pass() { echo "  ok: $*"; }
+passes=0
+pass() {
+    echo "  ok: $*"
+    passes=$((passes + 1))
+}
 fail() {
     echo "  FAILED: $*" >&2
     failures=$((failures + 1))
@@ -262,5 +266,6 @@ printf '\011\000\000\000' | dd of="$work/win/no-console/tracks/watglen/race.lp" 
 got=$(started_without_console "$work/win/no-console" q)
 if [ "$got" = box ]; then pass "a record count it cannot use ends in a message box"; else fail "a bad record count: $got"; fi
 
-echo "check-windows: $failures failed, in $((SECONDS - started)) s"
+echo "check-windows: the checks took $((SECONDS - started)) s"
+echo "check-windows: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

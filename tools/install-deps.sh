@@ -2,6 +2,12 @@
 # Installs what building and testing Tarvik needs, where it is missing.
 # Debian and Ubuntu: apt-get, through sudo when not root. Elsewhere it names
 # the packages to install and stops.
+#
+# usage: tools/install-deps.sh [windows] [wine]
+#   windows  also the cross build for Windows: the posix-thread mingw-w64
+#            compilers, zlib built for them, dpkg-source (for the source
+#            package of SDL2) and zip
+#   wine     also wine, to run the Windows programs
 set -euo pipefail
 
 packages=(
@@ -10,6 +16,14 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-xkb-utils
 )
+for extra in "$@"; do
+  case $extra in
+    windows) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+                        libz-mingw-w64-dev dpkg-dev zip) ;;
+    wine) packages+=(wine wine64) ;;
+    *) echo "install-deps: unknown set $extra (windows, wine)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
