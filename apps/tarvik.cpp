@@ -6,7 +6,6 @@
 
 #include "flow/problem_lines.h"
 #include "flow/run.h"
-#include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/program_start.h"
 #include "platform/sdl_host.h"
@@ -21,8 +20,8 @@ int main() {
         std::fputs("tarvik: cannot find the current directory\n", stderr);
         return 1;
     }
-    dos::set_current_directory(here.string());
-    // Screenshots go where the program was started, whatever it enters later.
+    // Binding the host makes this the program's directory. Screenshots go
+    // where the program was started, whatever it enters later.
     dos::SdlHost host(here.string());
     dos::bind_host(&host);
     const int code = run();

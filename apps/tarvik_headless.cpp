@@ -10,7 +10,6 @@
 #include <string>
 
 #include "flow/run.h"
-#include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
@@ -104,10 +103,9 @@ int main(int argc, char** argv) {
             return fail("cannot create the directory " + options.shots);
     }
 
+    // Binding the host makes the working directory the program's.
     std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    if (ec) return fail("cannot find the current directory");
-    dos::set_current_directory(here.string());
+    if (std::filesystem::current_path(ec).empty() || ec) return fail("cannot find the current directory");
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = options.shots;

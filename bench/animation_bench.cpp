@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "animation/animate.h"
 #include "animation/road_view.h"
+#include "data/lap.h"
 #include "data/mtrx.h"
 
 namespace {
@@ -31,7 +32,7 @@ void BM_RoadView(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         draw_road(road, *m, i, RECORDS, type);
-        i = next_index(i, 1, RECORDS);
+        i = lap_index(i + 1, RECORDS);
         benchmark::ClobberMemory();
     }
 }

@@ -13,6 +13,7 @@
 #include "data/lp_codec.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
+#include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/host_files.h"
@@ -64,28 +65,28 @@ struct Track {
 void BM_LoadTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(Inputing(filenames[k], RECORDS));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_lp_file(filenames[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.lp_bytes()));
 }
 
 void BM_SaveTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(Updating(filenames[k], RECORDS, *t.m[k]));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_lp_file(filenames[k], *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.lp_bytes()));
 }
 
 void BM_ExportTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(Writing(*t.m[k], t.txt_path(k).c_str(), RECORDS));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_txt_file(t.txt_path(k).c_str(), *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.txt_bytes()));
 }
 
 void BM_ImportTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(TXTInputing(t.txt_path(k).c_str(), RECORDS));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_txt_file(t.txt_path(k).c_str(), RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.txt_bytes()));
 }
 

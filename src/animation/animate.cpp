@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "animation/road_view.h"
+#include "data/lap.h"
+#include "data/lap_stats.h"
 #include "display/panel.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -41,8 +43,8 @@ void start_screen() {
     bar(60, 320, 130, 340);
     bar(60, 360, 130, 380);
     bar(80, 220, 130, 250);
-    Step(5);
-    Increase(5);
+    draw_autostep_indicator(NOTHING_MARKED);
+    draw_increase_indicator(NOTHING_MARKED);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     setcolor(LIGHTGRAY);
@@ -57,13 +59,6 @@ void start_screen() {
 
 }  // namespace
 
-int next_index(int i, int incr, int N) {
-    i += incr;
-    if (i >= N) i -= N;
-    if (i < 0) i += N;
-    return i;
-}
-
 int engine_tone(float speed, int type) {
     double a, b, g;
     if (type == INDYCAR2) {
@@ -76,29 +71,19 @@ int engine_tone(float speed, int type) {
     return static_cast<int>(a * (b + 5 * speed / g));
 }
 
-double animation_pair_time(const MTRX& m, int a, int N) {
-    const float s1 = mph(m, a, N);
-    const float s2 = mph(m, a + 1, N);
-    const float sum = s1 + s2;
-    // Speeds of opposite sign that cancel would make the time infinite.
-    if (s1 == 0 || s2 == 0 || sum == 0) return 0;
-    return 3.325 / (sum * 1.6093 / 7.2);
-}
-
 int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int type) {
     start_screen();
 
-    float lptm = 0;
-    for (int a = 0; a <= N - 2; ++a) lptm = static_cast<float>(lptm + animation_pair_time(m, a, N));
+    const float lptm = animation_lap_time(m, N);
     const RoadGeometry road = road_geometry(race, N, MAX, MIN);
 
-    bool zene = true;
+    bool sound_on = true;
     int incr = 1;
     bool fast = false;
     int i = X;
     float lap = 0;
     for (int a = 0; a <= X - 1; ++a) lap = static_cast<float>(lap + animation_pair_time(m, a, N));
-    Animkey(1);
+    draw_animate_indicator(ANIMATION_FORWARD);
 
     const int tones = type == INDYCAR2 ? 9 : 7;
     const double silent = type == INDYCAR2 ? 900 : 700;
@@ -107,26 +92,26 @@ int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int
         if (kbhit()) {
             switch (getch()) {
                 case KEY_ENTER:
-                    Animkey(1);
+                    draw_animate_indicator(ANIMATION_FORWARD);
                     incr = 1;
                     fast = false;
                     break;
                 case KEY_ESC:
-                    Animkey(0);
+                    draw_animate_indicator(ANIMATION_STOPPED);
                     return i;
                 case 's':
-                    zene = !zene;
-                    sound_label(zene);
+                    sound_on = !sound_on;
+                    sound_label(sound_on);
                     break;
                 case 0:
                     switch (getch()) {
                         case SCAN_LEFT:
-                            Animkey(3);
+                            draw_animate_indicator(ANIMATION_FAST_BACKWARD);
                             incr = -1;
                             fast = true;
                             break;
                         case SCAN_RIGHT:
-                            Animkey(2);
+                            draw_animate_indicator(ANIMATION_FAST_FORWARD);
                             incr = 1;
                             fast = true;
                             break;
@@ -137,7 +122,7 @@ int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int
             }
         }
 
-        i = next_index(i, incr, N);
+        i = lap_index(i + incr, N);
 
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
         const float speed = mph(m, i, N);
@@ -175,7 +160,7 @@ int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int
         // A car standing or rolling backwards covers no distance: no wait, no tone.
         if (!fast && speed > 0) {
             const double t = 3.25 / (speed * 1.6093 / 3.6);
-            if (zene) {
+            if (sound_on) {
                 const int freq = engine_tone(speed, type);
                 const auto ms = static_cast<unsigned>(CEIL(t * 100));
                 for (int k = 0; k < tones; ++k) {

@@ -56,26 +56,20 @@ ExportStats export_stats(const MTRX& m, int N) {
     return r;
 }
 
-namespace {
-
-// The animation's pair time: as pair_seconds, from speeds in single
-// precision and their single-precision sum.
-double single_pair_seconds(const MTRX& m, int a) {
-    if (a < 0 || a + 1 >= RECORDS) return 0;
+double animation_pair_time(const MTRX& m, int a, int N) {
+    // Records from N on read as zeros, and a pair with a zero has no time.
+    if (a < 0 || a + 1 >= std::min(N, RECORDS)) return 0;
     const float s1 = to_single(m[a][SPEED], SPEED_FACTOR);
     const float s2 = to_single(m[a + 1][SPEED], SPEED_FACTOR);
     const float sum = s1 + s2;
+    // Speeds of opposite sign that cancel would make the time infinite.
     if (s1 == 0 || s2 == 0 || sum == 0) return 0;
     return METRES / (sum * KMH_PER_MPH / KMH_PER_MS_2);
 }
 
-}  // namespace
-
-float pair_time(const MTRX& m, int a) { return static_cast<float>(single_pair_seconds(m, a)); }
-
 float animation_lap_time(const MTRX& m, int N) {
     N = clamp_count(N);
     float lap = 0;
-    for (int a = 0; a + 1 < N; ++a) lap = static_cast<float>(lap + single_pair_seconds(m, a));
+    for (int a = 0; a + 1 < N; ++a) lap = static_cast<float>(lap + animation_pair_time(m, a, N));
     return lap;
 }

@@ -20,8 +20,9 @@ struct ExportStats {
 // The export's variant: every record at its own speed, single precision.
 ExportStats export_stats(const MTRX& m, int N);
 
-// The time in seconds of the pair (a, a + 1) in single precision; 0 when
-// either speed is zero.
-float pair_time(const MTRX& m, int a);
+// The animation's time in seconds of the pair (a, a + 1) at their mean
+// speed, from speeds in single precision; 0 when either speed is zero or
+// they cancel. Records from N on read as zeros.
+double animation_pair_time(const MTRX& m, int a, int N);
 // The animation's full-lap time: the pairs 0 to N - 2 summed in single precision.
 float animation_lap_time(const MTRX& m, int N);

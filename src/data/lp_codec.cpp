@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/dosfile.h"
-#include "platform/graphics.h"
-
 namespace {
 
 constexpr std::size_t HEADER = 4;
@@ -39,7 +36,7 @@ void decode_lp(std::string_view bytes, int N, MTRX& table) {
 
 std::string encode_lp(const MTRX& table, int N) {
     N = clamp_count(N);
-    std::string bytes(HEADER + RECORD * static_cast<std::size_t>(N), '\0');
+    std::string bytes(lp_file_size(N), '\0');
     char* p = bytes.data();
     put32(p, static_cast<std::uint32_t>(N));
     p += HEADER;
@@ -48,48 +45,9 @@ std::string encode_lp(const MTRX& table, int N) {
     return bytes;
 }
 
+std::size_t lp_file_size(int N) { return HEADER + RECORD * static_cast<std::size_t>(clamp_count(N)); }
+
 long long lp_count_field(std::string_view bytes) {
     if (bytes.size() < HEADER) return -1;
     return static_cast<std::uint32_t>(get32(bytes.data()));
-}
-
-void progress_bar(int N) {
-    dos::setfillstyle(1, 15);
-    // The bar grows a step per record, from x 35 to 35 + 200 i / N, and
-    // nothing shows the screen before the next key read, so its last extent
-    // alone gives the same picture.
-    if (N > 0) dos::bar(35, 430, 35 + 200 * (N - 1) / N, 440);
-    dos::setfillstyle(1, 0);
-    dos::bar(20, 420, 600, 450);
-    dos::setcolor(7);
-}
-
-std::unique_ptr<MTRX> Inputing(const char* infil, int N) {
-    auto table = new_table();
-    N = clamp_count(N);
-    std::string bytes;
-    // Only the first N records are wanted; a longer file's tail is not read.
-    if (auto file = dos::File::open(infil, "rb")) {
-        bytes.resize(HEADER + RECORD * static_cast<std::size_t>(N));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
-            if (n == 0) break;
-            got += n;
-        }
-        bytes.resize(got);
-    }
-    // A file that cannot be opened leaves the table zero; the bar is drawn
-    // and cleared all the same, so the screen looks as after any file.
-    decode_lp(bytes, N, *table);
-    progress_bar(N);
-    return table;
-}
-
-bool Updating(const char* outfil, int N, const MTRX& datas) {
-    auto file = dos::File::replace(outfil, "wb");
-    if (!file) return false;
-    const std::string bytes = encode_lp(datas, N);
-    file->write(bytes.data(), bytes.size());
-    return file->commit();
 }

@@ -33,6 +33,10 @@ std::unique_ptr<MTRX> new_table();
 // The tables of a track by slot number 1 to 10; index 0 is unused.
 using Tables = std::array<std::unique_ptr<MTRX>, 11>;
 
+// The slot of race.lp, the file the editor starts on and the lap animation
+// takes the road from.
+constexpr int RACE_SLOT = 9;
+
 // File slots 1 to 10 (index 0 unused): LP names, TXT names, panel names.
 extern const std::array<const char*, 11> filenames;   // "maxpanic.lp" ...
 extern const std::array<const char*, 11> filenames2;  // "maxpanic.txt" ...

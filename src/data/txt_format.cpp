@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "data/lap_stats.h"
-#include "data/lp_codec.h"
-#include "platform/dosfile.h"
 
 namespace {
 
@@ -173,28 +171,4 @@ int txt_record_lines(std::string_view text) {
     int n = 0;
     while (next_line(text, line) && !line.empty()) ++n;
     return n;
-}
-
-bool Writing(const MTRX& m, const char* outfil, int N) {
-    // The text already has its CR LF ends, so it goes out in one binary write.
-    auto file = dos::File::replace(outfil, "wb");
-    if (!file) return false;
-    const std::string bytes = to_crlf(format_txt(m, N));
-    file->write(bytes.data(), bytes.size());
-    return file->commit();
-}
-
-std::unique_ptr<MTRX> TXTInputing(const char* infil, int N) {
-    auto table = new_table();
-    N = clamp_count(N);
-    std::string text;
-    // Read as bytes: parse_txt takes CR LF and LF line ends alike.
-    if (auto file = dos::File::open(infil, "rb")) {
-        char buffer[65536];
-        std::size_t n;
-        while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
-    }
-    parse_txt(text, N, *table);
-    progress_bar(N);
-    return table;
 }

@@ -2,7 +2,6 @@
 // The program's readable form of one racing line: two head lines, a line
 // per record in display units, and the lap statistics.
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,9 +16,3 @@ std::string to_crlf(std::string_view text);
 void parse_txt(std::string_view text, int N, MTRX& table);
 // The record lines after the two head lines, up to the first empty line.
 int txt_record_lines(std::string_view text);
-
-// Replaces the export file (DOS path); false when it could not be written.
-bool Writing(const MTRX& m, const char* outfil, int N);
-// Reads an export (DOS path) into a new table with the progress bar. A file
-// that cannot be opened gives a zero table.
-std::unique_ptr<MTRX> TXTInputing(const char* infil, int N);

@@ -1,7 +1,8 @@
 #include "display/editor_screen.h"
 
-#include "display/number_entry.h"
+#include "data/mtrx.h"
 #include "display/panel.h"
+#include "display/signals.h"
 #include "platform/graphics.h"
 #include "platform/speaker.h"
 
@@ -28,7 +29,7 @@ void labels(const Label* list, int count) {
 
 }  // namespace
 
-void Drawscreen(int type, const std::string& trackname) {
+void draw_editor_screen(int type, const std::string& trackname) {
     // The last loading message stays up while the signal sounds.
     ready_signal();
     dos::sleep(1);
@@ -85,5 +86,5 @@ void Drawscreen(int type, const std::string& trackname) {
     setcolor(LIGHTGRAY);
     outtextxy(16, 20, trackname.c_str());
 
-    Clearlap(9, type);
+    draw_file_panel(RACE_SLOT, type);
 }

@@ -3,4 +3,6 @@
 
 #include <string>
 
-void Drawscreen(int type, const std::string& trackname);
+// After the ready signal and a second's pause: labels, boxes, the game's
+// code, the track's name and the file panel with race.lp marked.
+void draw_editor_screen(int type, const std::string& trackname);

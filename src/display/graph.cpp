@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/lap.h"
 #include "platform/graphics.h"
 
 using namespace dos;
@@ -28,12 +29,6 @@ void number(int v, char (&text)[5]) {
     text[i] = 0;
 }
 
-int onto_lap(int t, int N) {
-    while (t > N) t -= N;
-    while (t < 1) t += N;
-    return t;
-}
-
 // The three points of record t in column x; the later colour wins.
 void points(const MTRX& m, int t, int x, double base, int ZOOM) {
     static constexpr int colours[3] = {YELLOW, CYAN, WHITE};
@@ -47,7 +42,7 @@ void points(const MTRX& m, int t, int x, double base, int ZOOM) {
 
 }  // namespace
 
-void Drawing(const MTRX& m, int X, int Y, int ZOOM, int N) {
+void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N) {
     char text[5];
 
     setfillstyle(SOLID_FILL, BLACK);
@@ -90,9 +85,9 @@ void Drawing(const MTRX& m, int X, int Y, int ZOOM, int N) {
     }
     // Column by column the record moves on by one, so the lap wraps by a
     // single step however often a short lap repeats.
-    const int cursor = onto_lap(X, N);
-    for (int x = CURSOR_X, t = cursor; x <= RIGHT_X; x += ZOOM, t = t == N ? 1 : t + 1) points(m, t, x, base, ZOOM);
-    for (int x = CURSOR_X - ZOOM, t = cursor == 1 ? N : cursor - 1; x >= LEFT_X; x -= ZOOM, t = t == 1 ? N : t - 1)
+    const int cursor = lap_record(X, N);
+    for (int x = CURSOR_X, t = cursor; x <= RIGHT_X; x += ZOOM, t = lap_record(t + 1, N)) points(m, t, x, base, ZOOM);
+    for (int x = CURSOR_X - ZOOM, t = lap_record(cursor - 1, N); x >= LEFT_X; x -= ZOOM, t = lap_record(t - 1, N))
         points(m, t, x, base, ZOOM);
 
     setcolor(BLACK);

@@ -4,4 +4,6 @@
 
 #include "data/mtrx.h"
 
-void Drawing(const MTRX& m, int X, int Y, int ZOOM, int N);
+// Record X of m at the cursor, the graph panned by Y steps of 60 pixels
+// and scaled by ZOOM.
+void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N);

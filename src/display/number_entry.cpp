@@ -1,8 +1,8 @@
-// Typed numbers key by key, and the two speaker signals.
 #include "display/number_entry.h"
 
+#include "display/signals.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/speaker.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ int Getnumber(char* S, int i, int dot) {
 
     const Place place = place_of(i, dot);
     if (place == Place::full) {
-        Ring(2);
+        limit_signal();
         return GN_IGNORED;
     }
 
     if (c >= '0' && c <= '9') {
         if (place == Place::before_point) {
-            Ring(2);
+            limit_signal();
             return GN_IGNORED;
         }
         S[i] = static_cast<char>(c);
@@ -53,20 +53,20 @@ int Getnumber(char* S, int i, int dot) {
     }
     if (c == '-') {
         if (place == Place::before_point) {
-            Ring(2);
+            limit_signal();
             return GN_IGNORED;
         }
         if (i == 0) {
             S[0] = '-';
             return GN_ACCEPTED;
         }
-        Ring(2);
+        limit_signal();
         S[i] = ' ';
         return GN_REFUSED;
     }
     if (c == '.') {
         if (place == Place::open && dot != 0) {
-            Ring(2);
+            limit_signal();
             S[i] = ' ';
             return GN_REFUSED;
         }
@@ -79,24 +79,37 @@ int Getnumber(char* S, int i, int dot) {
     }
     // Digits are still allowed in the open place, so an unknown key is
     // meaningless there; before the point it is refused by its place.
-    Ring(place == Place::open ? 1 : 2);
+    if (place == Place::open) refusal_signal();
+    else limit_signal();
     return GN_IGNORED;
 }
 
-void Ring(int X) {
-    static constexpr int offsets[20] = {100, 200, 300, 400, 400, 300, 300, 300, 300, 300,
-                                        300, 300, 300, 300, 300, 250, 200, 150, 100, 50};
-    if (X != 1 && X != 2) return;
-    const int base = X == 1 ? 600 : 1000;
-    for (int offset : offsets) {
-        dos::sound(base + offset);
-        dos::delay(5);
+NumberEntry read_number(const NumberField& field, char* S) {
+    int i = 0, dot = field.points ? 0 : 1;
+    char letter = 0;
+    for (;;) {
+        const int code = Getnumber(S, i, dot);
+        if (code == GN_IGNORED || code == GN_REFUSED) continue;
+        if (code == GN_ENTER) return {EntryEnd::enter, letter};
+        if (code == GN_BACKSPACE) {
+            if (i > 0) {
+                --i;
+                if (S[i] == '.') dot = 0;
+                dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
+                dos::bar(field.x + 8 * i, field.y, field.x + 8 + 8 * i, field.y + 8);
+            }
+            letter = 0;
+            continue;
+        }
+        if (i >= field.length) return {EntryEnd::overflow, letter};
+        if (code == GN_ESC) return {EntryEnd::esc, letter};
+        const bool is_letter = code != GN_ACCEPTED;
+        if (is_letter && !field.letters) continue;  // the next key overwrites it
+        if (is_letter) letter = static_cast<char>(S[i] - 'A' + 'a');
+        if (S[i] == '.') dot = 1;
+        const char cell[2] = {S[i], 0};
+        dos::setcolor(dos::LIGHTGRAY);
+        dos::outtextxy(field.x + 8 * i, field.y, cell);
+        ++i;
     }
-    dos::nosound();
-}
-
-void ready_signal() {
-    Ring(2);
-    dos::delay(100);
-    Ring(2);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Typed numbers key by key, and the speaker signals.
+// Typed numbers: one key at a time (Getnumber), and a whole field read with
+// its characters shown as they are typed (read_number).
 
 // Result codes of Getnumber
 constexpr int GN_ACCEPTED = 0;
@@ -12,9 +13,29 @@ constexpr int GN_R = 9;
 constexpr int GN_M = 15;
 constexpr int GN_I = 20;
 
-// Reads one key of a number being typed into S at position i.
+// Reads one key of a number being typed into S at position i; dot is 1 once
+// S holds a point (a further point is refused).
 int Getnumber(char* S, int i, int dot);
-// Signal 1 refuses a key, signal 2 marks a limit; other values play nothing.
-void Ring(int X);
-// Ring(2), 100 ms, Ring(2).
-void ready_signal();
+
+// Where a number is typed and what it takes.
+struct NumberField {
+    int x, y;      // top left of the first character
+    int length;    // characters it holds
+    bool points;   // a decimal point may be typed
+    bool letters;  // r, m and i are shown and counted (the range fill's modes)
+};
+
+enum class EntryEnd {
+    enter,     // the text is in S, terminated
+    esc,
+    overflow,  // the field was full and a key other than ENTER or BACKSPACE came
+};
+
+struct NumberEntry {
+    EntryEnd end;
+    char letter;  // the last of r, m, i typed since the last backspace (field.letters), or 0
+};
+
+// Reads the field's characters into S (at least length + 1 characters),
+// drawing each in colour 7 as it is taken and erasing it on BACKSPACE.
+NumberEntry read_number(const NumberField& field, char* S);

@@ -1,5 +1,6 @@
 #include "display/panel.h"
 
+#include "data/mtrx.h"
 #include "platform/graphics.h"
 
 using namespace dos;
@@ -12,15 +13,15 @@ struct Mark {
     char glyph;
 };
 
-// Clears the indicator's rectangle and draws each mark, lit when it shows z.
-void indicator(int left, int y, const Mark* marks, int count, int z) {
+// Clears the indicator's rectangle and draws each mark, lit when it shows `value`.
+void indicator(int left, int y, const Mark* marks, int count, int value) {
     setfillstyle(SOLID_FILL, BLACK);
     bar(left, y, 130, y + 10);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     for (int i = 0; i < count; ++i) {
         const char text[2] = {marks[i].glyph, 0};
-        setcolor(marks[i].value == z ? WHITE : DARKGRAY);
+        setcolor(marks[i].value == value ? WHITE : DARKGRAY);
         outtextxy(marks[i].x, y, text);
     }
 }
@@ -29,7 +30,7 @@ constexpr char glyph(int code) { return static_cast<char>(static_cast<unsigned c
 
 }  // namespace
 
-void Clearlap(int z, int type) {
+void draw_file_panel(int slot, int type) {
     static const char* const lines[] = {
         "",          "F1  - maxpanic", "F2  - maxrace", "F3  - minpanic", "F4  - minrace", "F5  - pace",
         "F6  - pass1", "F7  - pass2",  "F8  - pit",     "F9  - race",     "F10 - spot1",
@@ -38,32 +39,34 @@ void Clearlap(int z, int type) {
     bar(15, 60, 130, 160);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    const int slots = type == 2 ? 10 : 9;
-    for (int k = 1; k <= slots; ++k) {
-        setcolor(k == z ? LIGHTGRAY : DARKGRAY);
+    for (int k = 1; k <= files_of_game(type); ++k) {
+        setcolor(k == slot ? LIGHTGRAY : DARKGRAY);
         outtextxy(16, 50 + 10 * k, lines[k]);
     }
 }
 
-void Increase(int z) {
+void draw_increase_indicator(int increase) {
     static const Mark marks[] = {{88, 2, 'X'}, {96, 1, 'X'}, {104, 0, 'X'}, {112, -1, 'x'}, {120, -2, 'x'}};
-    indicator(88, 400, marks, 5, z);
+    indicator(88, 400, marks, 5, increase);
 }
 
-void Step(int z) {
+void draw_autostep_indicator(int autostep) {
     static const Mark marks[] = {{88, -1, glyph(17)}, {104, 0, glyph(7)}, {120, 1, glyph(16)}};
-    indicator(80, 420, marks, 3, z);
+    indicator(80, 420, marks, 3, autostep);
 }
 
-void Animkey(int z) {
-    static const Mark marks[] = {{88, 3, glyph(174)}, {98, 0, glyph(7)}, {109, 1, glyph(16)}, {120, 2, glyph(175)}};
-    indicator(88, 440, marks, 4, z);
+void draw_animate_indicator(int mark) {
+    static const Mark marks[] = {{88, ANIMATION_FAST_BACKWARD, glyph(174)},
+                                 {98, ANIMATION_STOPPED, glyph(7)},
+                                 {109, ANIMATION_FORWARD, glyph(16)},
+                                 {120, ANIMATION_FAST_FORWARD, glyph(175)}};
+    indicator(88, 440, marks, 4, mark);
 }
 
-int Increment(int k, int incr) {
+int change_increase(int direction, int increase) {
     // Larger settings stand further left: -1 moves the lit mark left.
-    if (k == -1) incr = incr == 2 ? -2 : incr + 1;
-    else if (k == 1) incr = incr == -2 ? 2 : incr - 1;
-    Increase(incr);
-    return incr;
+    if (direction == -1) increase = increase == 2 ? -2 : increase + 1;
+    else if (direction == 1) increase = increase == -2 ? 2 : increase - 1;
+    draw_increase_indicator(increase);
+    return increase;
 }

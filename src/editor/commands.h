@@ -12,6 +12,10 @@ void copy_between_files(Editor& ed);
 // Del: fill a range with a value, a sum, a product or a ramp.
 void range_fill(Editor& ed);
 
+// The slot a function key picks (F1 to F9, and F10 where the game has a
+// tenth file), or NO_SLOT.
+int slot_of_function_key(int scan, int type);
+
 // The first two steps, shared by copy and fill.
 // Draws the prompt lines (up to four, null ends them) at x 150 from y 435.
 void prompt(const char* const lines[4]);

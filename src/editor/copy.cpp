@@ -2,10 +2,11 @@
 // any file at any position, through the clipboard. Also the quantity and
 // range steps that the range fill shares.
 
+#include "data/lap.h"
 #include "data/mtrx.h"
 #include "display/graph.h"
-#include "display/number_entry.h"
 #include "display/panel.h"
+#include "display/signals.h"
 #include "editor/command_loop.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
@@ -24,6 +25,11 @@ int read_key(int& scan) {
 
 }  // namespace
 
+int slot_of_function_key(int scan, int type) {
+    if (scan >= SCAN_F1 && scan <= SCAN_F10 && scan - SCAN_F1 + 1 <= files_of_game(type)) return scan - SCAN_F1 + 1;
+    return NO_SLOT;
+}
+
 void prompt(const char* const lines[4]) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -41,7 +47,7 @@ int choose_quantity(const char* line1, const char* line2) {
         case 'c': return CORIOLIS;
         case 'p': return POSITION;
         case KEY_ESC: return -1;
-        default: Ring(1);
+        default: refusal_signal();
         }
     }
 }
@@ -49,7 +55,7 @@ int choose_quantity(const char* line1, const char* line2) {
 bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
     const int XE = ed.X;
     for (;;) {
-        Drawing(ed.tomb(), ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
         prompt(lines);
         show_current_values(ed);
         // A refused key redraws nothing: read until one is taken.
@@ -61,17 +67,17 @@ bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
             if (key == 0 && scan == confirm_scan) return true;
             if (pan_or_zoom(ed, key, scan)) continue;
             if (key != 0) {
-                Ring(1);
+                refusal_signal();
                 taken = false;
                 continue;
             }
             switch (scan) {
             case SCAN_LEFT:
-                if (ed.X == XE) Ring(2);
+                if (ed.X == XE) limit_signal();
                 else --ed.X;
                 break;
             case SCAN_RIGHT:
-                if (ed.X == ed.N) Ring(2);
+                if (ed.X == ed.N) limit_signal();
                 else ++ed.X;
                 break;
             case SCAN_PGDN:
@@ -79,7 +85,7 @@ bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
                     ed.X -= 10;
                 } else {
                     ed.X = XE;
-                    Ring(2);
+                    limit_signal();
                 }
                 break;
             case SCAN_PGUP:
@@ -87,15 +93,15 @@ bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
                     ed.X += 10;
                 } else {
                     ed.X = ed.N;
-                    Ring(2);
+                    limit_signal();
                 }
                 break;
             default:
-                Ring(1);
+                refusal_signal();
                 taken = false;
             }
         }
-        ed.X = onto_lap(ed.X, ed.N);
+        ed.X = lap_record(ed.X, ed.N);
     }
 }
 
@@ -108,30 +114,29 @@ void copy_between_files(Editor& ed) {
                                                "graph, and press INS", "again, when ready."};
     if (!select_range(ed, SCAN_INS, range_lines)) return;
 
-    Drawing(ed.tomb(), ed.X, ed.Y, ed.ZOOM, ed.N);
+    draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
     static const char* const target_lines[4] = {"Now, select which file", "would you like to",
                                                 "update, by pressing", "the key F1...F9."};
     prompt(target_lines);
-    int target = 0;
-    while (target == 0) {
+    int target = NO_SLOT;
+    while (target == NO_SLOT) {
         int scan;
         const int key = read_key(scan);
         if (key == KEY_ESC) return;
-        if (key == 0 && scan >= SCAN_F1 && scan < SCAN_F10) target = scan - SCAN_F1 + 1;
-        else if (key == 0 && scan == SCAN_F10 && ed.type == NASCAR2) target = 10;
-        else Ring(1);
+        if (key == 0) target = slot_of_function_key(scan, ed.type);
+        if (target == NO_SLOT) refusal_signal();
     }
-    Clearlap(target, ed.type);
-    MTRX& tomb2 = *ed.m[target];
+    draw_file_panel(target, ed.type);
+    MTRX& target_table = *ed.m[target];
 
     const int XV = ed.X;
-    for (int r = XE; r <= XV; ++r) ed.clip[r - 1][f] = ed.tomb()[r - 1][f];
+    for (int r = XE; r <= XV; ++r) ed.clip[r - 1][f] = ed.current_table()[r - 1][f];
 
     static const char* const position_lines[4] = {"Now, select the position,", "where to copy datas by",
                                                   "moving on the graph, and", "press ENTER, when ready."};
     for (bool chosen = false; !chosen;) {
         // The graphs show the target; the cur. lines keep showing the source.
-        Drawing(tomb2, ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_graph(target_table, ed.X, ed.Y, ed.ZOOM, ed.N);
         prompt(position_lines);
         show_current_values(ed);
         for (bool taken = false; !taken;) {
@@ -139,7 +144,7 @@ void copy_between_files(Editor& ed) {
             const int key = read_key(scan);
             taken = true;
             if (key == KEY_ESC) {
-                Clearlap(ed.slot, ed.type);
+                draw_file_panel(ed.slot, ed.type);
                 return;
             }
             if (key == KEY_ENTER) {
@@ -152,16 +157,16 @@ void copy_between_files(Editor& ed) {
             else if (key == 0 && scan == SCAN_PGUP) ed.X += 10;
             else if (key == 0 && scan == SCAN_PGDN) ed.X -= 10;
             else {
-                Ring(1);
+                refusal_signal();
                 taken = false;
             }
         }
-        ed.X = onto_lap(ed.X, ed.N);
+        ed.X = lap_record(ed.X, ed.N);
     }
 
     // Reading from the clipboard keeps a copy within one file right when the
     // ranges overlap.
     const int XPOS = ed.X - XE;
-    for (int r = XE; r <= XV; ++r) tomb2[onto_lap(r + XPOS, ed.N) - 1][f] = ed.clip[r - 1][f];
+    for (int r = XE; r <= XV; ++r) target_table[lap_record(r + XPOS, ed.N) - 1][f] = ed.clip[r - 1][f];
     ed.slot = target;
 }

@@ -3,6 +3,14 @@
 
 #include "data/mtrx.h"
 
+// With AutoStep on, an edit that ends with ENTER is entered again at once on
+// the next record, until ESC ends it: the command and the quantity to enter.
+struct RepeatMode {
+    enum Command { none, typed_entry, adjust_mode } command = none;
+    int field = SPEED;  // SPEED, CORIOLIS or POSITION
+    bool operator==(const RepeatMode&) const = default;
+};
+
 struct Editor {
     Tables& m;       // slots 1 to 10
     MTRX& clip;      // the copy command's clipboard
@@ -10,17 +18,14 @@ struct Editor {
     int type;        // game code
     int MAX, MIN;    // the track's animation bounds
 
-    int slot = 9;    // slot of the current table, tomb
-    int X = 1;       // cursor record, 1 to N
-    int Y = 0;       // vertical pan in steps of 60 pixels
-    int ZOOM = 1;    // 1 to 8
-    int autostep = 0;
-    int increase = 0;
-    int step = 0;    // the repeat mode: 0 read a key, 1-6 re-enter an edit
-    char T[16] = {}; // text buffer shared by the value display and the entries
+    int slot = RACE_SLOT;  // slot of the current table
+    int X = 1;             // cursor record, 1 to N
+    int Y = 0;             // vertical pan in steps of 60 pixels
+    int ZOOM = 1;          // 1 to 8
+    int autostep = 0;      // the step after an edit: -1, 0 (off) or 1
+    int increase = 0;      // the adjust mode's step is 10 to this power, -2 to 2
+    RepeatMode repeat = {};
+    char T[16] = {};       // text buffer shared by the value display and the entries
 
-    MTRX& tomb() { return *m[slot]; }
+    MTRX& current_table() { return *m[slot]; }
 };
-
-// Brings a record number onto the lap once: below 1 add N, above N subtract N.
-inline int onto_lap(int x, int N) { return x < 1 ? x + N : (x > N ? x - N : x); }

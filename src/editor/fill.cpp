@@ -43,38 +43,17 @@ std::int32_t product(std::int32_t raw, double v) {
     return static_cast<std::int32_t>(p);
 }
 
-// The fill modes, chosen by the letter typed after the number.
-enum Rel { VALUE = 0, SUM = 1, PRODUCT = 2, RAMP = 3 };
+// The fill modes, chosen by the letter typed after the number: r a sum, m a
+// product, i a ramp; none a value.
+enum Rel { VALUE, SUM, PRODUCT, RAMP };
 
-// The value entry on the fourth prompt line. False unless ENTER ended it;
-// rel is the mode of the last letter, unless a backspace followed it.
-bool enter_value(char* T, int& rel) {
-    setcolor(LIGHTGRAY);
-    line(150, 474, 214, 474);
-    int i = 0, dot = 0, code = GN_IGNORED;
-    rel = VALUE;
-    do {
-        code = Getnumber(T, i, dot);
-        if (code == GN_IGNORED) continue;
-        if (T[i] == '.') dot = 1;
-        if (code == GN_BACKSPACE) {
-            setfillstyle(SOLID_FILL, BLACK);
-            bar(142 + 8 * i, 465, 150 + 8 * i, 473);
-            if (i > 0 && T[i - 1] == '.') dot = 0;
-            rel = VALUE;
-            if (i > 0) --i;
-        }
-        if (code == GN_ACCEPTED || code == GN_R || code == GN_M || code == GN_I) {
-            const char ch[2] = {T[i], 0};
-            setcolor(LIGHTGRAY);
-            outtextxy(150 + 8 * i, 465, ch);
-            ++i;
-        }
-        if (code == GN_R) rel = SUM;
-        if (code == GN_M) rel = PRODUCT;
-        if (code == GN_I) rel = RAMP;
-    } while (code != GN_ESC && code != GN_ENTER && i < 9);
-    return code == GN_ENTER;
+Rel rel_of(char letter) {
+    switch (letter) {
+    case 'r': return SUM;
+    case 'm': return PRODUCT;
+    case 'i': return RAMP;
+    default: return VALUE;
+    }
 }
 
 }  // namespace
@@ -89,19 +68,22 @@ void range_fill(Editor& ed) {
     if (!select_range(ed, SCAN_DEL, range_lines)) return;
     const int XV = ed.X;
 
-    Drawing(ed.tomb(), ed.X, ed.Y, ed.ZOOM, ed.N);
+    draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
     static const char* const value_lines[4] = {"Now type the new value", "for this range:", nullptr, nullptr};
     prompt(value_lines);
-    int rel = VALUE;
-    if (!enter_value(ed.T, rel)) return;
+    setcolor(LIGHTGRAY);
+    line(150, 474, 214, 474);
+    const NumberEntry entry = read_number({150, 465, 8, true, true}, ed.T);
+    if (entry.end != EntryEnd::enter) return;
+    const Rel rel = rel_of(entry.letter);
 
     // A letter after the number ends it; one before it leaves no number: 0.
     const double v = std::strtod(ed.T, nullptr);
     const double factor = FACTOR[f];
-    MTRX& tomb = ed.tomb();
-    const std::int64_t start = tomb[XE - 1][f];
+    MTRX& table = ed.current_table();
+    const std::int64_t start = table[XE - 1][f];
     for (int r = XE; r <= XV; ++r) {
-        std::int32_t& raw = tomb[r - 1][f];
+        std::int32_t& raw = table[r - 1][f];
         switch (rel) {
         case VALUE: raw = CEIL(v / factor); break;
         case SUM: raw = saturate(raw + round_wide(v / factor)); break;

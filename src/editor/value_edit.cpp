@@ -8,6 +8,7 @@
 #include "display/graph.h"
 #include "display/number_entry.h"
 #include "display/panel.h"
+#include "display/signals.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -25,16 +26,6 @@ int new_line_y(int field) {
     }
 }
 
-// The repeat mode that re-enters the typed entry of the quantity; the
-// adjust mode's is three more.
-int typed_step(int field) {
-    switch (field) {
-    case POSITION: return 1;
-    case SPEED: return 2;
-    default: return 3;
-    }
-}
-
 void underline(int y) { line(64, y + 9, 128, y + 9); }
 
 }  // namespace
@@ -46,35 +37,18 @@ void typed_entry(Editor& ed, int field) {
     setcolor(LIGHTGRAY);
     underline(y);
 
-    int i = 0, dot = 0, code = GN_IGNORED;
-    if (ed.autostep != 0) ed.step = typed_step(field);
-    do {
-        code = Getnumber(ed.T, i, dot);
-        if (code == GN_IGNORED) continue;
-        if (ed.T[i] == '.') dot = 1;
-        if (code == GN_BACKSPACE) {
-            setfillstyle(SOLID_FILL, BLACK);
-            bar(56 + 8 * i, y, 64 + 8 * i, y + 8);
-            if (i > 0 && ed.T[i - 1] == '.') dot = 0;
-            if (i > 0) --i;
-        }
-        if (code == GN_ACCEPTED) {
-            const char ch[2] = {ed.T[i], 0};
-            setcolor(LIGHTGRAY);
-            outtextxy(64 + 8 * i, y, ch);
-            ++i;
-        }
-        // The letters have a meaning only in the range fill: the next key
-        // overwrites them, so they are neither shown nor counted here.
-    } while (code != GN_ESC && code != GN_ENTER && i < 9);
-
-    if (code == GN_ESC) ed.step = 0;
-    if (code != GN_ENTER) return;
+    if (ed.autostep != 0) ed.repeat = {RepeatMode::typed_entry, field};
+    // The letters have a meaning only in the range fill. A full field takes
+    // no other key but ESC, which ends it as overflow.
+    if (read_number({64, y, 8, true, false}, ed.T).end != EntryEnd::enter) {
+        ed.repeat = {};
+        return;
+    }
 
     // Getnumber has terminated the text; strtod reads as far as it forms a
     // number, so an empty entry, "-" or "." alone store 0.
     const double v = std::strtod(ed.T, nullptr);
-    ed.tomb()[ed.X - 1][field] = CEIL(v / FACTOR[field]);
+    ed.current_table()[ed.X - 1][field] = CEIL(v / FACTOR[field]);
     ed.X += ed.autostep;
 }
 
@@ -84,13 +58,13 @@ void adjust_mode(Editor& ed, int field) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    std::int32_t& raw = ed.tomb()[ed.X - 1][field];
+    std::int32_t& raw = ed.current_table()[ed.X - 1][field];
     const double start = raw * factor;  // what ESC puts back
     int e = ed.increase;                // the working exponent
-    if (ed.autostep != 0) ed.step = typed_step(field) + 3;
+    if (ed.autostep != 0) ed.repeat = {RepeatMode::adjust_mode, field};
 
     for (;;) {
-        Drawing(ed.tomb(), ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
         setfillstyle(SOLID_FILL, BLACK);
         bar(60, y, 130, y + 10);
         settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -109,19 +83,19 @@ void adjust_mode(Editor& ed, int field) {
         }
         if (key == KEY_ESC) {
             raw = CEIL(start / factor);
-            ed.step = 0;
+            ed.repeat = {};
             return;
         }
         if (key != 0) {
-            Ring(1);
+            refusal_signal();
             continue;
         }
         switch (getch()) {
         case SCAN_UP: raw = CEIL((v + std::pow(10.0, e)) / factor); break;
         case SCAN_DOWN: raw = CEIL((v - std::pow(10.0, e)) / factor); break;
-        case SCAN_LEFT: e = Increment(-1, ed.increase); break;
-        case SCAN_RIGHT: e = Increment(1, ed.increase); break;
-        default: Ring(1); break;
+        case SCAN_LEFT: e = change_increase(-1, ed.increase); break;
+        case SCAN_RIGHT: e = change_increase(1, ed.increase); break;
+        default: refusal_signal(); break;
         }
     }
 }

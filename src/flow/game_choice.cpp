@@ -1,10 +1,12 @@
-// Which game the program serves, and the track menu of that game.
+#include "flow/game_choice.h"
+
 #include <optional>
+#include <span>
 #include <string>
 
-#include "display/number_entry.h"
+#include "data/mtrx.h"
+#include "display/signals.h"
 #include "flow/dialogue.h"
-#include "flow/run_state.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
@@ -60,28 +62,30 @@ Row nascar2_bounds(Row row) {
     return row;
 }
 
-constexpr const char* INDYCAR_MENU[] = {
-    "a: Australia     b: Cleveland     c: Detroit       d: Elkhart Lake",
-    "e: Indianapolis  f: Laguna Seca   g: Long Beach    h: Michigan",
-    "i: Mid Ohio      j: Milwaukee     k: Nazareth      l: New England",
-    "m: Phoenix       n: Portland      o: Toronto       p: Vancouver",
-    "q: other...",
-};
+std::span<const Row> rows_of(int type) {
+    if (type == INDYCAR2) return INDYCAR_TRACKS;
+    return NASCAR_TRACKS;
+}
 
-constexpr const char* NASCAR_MENU[] = {
-    "a: Atlanta       b: Bristol       c: Charlotte     d: Darlington",
-    "e: Daytona       f: Dover Downs   g: Indianapolis  h: Michigan",
-    "i: Martinsville  j: New England   k: Phoenix       l: Pocono",
-    "m: Richmond      n: Rockingham    o: Sears Point   p: Talladega",
-    "q: Watkins Glen  r: Wilkesboro    s: other...",
-};
-
+// The menu's entries four to a line, each "k: name" in a column of 17
+// characters, and "other..." after the tracks.
 void draw_menu(int type) {
+    constexpr int PER_LINE = 4, COLUMN = 17;
     strip_style();
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Choose a track to edit...");
-    const char* const* lines = type == INDYCAR2 ? INDYCAR_MENU : NASCAR_MENU;
-    for (int row = 0; row < 5; ++row) dos::outtextxy(40, 420 + 10 * row, lines[row]);
+    const std::span<const Row> rows = rows_of(type);
+    std::string line;
+    for (std::size_t k = 0; k <= rows.size(); ++k) {
+        if (k % PER_LINE != 0) line.resize(COLUMN * (k % PER_LINE), ' ');
+        line += static_cast<char>('a' + k);
+        line += ": ";
+        line += k < rows.size() ? rows[k].trk : "other...";
+        if (k % PER_LINE == PER_LINE - 1 || k == rows.size()) {
+            dos::outtextxy(40, 420 + 10 * static_cast<int>(k / PER_LINE), line.c_str());
+            line.clear();
+        }
+    }
 }
 
 // A key that would lead the directory change out of "tracks".
@@ -108,11 +112,11 @@ std::optional<std::string> typed_entry(int limit) {
         if (c == 0) {
             // A key without a character: its scan code is no part of a name either.
             dos::getch();
-            Ring(1);
+            refusal_signal();
             continue;
         }
         if (leads_elsewhere(c)) {
-            Ring(1);
+            refusal_signal();
             continue;
         }
         const char cell[2] = {static_cast<char>(c), 0};
@@ -124,14 +128,17 @@ std::optional<std::string> typed_entry(int limit) {
 
 }  // namespace
 
-int Identifying() {
+int identify_game(const Directories& dirs) {
     static constexpr const char* executables[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
-    dos::chdir("..");
-    int type = 3;
-    for (int code = 0; code < 3; ++code)
-        if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
-    dos::chdir("tarvik");
-    if (type != 3) return type;
+    constexpr int UNKNOWN = 3;
+    int type = UNKNOWN;
+    if (!dirs.game.empty()) {
+        dos::set_current_directory(dirs.game);
+        for (int code = 0; code < 3; ++code)
+            if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
+        dos::set_current_directory(dirs.program);
+    }
+    if (type != UNKNOWN) return type;
 
     strip_style();
     dos::bar(20, 400, 640, 480);
@@ -143,14 +150,13 @@ int Identifying() {
         const int c = dos::getch();
         if (c >= 'a' && c <= 'c') return c - 'a';
         if (c == dos::KEY_ESC) end_session();
-        Ring(1);
+        refusal_signal();
     }
 }
 
-Track Choosing(int type) {
-    const bool indycar = type == INDYCAR2;
-    const Row* rows = indycar ? INDYCAR_TRACKS : NASCAR_TRACKS;
-    const int count = indycar ? 16 : 18;
+Track choose_track(int type) {
+    const std::span<const Row> rows = rows_of(type);
+    const int count = static_cast<int>(rows.size());
     const int typed_key = 'a' + count;  // "q" or "s"
 
     draw_menu(type);
@@ -163,10 +169,10 @@ Track Choosing(int type) {
             return Track{row.trk, row.trkid, row.MAX, row.MIN};
         }
         if (c == typed_key) {
-            if (auto name = typed_entry(indycar ? 8 : 9)) return Track{*name, *name, 0, 0};
+            if (auto name = typed_entry(type == INDYCAR2 ? 8 : 9)) return Track{*name, *name, 0, 0};
             draw_menu(type);  // ESC in the typed entry: back to the menu
             continue;
         }
-        Ring(1);
+        refusal_signal();
     }
 }

@@ -1,11 +1,9 @@
-// Reads the track's tables from its LP files or from their TXT exports.
-#include <cstdio>
-#include <string>
+#include "flow/loading.h"
 
-#include "data/lp_codec.h"
-#include "data/txt_format.h"
+#include <cstdio>
+
 #include "flow/dialogue.h"
-#include "flow/run_state.h"
+#include "flow/track_files.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -21,7 +19,7 @@ std::string message_of(LoadSource source, int slot) {
 
 }  // namespace
 
-void Loading(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+void load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
     strip_style();
     dos::bar(20, 400, 640, 480);
     const std::string line = "Loading  " + trk + "...";
@@ -31,10 +29,10 @@ void Loading(LoadSource source, int N, const std::string& trk, int type, Tables&
         strip_style();  // the readers' progress bars draw in their own colours
         dos::outtextxy(35, 420, message_of(source, slot).c_str());
         if (source == LoadSource::LP) {
-            m[slot] = Inputing(filenames[slot], N);
+            m[slot] = read_lp_file(filenames[slot], N);
         } else {
             const std::string path = std::string("tarvik\\") + filenames2[slot];
-            m[slot] = TXTInputing(path.c_str(), N);
+            m[slot] = read_txt_file(path.c_str(), N);
         }
     }
     strip_style();

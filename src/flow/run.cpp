@@ -4,10 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "animation/animate.h"
 #include "display/editor_screen.h"
-#include "editor/command_loop.h"
-#include "flow/run_state.h"
+#include "flow/directories.h"
+#include "flow/editing.h"
+#include "flow/game_choice.h"
+#include "flow/loading.h"
+#include "flow/working_files.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
@@ -53,19 +55,19 @@ int run_phases() {
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
     dos::setcolor(dos::LIGHTGRAY);
 
-    const int type = Identifying();
-    const int typenum = files_of_game(type);
+    Directories dirs = program_directories();
+    const int type = identify_game(dirs);
 
     Track track;
     std::optional<Preparation> prep;
     while (!prep) {
-        track = Choosing(type);
-        prep = Preparing(typenum, track.trkid);
+        track = choose_track(type);
+        prep = prepare_track(dirs, type, track.trkid);
     }
 
     Tables m;
-    Loading(prep->source, prep->N, track.trk, type, m);
-    Drawscreen(type, track.trk);
+    load_track_tables(prep->source, prep->N, track.trk, type, m);
+    draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends
     // the run with its message instead of escaping run().
@@ -77,7 +79,7 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    command_loop(ed);
+    edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();

@@ -1,14 +1,15 @@
-// The track's working files: is the track there, LP or TXT, a missing LP
-// file created on request, and the record count from "race.lp".
-#include <cstdint>
+#include "flow/working_files.h"
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 
 #include "data/lp_codec.h"
+#include "data/mtrx.h"
 #include "display/number_entry.h"
+#include "display/signals.h"
 #include "flow/dialogue.h"
-#include "flow/run_state.h"
+#include "flow/track_files.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
@@ -31,20 +32,14 @@ bool names_one_directory(const std::string& trkid) {
     return trkid.find_first_not_of('.') != std::string::npos;  // empty or only points: no
 }
 
-// How far the way from the program directory into the track got: 0 nowhere,
-// 1 the game directory, 2 "tracks", 3 the track directory.
-int enter_track(const std::string& trkid) {
-    if (dos::chdir("..") != 0) return 0;
-    if (dos::chdir("tracks") != 0) return 1;
-    if (!names_one_directory(trkid) || dos::chdir(trkid) != 0) return 2;
-    return 3;
-}
-
-// Back to the program directory from wherever enter_track got.
-void leave_track(int depth) {
-    if (depth >= 3) dos::chdir("..");
-    if (depth >= 2) dos::chdir("..");
-    if (depth >= 1) dos::chdir("tarvik");
+// The track's directory, "tracks\TRKID" in the game directory; empty when
+// it is not there.
+std::string track_directory(const Directories& dirs, const std::string& trkid) {
+    if (dirs.game.empty() || !names_one_directory(trkid)) return {};
+    dos::set_current_directory(dirs.game);
+    std::string track = dos::find_directory("tracks\\" + trkid).value_or("");
+    dos::set_current_directory(dirs.program);
+    return track;
 }
 
 bool available(const std::string& trkid) { return dos::File::open(trkid + ".txt", "rt") != nullptr; }
@@ -58,54 +53,25 @@ bool available(const std::string& trkid) { return dos::File::open(trkid + ".txt"
 
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
 int typed_count() {
-    constexpr int FIELD_X = 452;
     for (;;) {
         dos::bar(20, 410, 640, 480);
         dos::outtextxy(20, 410, "It mustn't higher than 2420. Please, type your choice: ");
         char T[10] = {};
-        int p = 0;
-        bool entered = false;
-        for (;;) {
-            int result;
-            do result = Getnumber(T, p, 1);  // whole numbers: every point refused
-            while (result == GN_IGNORED || result == GN_REFUSED);
-            if (result == GN_BACKSPACE && p > 0) {
-                --p;
-                dos::bar(FIELD_X + 8 * p, 410, FIELD_X + 8 + 8 * p, 420);
-            }
-            if (p == 4 && result != GN_ENTER) {
-                Ring(1);  // a fifth character: start again
-                break;
-            }
-            if (result == GN_ACCEPTED) {
-                const char cell[2] = {T[p], 0};
-                dos::outtextxy(FIELD_X + 8 * p, 410, cell);
-                ++p;
-            }
-            if (result == GN_ENTER) {
-                entered = true;
-                break;
-            }
-            if (result == GN_ESC) break;
-        }
-        if (!entered) continue;
+        // Whole numbers of four digits at most: a fifth key other than ENTER
+        // starts again.
+        const EntryEnd end = read_number({452, 410, 4, false, false}, T).end;
+        if (end == EntryEnd::overflow) refusal_signal();
+        if (end != EntryEnd::enter) continue;
         const long count = std::strtol(T, nullptr, 10);
         if (count >= 1 && count <= RECORDS) return static_cast<int>(count);
     }
 }
 
-void put32(std::string& bytes, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
-}
-
 // A new LP file of R records of 1000, 1000, 1000; false when it cannot be written.
 bool write_new_lp(const char* name, int R) {
-    std::string bytes;
-    put32(bytes, R);
-    for (int i = 0; i < 3 * R; ++i) put32(bytes, 1000);
-    auto file = dos::File::replace(name, "wb");
-    return file && file->write(bytes.data(), bytes.size()) && file->commit();
+    auto table = new_table();
+    for (int i = 0; i < R; ++i) (*table)[i] = {1000, 1000, 1000};
+    return write_lp_file(name, *table, R);
 }
 
 // Asks for the count and writes the missing file. A file that cannot be
@@ -132,13 +98,12 @@ void create_lp(int slot) {
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
-bool txt_check(int typenum) {
+bool txt_check(int type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
-    dos::chdir("tarvik");
     bool all = true;
-    for (int slot = 1; slot <= typenum && all; ++slot) {
-        if (dos::File::open(filenames2[slot], "rt")) continue;
+    for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
+        if (dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt")) continue;
         all = false;
         dos::outtextxy(20, 420, "You haven't got the TXT-file # .");
         dos::outtextxy(260, 420, slot_text(slot).c_str());
@@ -147,14 +112,13 @@ bool txt_check(int typenum) {
         dos::outtextxy(20, 450, "Press a key to continue...");
         dos::getch();
     }
-    dos::chdir("..");
     return all;
 }
 
-void lp_check(int typenum) {
+void lp_check(int type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
-    for (int slot = 1; slot <= typenum; ++slot) {
+    for (int slot = 1; slot <= files_of_game(type); ++slot) {
         if (dos::File::open(filenames[slot], "rb")) continue;
         dos::bar(20, 420, 400, 460);
         dos::outtextxy(20, 420, "You haven't got the LP-file # .");
@@ -164,7 +128,7 @@ void lp_check(int typenum) {
             const int c = dos::getch();
             if (c == 'y') break;
             if (c == 'n') refused_to_create();
-            Ring(1);
+            refusal_signal();
         }
         create_lp(slot);
     }
@@ -197,42 +161,45 @@ int record_count() {
     return static_cast<int>(count);
 }
 
+// Back to the track menu, from the program directory.
+std::nullopt_t back_to_menu(Directories& dirs) {
+    dirs.track.clear();
+    dos::set_current_directory(dirs.program);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<Preparation> Preparing(int typenum, const std::string& trkid) {
+std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid) {
     strip_style();
-    const int depth = enter_track(trkid);
-    if (depth < 3 || !available(trkid)) {
+    dirs.track = track_directory(dirs, trkid);
+    if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
+    if (dirs.track.empty() || !available(trkid)) {
         dos::bar(20, 420, 640, 480);
         dos::outtextxy(40, 420, "This track is not available. Choose another...");
-        Ring(1);
+        refusal_signal();
         dos::getch();
-        leave_track(depth);
-        return std::nullopt;
+        return back_to_menu(dirs);
     }
 
     dos::bar(20, 400, 640, 480);
     Preparation prep;
     bool lp = true;
-    if (dos::chdir("tarvik") == 0) {
-        dos::chdir("..");
+    if (dos::find_directory("tarvik")) {
         dos::outtextxy(20, 400, "I have found some pre-saved TXT-files in this track's directory.");
         dos::outtextxy(20, 420, "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
         for (;;) {
             const int c = dos::getch();
             if (c == 't') {
-                lp = !txt_check(typenum);
+                lp = !txt_check(type);
                 break;
             }
             if (c == 'l') break;
-            if (c == dos::KEY_ESC) {
-                leave_track(depth);
-                return std::nullopt;
-            }
-            Ring(1);
+            if (c == dos::KEY_ESC) return back_to_menu(dirs);
+            refusal_signal();
         }
     }
-    if (lp) lp_check(typenum);
+    if (lp) lp_check(type);
     prep.source = lp ? LoadSource::LP : LoadSource::TXT;
     prep.N = record_count();
     return prep;

@@ -6,6 +6,7 @@
 
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/run_reset.h"
 #include "platform/vformat.h"
 
 namespace dos {
@@ -66,6 +67,8 @@ void set_current_directory(const std::string& host_path) {
 
 const std::string& current_directory() { return cwd; }
 
+void reset_current_directory() { set_current_directory(os::working_directory().value_or(".")); }
+
 std::string resolve(std::string_view path) {
     std::string result = cwd;
     std::size_t start = 0;
@@ -84,11 +87,17 @@ std::string resolve(std::string_view path) {
     return result;
 }
 
+std::optional<std::string> find_directory(std::string_view path) {
+    if (path.empty() || !valid(path)) return std::nullopt;
+    std::string target = resolve(path);
+    if (!is_directory(target) || !os::may_enter(target)) return std::nullopt;
+    return target;
+}
+
 int chdir(std::string_view path) {
-    if (path.empty() || !valid(path)) return -1;
-    const std::string target = resolve(path);
-    if (!is_directory(target) || !os::may_enter(target)) return -1;
-    cwd = target;
+    auto target = find_directory(path);
+    if (!target) return -1;
+    cwd = std::move(*target);
     return 0;
 }
 

@@ -5,16 +5,19 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace dos {
 
-// The current directory as a host path. The program's main sets it to the
+// The current directory as a host path. Binding a host sets it to the
 // process's working directory; tests set it to a temporary directory.
 void set_current_directory(const std::string& host_path);
 const std::string& current_directory();
 
+// The host path of the directory a DOS path names, when it can be entered.
+std::optional<std::string> find_directory(std::string_view path);
 // 0 on success, -1 when the directory cannot be entered.
 int chdir(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).

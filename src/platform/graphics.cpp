@@ -10,6 +10,7 @@
 
 #include "platform/font.h"
 #include "platform/host.h"
+#include "platform/run_reset.h"
 
 namespace dos {
 
@@ -26,9 +27,7 @@ constexpr int USERBIT_LINE = 4;
 
 struct State {
     int colour = WHITE;
-    int fill_colour = WHITE;
-    int fill_pattern = SOLID_FILL;
-    int line_style = SOLID_LINE;
+    int fill_colour = WHITE;  // bars and flood fills are solid whatever the pattern
     unsigned line_pattern = 0xFFFF;
     int text_size = 1;
     int h_just = LEFT_TEXT;
@@ -164,13 +163,9 @@ void cleardevice() {
 void setcolor(int colour) { st.colour = colour & 15; }
 int getcolor() { return st.colour; }
 
-void setfillstyle(int pattern, int colour) {
-    st.fill_pattern = pattern;
-    st.fill_colour = colour & 15;
-}
+void setfillstyle(int, int colour) { st.fill_colour = colour & 15; }
 
 void setlinestyle(int style, unsigned pattern, int) {
-    st.line_style = style;
     switch (style) {
         case 1: st.line_pattern = DOTTED_PATTERN; break;
         case 2: st.line_pattern = CENTER_PATTERN; break;
@@ -302,6 +297,15 @@ void present() {
     if (!graphics_open || fb.generation == shown) return;
     shown = fb.generation;
     host().present(fb);
+}
+
+void reset_graphics() {
+    fb = Framebuffer{};
+    st = State{};
+    graphics_open = false;
+    result = grOk;
+    error_text.clear();
+    shown = 0;
 }
 
 }  // namespace dos

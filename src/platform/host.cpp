@@ -3,13 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/run_reset.h"
+
 namespace dos {
 
 namespace {
 Host* bound = nullptr;
 }
 
-void bind_host(Host* h) { bound = h; }
+void bind_host(Host* h) {
+    bound = h;
+    if (!h) return;
+    reset_keyboard_pace();
+    reset_graphics();
+    reset_current_directory();
+}
 
 bool has_host() { return bound != nullptr; }
 

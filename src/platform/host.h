@@ -40,7 +40,9 @@ public:
     virtual void console_clear() = 0;
 };
 
-// The host the DOS calls use. Set once by the program's main or a test.
+// The host the DOS calls use, set by the program's main or a test (nullptr
+// unbinds). Binding one starts the keyboard's pace, the graphics and the
+// current directory afresh.
 void bind_host(Host* host);
 Host& host();
 bool has_host();

@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/run_reset.h"
 
 namespace dos {
 

@@ -33,7 +33,5 @@ int getch();
 // True when a key waits. Returns no sooner than 10 ms after its previous
 // return, so loops that only poll it run at a pace a person can follow.
 bool kbhit();
-// Forgets the previous kbhit, so a new host owes no pace to an old one.
-void reset_keyboard_pace();
 
 }  // namespace dos

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/keyboard.h"
+#include "platform/clock.h"
 #include "platform/png.h"
 #include "platform/program_exit.h"
 
@@ -12,18 +12,12 @@ namespace dos {
 
 namespace {
 
-std::uint64_t steady_ms() {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+std::uint64_t steady_ms() { return steady_us() / 1000; }
 
 }  // namespace
 
 ScriptHost::ScriptHost(std::vector<ScriptEvent> events, ScriptOptions options)
-    : events_(std::move(events)), options_(std::move(options)), real_start_ms_(steady_ms()) {
-    // Each host starts a fresh program: no pace is owed to an earlier kbhit.
-    reset_keyboard_pace();
-}
+    : events_(std::move(events)), options_(std::move(options)), real_start_ms_(steady_ms()) {}
 
 std::uint64_t ScriptHost::now_ms() {
     if (options_.realtime) return steady_ms() - real_start_ms_;

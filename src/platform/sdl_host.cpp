@@ -8,6 +8,7 @@
 #include <deque>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/os_files.h"
 #include "platform/png.h"
@@ -42,7 +43,7 @@ struct SdlHost::Impl {
     std::string screenshot_dir;
     std::string console_text;
     std::string problems;
-    std::uint64_t start_us = sdl::SdlSpeaker::clock_us();
+    std::uint64_t start_us = steady_us();
 
     bool video = false;
     SDL_Window* window = nullptr;
@@ -225,7 +226,6 @@ struct SdlHost::Impl {
 
 SdlHost::SdlHost(std::string screenshot_dir) : impl_(std::make_unique<Impl>()) {
     impl_->screenshot_dir = std::move(screenshot_dir);
-    reset_keyboard_pace();
 }
 
 SdlHost::~SdlHost() {
@@ -289,15 +289,15 @@ bool SdlHost::key_waiting() {
     return !impl_->queue.empty();
 }
 
-std::uint64_t SdlHost::now_ms() { return (sdl::SdlSpeaker::clock_us() - impl_->start_us) / 1000; }
+std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
 
 void SdlHost::wait_ms(std::uint32_t ms) {
     Impl& s = *impl_;
-    const std::uint64_t deadline = sdl::SdlSpeaker::clock_us() + std::uint64_t{ms} * 1000;
+    const std::uint64_t deadline = steady_us() + std::uint64_t{ms} * 1000;
     s.show();
     for (;;) {
         s.pump();
-        const std::uint64_t now = sdl::SdlSpeaker::clock_us();
+        const std::uint64_t now = steady_us();
         if (now >= deadline) return;
         const std::uint64_t left = deadline - now;
         // Sleep on the event queue while far off, then in short sleeps, and

@@ -1,7 +1,6 @@
 #include "platform/sdl_speaker.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace dos::sdl {
 
@@ -53,11 +52,6 @@ std::uint64_t ToneClock::sample_at(std::uint64_t host_us) {
     return anchor_sample_;
 }
 
-std::uint64_t SdlSpeaker::clock_us() {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 bool SdlSpeaker::open() {
     if (device_) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -83,7 +77,7 @@ bool SdlSpeaker::open() {
         // A block and a half ahead: the next block is always still to come.
         // Up to two blocks or 40 ms more is tolerated before starting afresh.
         clock_ = ToneClock(rate_, block + block / 2, std::max<std::uint64_t>(2 * block, static_cast<std::uint64_t>(rate_) / 25));
-        clock_.observe(clock_us(), 0, 0);
+        clock_.observe(steady_us(), 0, 0);
     }
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -108,7 +102,7 @@ void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int bytes) {
     auto* speaker = static_cast<SdlSpeaker*>(self);
-    const std::uint64_t now = clock_us();
+    const std::uint64_t now = steady_us();
     const auto count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
     std::lock_guard<std::mutex> lock(speaker->mutex_);
     speaker->clock_.observe(now, speaker->wave_.position(), count);

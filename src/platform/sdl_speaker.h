@@ -9,6 +9,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/clock.h"
+
 namespace dos::sdl {
 
 // The wave itself: changes at sample positions, rendered in blocks of any
@@ -79,13 +81,11 @@ public:
     void close();
     bool is_open() const { return device_ != 0; }
 
-    // A change now, or at a given host time (clock_us).
-    void tone(int hz) { tone_at(hz, clock_us()); }
+    // A change now, or at a given time of the steady clock (steady_us).
+    void tone(int hz) { tone_at(hz, steady_us()); }
     void tone_at(int hz, std::uint64_t host_us);
 
     int rate() const { return rate_; }
-    // The host clock of the stamps, in microseconds.
-    static std::uint64_t clock_us();
 
     static constexpr std::int16_t AMPLITUDE = 6000;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animation/animate.h"
+#include "data/lap_stats.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
 #include "support/test_support.h"
@@ -331,14 +332,6 @@ TEST(Animate, PairTimeAtTheMeanSpeed) {
     EXPECT_EQ(animation_pair_time(*m, 9, 10), 0);  // past the last record
     auto full = lap_of(RECORDS);
     EXPECT_EQ(animation_pair_time(*full, RECORDS - 1, RECORDS), 0);
-}
-
-TEST(Animate, NextIndexWrapsRoundTheLap) {
-    EXPECT_EQ(next_index(8, 1, 10), 9);
-    EXPECT_EQ(next_index(9, 1, 10), 0);
-    EXPECT_EQ(next_index(10, 1, 10), 1);
-    EXPECT_EQ(next_index(0, -1, 10), 9);
-    EXPECT_EQ(next_index(5, -1, 10), 4);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <random>
 #include <string>
 
-#include "animation/animate.h"
 #include "data/lap_stats.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST(LapStats, WorkedExampleInTheThreeVariants) {
     const float anim = animation_lap_time(*m, 1000);
     EXPECT_NEAR(anim, panel.lap, 1e-3);
     EXPECT_NE(anim, static_cast<float>(panel.lap)) << "the sum is kept in single precision";
-    EXPECT_NEAR(pair_time(*m, 0), 0.0437530, 1e-6);
+    EXPECT_NEAR(animation_pair_time(*m, 0, 1000), 0.0437530, 1e-6);
 }
 
 // The animation's lap is summed from single-precision speeds, pair by pair
@@ -52,9 +51,7 @@ TEST(LapStats, AnimationVariantInSinglePrecision) {
         for (int i = 0; i < N; ++i) (*m)[i][SPEED] = speed(rng);
         float lap = 0;
         for (int a = 0; a + 1 < N; ++a) {
-            const double t = animation_pair_time(*m, a, N);
-            ASSERT_EQ(pair_time(*m, a), static_cast<float>(t)) << N << " " << a;
-            lap = static_cast<float>(lap + t);
+            lap = static_cast<float>(lap + animation_pair_time(*m, a, N));
         }
         EXPECT_EQ(animation_lap_time(*m, N), lap) << N;
     }
@@ -63,10 +60,12 @@ TEST(LapStats, AnimationVariantInSinglePrecision) {
 TEST(LapStats, PairTimeAtTheEnds) {
     auto m = speeds(1000, 100000);
     auto full = speeds(RECORDS, 100000);
-    EXPECT_EQ(pair_time(*m, 999), 0);  // record N is zero
-    EXPECT_GT(pair_time(*full, RECORDS - 2), 0);
-    EXPECT_EQ(pair_time(*full, RECORDS - 1), 0);  // no record after the table
-    EXPECT_EQ(pair_time(*full, -1), 0);
+    EXPECT_EQ(animation_pair_time(*m, 999, 1000), 0);  // record N is zero
+    (*m)[1000][SPEED] = 100000;
+    EXPECT_EQ(animation_pair_time(*m, 999, 1000), 0) << "records from N on read as zeros";
+    EXPECT_GT(animation_pair_time(*full, RECORDS - 2, RECORDS), 0);
+    EXPECT_EQ(animation_pair_time(*full, RECORDS - 1, RECORDS), 0);  // no record after the table
+    EXPECT_EQ(animation_pair_time(*full, -1, RECORDS), 0);
 }
 
 TEST(LapStats, TenEqualSpeeds) {
@@ -121,7 +120,7 @@ TEST(LapStats, ZeroAndCancellingSpeeds) {
     EXPECT_EQ(p.lap, 0);
     EXPECT_EQ(p.average, 0);
     EXPECT_EQ(animation_lap_time(*cancel, 10), 0);
-    EXPECT_EQ(pair_time(*cancel, 0), 0);
+    EXPECT_EQ(animation_pair_time(*cancel, 0, 10), 0);
     EXPECT_EQ(export_stats(*cancel, 10).top, 170.0f);  // a negative speed is never the top
 }
 

@@ -44,18 +44,6 @@ TEST(Gcvt, TwoDecimalsInSixDigits) {
     }
 }
 
-TEST(Units, RawAndDisplayValues) {
-    EXPECT_EQ(CEIL(1.7 / SPEED_FACTOR), 1000);
-    EXPECT_DOUBLE_EQ(1000 * SPEED_FACTOR, 1.7);
-    EXPECT_DOUBLE_EQ(1000 * CORIOLIS_FACTOR, 1);
-    EXPECT_DOUBLE_EQ(1000 * POSITION_FACTOR, 0.17);
-    auto m = new_table();
-    for (const auto& record : *m) EXPECT_EQ(record, (std::array<std::int32_t, 3>{0, 0, 0}));
-    EXPECT_STREQ(filenames[1], "maxpanic.lp");
-    EXPECT_STREQ(filenames2[10], "spot1.txt");
-    EXPECT_STREQ(slotnames[9], "race");
-}
-
 // The exact product raw x factor rounded once to float, against the product
 // rounded to double first.
 TEST(Units, SingleRoundedOnceFromTheExactProduct) {

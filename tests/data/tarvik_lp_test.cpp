@@ -12,6 +12,7 @@
 
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
+#include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
 
@@ -64,7 +65,7 @@ TEST(TarvikLp, ExportIsTheEditorsExport) {
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
     dos::set_current_directory(dir.path());
-    ASSERT_TRUE(Writing(*m, "editor.txt", 300));
+    ASSERT_TRUE(write_txt_file("editor.txt", *m, 300));
     const std::string editor = test::read_file(dir / "editor.txt");
 
     const Result to_stdout = lp(dir.path(), "export race.lp");
@@ -75,7 +76,7 @@ TEST(TarvikLp, ExportIsTheEditorsExport) {
     EXPECT_EQ(test::read_file(dir / "out.txt"), editor);
 
     // -n rules the file's count field, as the track's N does in the editor.
-    ASSERT_TRUE(Writing(*m, "editor250.txt", 250));
+    ASSERT_TRUE(write_txt_file("editor250.txt", *m, 250));
     EXPECT_EQ(lp(dir.path(), "export race.lp -n 250").out, test::read_file(dir / "editor250.txt"));
 }
 
@@ -88,7 +89,7 @@ TEST(TarvikLp, ImportReadsAsTheEditorAndIsStableWithExport) {
     const Result imported = lp(dir.path(), "import race.txt -n 300 -o back.lp");
     ASSERT_EQ(imported.status, 0) << imported.err;
     dos::set_current_directory(dir.path());
-    EXPECT_EQ(test::read_file(dir / "back.lp"), encode_lp(*TXTInputing("race.txt", 300), 300));
+    EXPECT_EQ(test::read_file(dir / "back.lp"), encode_lp(*read_txt_file("race.txt", 300), 300));
     auto back = new_table();
     decode_lp(test::read_file(dir / "back.lp"), 300, *back);
     EXPECT_EQ((*back)[1], (*m)[1]) << "the wide line";

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "data/txt_format.h"
-#include "platform/dosfile.h"
-#include "platform/graphics.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -239,53 +237,6 @@ TEST(TxtImport, RoundTripToThePrecisionOfTheTextAndStableAfterIt) {
     auto twice = new_table();
     parse_txt(format_txt(*once, RECORDS), RECORDS, *twice);
     EXPECT_EQ(*twice, *once);
-}
-
-struct Track {
-    test::TempDir dir;
-    test::Screen screen;
-    Track() {
-        dos::set_current_directory(dir.path());
-        test::make_dirs(dir / "TARVIK");
-    }
-};
-
-TEST(TxtFiles, WritingPutsCrLfOnDiskAndReadsBack) {
-    Track t;
-    auto m = new_table();
-    for (int i = 0; i < 50; ++i) (*m)[i] = {100000 + 17 * i, 250 - i, -72353 + 1000 * i};
-    ASSERT_TRUE(Writing(*m, "tarvik\\race.txt", 50));
-    const std::string disk = test::read_file(t.dir / "TARVIK/race.txt");
-    EXPECT_EQ(disk, to_crlf(format_txt(*m, 50)));
-    EXPECT_EQ(disk.substr(0, 47), "No., Speed[mph], Coriolis[?], Position [ft]\r\n\r\n");
-    EXPECT_EQ(std::count(disk.begin(), disk.end(), '\n'), std::count(disk.begin(), disk.end(), '\r'));
-
-    dos::setfillstyle(1, 4);
-    dos::bar(0, 400, 639, 479);
-    auto back = TXTInputing("tarvik\\RACE.TXT", 50);
-    auto want = new_table();
-    parse_txt(format_txt(*m, 50), 50, *want);
-    EXPECT_EQ(*back, *want);
-    EXPECT_EQ(t.screen.at(300, 435), 0);
-    EXPECT_EQ(dos::getcolor(), 7);
-
-    auto missing = TXTInputing("tarvik\\pit.txt", 50);
-    for (const auto& r : *missing) ASSERT_EQ(r, (Record{0, 0, 0}));
-}
-
-TEST(TxtFiles, AFailedWritingLeavesTheOldFile) {
-    Track t;
-    auto m = new_table();
-    test::make_dirs(t.dir / "TARVIK/race.txt");
-    EXPECT_FALSE(Writing(*m, "tarvik\\race.txt", 10));
-    EXPECT_TRUE(fs::is_directory(t.dir / "TARVIK/race.txt"));
-    EXPECT_FALSE(Writing(*m, "nodir\\race.txt", 10));
-    test::write_file(t.dir / "TARVIK/pit.txt", "old");
-    EXPECT_FALSE(Writing(*m, "tarvik\\pit.txt\\x", 10));
-    EXPECT_EQ(test::read_file(t.dir / "TARVIK/pit.txt"), "old");
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(t.dir / "TARVIK")) ++entries;
-    EXPECT_EQ(entries, 2) << "no temporary left";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(Graph, PointsLieOnTheRowOfTheirValue) {
         auto m = table_of(20, OFF);
         (*m)[4] = {OFF, OFF, OFF};
         (*m)[4][c.field] = c.raw;
-        Drawing(*m, 1, c.Y, c.zoom, 20);
+        draw_graph(*m, 1, c.Y, c.zoom, 20);
         const int x = 390 + 4 * c.zoom;  // record 5
         const int colour = colour_of[c.field];
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " Y " << c.Y << " raw " << c.raw);
@@ -66,10 +66,10 @@ TEST(Graph, PointsLieOnTheRowOfTheirValue) {
 TEST(Graph, LaterCurvesWinWhereTheyMeet) {
     test::Screen screen;
     auto m = table_of(20, 0);
-    Drawing(*m, 1, 0, 1, 20);
+    draw_graph(*m, 1, 0, 1, 20);
     EXPECT_EQ(screen.at(395, 240), 15);  // position over coriolis over speed
     (*m)[5][POSITION] = OFF;
-    Drawing(*m, 1, 0, 1, 20);
+    draw_graph(*m, 1, 0, 1, 20);
     EXPECT_EQ(screen.at(395, 240), 3);
 }
 
@@ -80,7 +80,7 @@ TEST(Graph, ZeroLineHasTwoSegmentsAroundItsLabel) {
     for (const auto& c : cases) {
         test::Screen screen;
         auto m = table_of(100, OFF);
-        Drawing(*m, 1, c.Y, c.zoom, 100);
+        draw_graph(*m, 1, c.Y, c.zoom, 100);
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " Y " << c.Y);
         for (int x : {143, 200, 373, 386, 389, 500, 634}) EXPECT_EQ(screen.at(x, c.row), 8) << x;
         for (int x : {139, 142, 374, 375, 635, 638}) EXPECT_EQ(screen.at(x, c.row), 0) << x;
@@ -92,7 +92,7 @@ TEST(Graph, ZeroLineHasTwoSegmentsAroundItsLabel) {
 TEST(Graph, NoZeroLineAndNoTicksWhenPannedFarDown) {
     test::Screen screen;
     auto m = table_of(100, OFF);
-    Drawing(*m, 1, 15, 1, 100);
+    draw_graph(*m, 1, 15, 1, 100);
     EXPECT_EQ(test::count_in(139, 1, 389, 478, 8), 0);  // no tick, no label, no zero line
     EXPECT_EQ(test::count_in(391, 30, 638, 460, 8), 0);  // only "L" and "R" there
 }
@@ -109,7 +109,7 @@ TEST(Graph, TicksEveryTwentyUnitsWithTheirLabelOneRowLower) {
     for (const auto& c : cases) {
         test::Screen screen;
         auto m = table_of(100, OFF);
-        Drawing(*m, 1, c.Y, c.zoom, 100);
+        draw_graph(*m, 1, c.Y, c.zoom, 100);
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " Y " << c.Y);
         for (int y : c.ticks) {
             for (int x = 387; x <= 390; ++x) EXPECT_EQ(screen.at(x, y), 8) << y;
@@ -143,7 +143,7 @@ TEST(Graph, TickLabelsReadTheirValue) {
         }
         test::Screen screen;
         auto m = table_of(100, OFF);
-        Drawing(*m, 1, c.Y, c.zoom, 100);
+        draw_graph(*m, 1, c.Y, c.zoom, 100);
         for (int r = y - 4; r <= y + 5; ++r)
             for (int x = 353; x <= 385; ++x) ASSERT_EQ(screen.at(x, r), want.at(x, r)) << c.text << " at " << x << "," << r;
     }
@@ -152,7 +152,7 @@ TEST(Graph, TickLabelsReadTheirValue) {
 TEST(Graph, AxisCursorLineAndSideLetters) {
     test::Screen screen;
     auto m = table_of(100, OFF);
-    Drawing(*m, 1, 0, 1, 100);
+    draw_graph(*m, 1, 0, 1, 100);
     EXPECT_EQ(column_count(390, 8), 470 - 9 + 1);
     EXPECT_EQ(screen.at(390, 8), 0);
     EXPECT_EQ(screen.at(390, 471), 0);
@@ -165,7 +165,7 @@ TEST(Graph, DistanceAndLengthFields) {
     dos::setfillstyle(dos::SOLID_FILL, 5);
     dos::bar(80, 180, 130, 200);  // whatever was there before goes
     auto m = table_of(2420, OFF);
-    Drawing(*m, 1, 0, 1, 2420);
+    draw_graph(*m, 1, 0, 1, 2420);
     EXPECT_EQ(test::colours_in(80, 180, 130, 189), (std::set<int>{0, 7}));
     EXPECT_EQ(test::colours_in(80, 190, 130, 200), (std::set<int>{0, 8}));
     // Right edges at 120: "1" ends there, "2420" reaches back to x 89.
@@ -187,14 +187,14 @@ TEST(Graph, WrapsAroundTheLapAtTheCursor) {
     {
         test::Screen screen;
         auto m = marked(N, {N});
-        Drawing(*m, 1, 0, 1, N);
+        draw_graph(*m, 1, 0, 1, N);
         EXPECT_EQ(screen.at(389, 230), 3);  // record N just left of record 1
         EXPECT_EQ(test::count_in(139, 230, 638, 230, 3), 1);
     }
     {
         test::Screen screen;
         auto m = marked(N, {1});
-        Drawing(*m, N, 0, 1, N);
+        draw_graph(*m, N, 0, 1, N);
         EXPECT_EQ(screen.at(391, 230), 3);  // record 1 just right of record N
         EXPECT_EQ(test::count_in(139, 230, 638, 230, 3), 1);
     }
@@ -204,7 +204,7 @@ TEST(Graph, ShortLapRepeatsAcrossTheWholeGraph) {
     for (int X : {1, 3, 10}) {
         test::Screen screen;
         auto m = marked(10, {1});
-        Drawing(*m, X, 0, 1, 10);
+        draw_graph(*m, X, 0, 1, 10);
         for (int x = 139; x <= 638; ++x) {
             const int k = x - 390;
             const bool record1 = ((X - 1 + k) % 10 + 10) % 10 == 0;
@@ -217,7 +217,7 @@ TEST(Graph, ZoomEightShowsThirtyTwoRecordsRightAndThirtyOneLeft) {
     test::Screen screen;
     auto m = table_of(100, OFF);
     for (int i = 0; i < 100; ++i) (*m)[i][CORIOLIS] = 10000;
-    Drawing(*m, 50, 0, 8, 100);
+    draw_graph(*m, 50, 0, 8, 100);
     EXPECT_EQ(test::count_in(390, 160, 638, 160, 3), 32);
     EXPECT_EQ(test::count_in(139, 160, 389, 160, 3), 31);
     EXPECT_EQ(screen.at(638, 160), 3);
@@ -225,7 +225,7 @@ TEST(Graph, ZoomEightShowsThirtyTwoRecordsRightAndThirtyOneLeft) {
     // Record 50 + 31 stands at the right end; record 50 - 31 at the left.
     (*m)[80][CORIOLIS] = 20000;
     (*m)[18][CORIOLIS] = 20000;
-    Drawing(*m, 50, 0, 8, 100);
+    draw_graph(*m, 50, 0, 8, 100);
     EXPECT_EQ(screen.at(638, 80), 3);
     EXPECT_EQ(screen.at(142, 80), 3);
 }

@@ -4,13 +4,11 @@
 #include <vector>
 
 #include "display/number_entry.h"
+#include "platform/graphics.h"
 #include "platform/program_exit.h"
 #include "support/test_support.h"
 
 namespace {
-
-constexpr int OFFSETS[20] = {100, 200, 300, 400, 400, 300, 300, 300, 300, 300,
-                             300, 300, 300, 300, 300, 250, 200, 150, 100, 50};
 
 struct KeyCase {
     const char* keys;  // one key byte
@@ -131,39 +129,54 @@ TEST(Getnumber, LongestTextsOfAnEntry) {
     }
 }
 
-TEST(Ring, TwentyStepsOfFiveMillisecondsThenSilence) {
-    for (int signal : {1, 2}) {
-        SCOPED_TRACE(signal);
-        test::Screen screen;
-        const auto start = screen.host().now_ms();
-        Ring(signal);
-        const auto& tones = screen.host().tones();
-        ASSERT_EQ(tones.size(), 21u);
-        for (int k = 0; k < 20; ++k) {
-            EXPECT_EQ(tones[k].hz, (signal == 1 ? 600 : 1000) + OFFSETS[k]) << k;
-            EXPECT_EQ(tones[k].ms, start + 5u * k) << k;
+// A whole field: what ends it, the text, the last letter, and what stays on
+// the screen.
+TEST(ReadNumber, EndsTextLetterAndEcho) {
+    const struct {
+        const char* keys;
+        NumberField field;
+        EntryEnd end;
+        const char* text;  // S up to its terminator, for an entry ended by ENTER
+        char letter;
+        const char* shown;  // the characters left on the screen
+    } cases[] = {
+        {"\"12.5\" ENTER", {100, 200, 8, true, false}, EntryEnd::enter, "12.5", 0, "12.5"},
+        {"\"1r\" ENTER", {100, 200, 8, true, false}, EntryEnd::enter, "1", 0, "1"},
+        {"\"1r2\" ENTER", {100, 200, 8, true, true}, EntryEnd::enter, "1R2", 'r', "1R2"},
+        {"\"1m\" BS \"2\" ENTER", {100, 200, 8, true, true}, EntryEnd::enter, "12", 0, "12"},
+        {"\"1.\" BS \".5\" ENTER", {100, 200, 8, true, false}, EntryEnd::enter, "1.5", 0, "1.5"},
+        {"BS \"7\" ESC", {100, 200, 8, true, false}, EntryEnd::esc, nullptr, 0, "7"},
+        {"\"12345.67\" ESC", {100, 200, 8, true, false}, EntryEnd::overflow, nullptr, 0, "12345.67"},
+        {"\"1.2\" ENTER", {100, 200, 4, false, false}, EntryEnd::enter, "12", 0, "12"},
+        {"\"1234\" BS \"5\" ENTER", {100, 200, 4, false, false}, EntryEnd::enter, "1235", 0, "1235"},
+        {"\"12345\"", {100, 200, 4, false, false}, EntryEnd::overflow, nullptr, 0, "1234"},
+        {"\"1234\" ESC", {100, 200, 4, false, false}, EntryEnd::overflow, nullptr, 0, "1234"},
+        {"\"1234-x\" ENTER", {100, 200, 4, false, false}, EntryEnd::enter, "1234", 0, "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        test::Screen screen(c.keys);
+        char S[16] = {};
+        NumberEntry entry{};
+        try {
+            entry = read_number(c.field, S);
+        } catch (const dos::ProgramExit&) {
+            ADD_FAILURE() << "the keys ran out";
+            continue;
         }
-        EXPECT_EQ(tones[20].hz, 0);
-        EXPECT_EQ(tones[20].ms, start + 100);
-        EXPECT_EQ(screen.host().now_ms(), start + 100);
+        EXPECT_EQ(entry.end, c.end);
+        EXPECT_EQ(entry.letter, c.letter);
+        if (c.text) {
+            EXPECT_STREQ(S, c.text);
+        }
+        const dos::Framebuffer shown = dos::framebuffer();
+        test::Screen reference;
+        dos::setcolor(dos::LIGHTGRAY);
+        dos::outtextxy(c.field.x, c.field.y, c.shown);
+        for (int y = c.field.y; y < c.field.y + 9; ++y)
+            for (int x = c.field.x - 8; x < c.field.x + 80; ++x)
+                ASSERT_EQ(shown.at(x, y), reference.at(x, y)) << x << "," << y;
     }
-}
-
-TEST(Ring, OtherValuesPlayNothing) {
-    test::Screen screen;
-    const auto start = screen.host().now_ms();
-    for (int x : {0, 3, -1}) Ring(x);
-    EXPECT_TRUE(screen.host().tones().empty());
-    EXPECT_EQ(screen.host().now_ms(), start);
-}
-
-TEST(Ring, ReadySignalIsSignalTwoTwiceAHundredMillisecondsApart) {
-    test::Screen screen;
-    ready_signal();
-    const auto& tones = screen.host().tones();
-    ASSERT_EQ(tones.size(), 42u);
-    EXPECT_EQ(test::count_signals(tones, 2), 2);
-    EXPECT_EQ(tones[21].ms - tones[20].ms, 100u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(FilePanel, MarksOneSlotAndShowsTheTenthOnlyForTheThirdGame) {
     } cases[] = {{0, 2}, {10, 0}, {3, 1}, {9, 0}, {10, 2}};
     for (const auto& c : cases) {
         test::Screen screen;
-        Clearlap(c.z, c.type);
+        draw_file_panel(c.z, c.type);
         for (int k = 1; k <= 10; ++k) {
             const auto colours = test::colours_in(16, 50 + 10 * k, 130, 57 + 10 * k);
             if (k == 10 && c.type != 2)
@@ -37,8 +37,8 @@ TEST(FilePanel, MarksOneSlotAndShowsTheTenthOnlyForTheThirdGame) {
 
 TEST(FilePanel, RedrawClearsThePreviousMarking) {
     test::Screen screen;
-    Clearlap(3, 2);
-    Clearlap(5, 0);
+    draw_file_panel(3, 2);
+    draw_file_panel(5, 0);
     EXPECT_EQ(test::colours_in(16, 80, 130, 87), DARK);
     EXPECT_EQ(test::colours_in(16, 100, 130, 107), (std::set<int>{0, 7}));
     EXPECT_EQ(test::colours_in(16, 150, 130, 157), std::set<int>{0});
@@ -54,9 +54,9 @@ struct Indicator {
 
 TEST(Indicators, LightTheMarkOfTheirValueAndNoneForOthers) {
     const Indicator indicators[] = {
-        {"Increase", Increase, 400, {{88, 2}, {96, 1}, {104, 0}, {112, -1}, {120, -2}}, {5, 3, -3}},
-        {"AutoStep", Step, 420, {{88, -1}, {104, 0}, {120, 1}}, {2, 5}},
-        {"Animate", Animkey, 440, {{88, 3}, {98, 0}, {109, 1}, {120, 2}}, {5, -1}},
+        {"Increase", draw_increase_indicator, 400, {{88, 2}, {96, 1}, {104, 0}, {112, -1}, {120, -2}}, {5, 3, -3}},
+        {"AutoStep", draw_autostep_indicator, 420, {{88, -1}, {104, 0}, {120, 1}}, {2, 5}},
+        {"Animate", draw_animate_indicator, 440, {{88, 3}, {98, 0}, {109, 1}, {120, 2}}, {5, -1}},
     };
     for (const auto& ind : indicators) {
         std::vector<int> values = ind.none;
@@ -79,7 +79,7 @@ TEST(Indicators, IncrementWrapsAndRedrawsTheIncreaseIndicator) {
     const int x_of[] = {120, 112, 104, 96, 88};  // settings -2 .. 2
     for (const auto& c : cases) {
         test::Screen screen;
-        EXPECT_EQ(Increment(c.k, c.incr), c.result) << "k " << c.k << " incr " << c.incr;
+        EXPECT_EQ(change_increase(c.k, c.incr), c.result) << "k " << c.k << " incr " << c.incr;
         for (int v = -2; v <= 2; ++v)
             EXPECT_EQ(cell(x_of[v + 2], 400), v == c.result ? LIT : DARK) << "k " << c.k << " incr " << c.incr;
     }
@@ -109,10 +109,10 @@ TEST(Panel, LinesAndMarksAreTheirExactGlyphs) {
         want = dos::framebuffer();
     }
     test::Screen screen;
-    Clearlap(0, 2);
-    Increase(5);
-    Step(5);
-    Animkey(5);
+    draw_file_panel(NO_SLOT, 2);
+    draw_increase_indicator(NOTHING_MARKED);
+    draw_autostep_indicator(NOTHING_MARKED);
+    draw_animate_indicator(NOTHING_MARKED);
     for (int y = 60; y <= 450; ++y)
         for (int x = 15; x <= 130; ++x) ASSERT_EQ(screen.at(x, y), want.at(x, y)) << x << "," << y;
 }

@@ -9,6 +9,7 @@
 #include "display/pixels_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
+#include "flow/editing.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "support/test_support.h"
@@ -150,7 +151,7 @@ TEST(CommandLoop, KeysWithoutMeaningGiveSignalOne) {
         test::Screen screen(c.keys);
         drive(screen, t.ed);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.rings) << c.keys;
-        EXPECT_EQ(t.ed.step, 0) << c.keys;
+        EXPECT_EQ(t.ed.repeat, RepeatMode{}) << c.keys;
     }
 }
 
@@ -244,7 +245,7 @@ TEST(CommandLoop, RepeatModeReentersTheEditWithoutReadingAKey) {
     Sample t;
     test::Screen screen("TAB s \"100\" ENTER \"50\" ENTER ESC");
     drive(screen, t.ed);
-    EXPECT_EQ(t.ed.step, 0);
+    EXPECT_EQ(t.ed.repeat, RepeatMode{});
     EXPECT_EQ(t.ed.X, 3);
     EXPECT_EQ((*t.m[9])[0][SPEED], CEIL(100 / SPEED_FACTOR));
     EXPECT_EQ((*t.m[9])[1][SPEED], CEIL(50 / SPEED_FACTOR));
@@ -258,12 +259,14 @@ TEST(CommandLoop, BackwardEditFromRecordOneWrapsToTheLast) {
     EXPECT_EQ((*t.m[9])[0][CORIOLIS], 4000);
 }
 
+// The session around the loop: ESC leads to the exit menu, BACKSPACE there
+// back into the loop.
 TEST(CommandLoop, ExitMenuBackspaceReturnsToAFullRedrawWithoutStatistics) {
     test::TempDir dir;
-    dos::set_current_directory(dir.path());
     Sample t;
     test::Screen screen("END ESC SHOT BS SHOT");
-    drive(screen, t.ed);
+    dos::set_current_directory(dir.path());
+    EXPECT_EQ(test::until_keys_end([&] { edit_session(t.ed, {dir.path(), "", dir.path()}); }), 3);
     const auto& shots = screen.host().shots();
     ASSERT_EQ(shots.size(), 2u);
     // The menu: the editor blanked, nothing marked.
@@ -280,12 +283,18 @@ TEST(CommandLoop, ExitMenuBackspaceReturnsToAFullRedrawWithoutStatistics) {
     EXPECT_EQ(dos::current_directory(), dir.path());
 }
 
-TEST(CommandLoop, LeavingEndsTheLoop) {
+TEST(CommandLoop, EscEndsTheLoop) {
+    Sample t;
+    test::Screen screen("ESC");
+    EXPECT_EQ(test::until_keys_end([&] { command_loop(t.ed); }), -1);
+}
+
+TEST(CommandLoop, LeavingEndsTheSession) {
     test::TempDir dir;
-    dos::set_current_directory(dir.path());
     Sample t;
     test::Screen screen("ESC ESC");
-    EXPECT_EQ(test::until_keys_end([&] { command_loop(t.ed); }), -1);
+    dos::set_current_directory(dir.path());
+    EXPECT_EQ(test::until_keys_end([&] { edit_session(t.ed, {dir.path(), "", dir.path()}); }), -1);
 }
 
 TEST(CommandLoop, AnimationMovesTheCursorToTheRecordReached) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/lap.h"
 #include "edit_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/commands.h"
@@ -59,7 +60,7 @@ TEST(Copy, PastesTheRangeAtThePosition) {
         auto expected = b.snapshot();
         const auto source = expected[9];
         for (int r = c.from; r <= c.to; ++r) {
-            const int t = onto_lap(r + c.at - c.from, N);
+            const int t = lap_record(r + c.at - c.from, N);
             expected[c.target][t - 1][c.field] = source[r - 1][c.field];
             expected[11][r - 1][c.field] = source[r - 1][c.field];
         }

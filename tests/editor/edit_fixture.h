@@ -39,7 +39,7 @@ struct Bench {
         }
     }
     std::int32_t& at(int slot, int record, int field) { return (*m[slot])[record - 1][field]; }
-    std::int32_t& cur(int record, int field) { return ed.tomb()[record - 1][field]; }
+    std::int32_t& cur(int record, int field) { return ed.current_table()[record - 1][field]; }
 
     // Every table and the clipboard, for comparing after a command.
     std::vector<MTRX> snapshot() const {

@@ -72,7 +72,7 @@ TEST(TypedEntry, StoresTheTypedValueRounded) {
             EXPECT_TRUE(changed.empty()) << changed.front();
         }
         EXPECT_EQ(b.ed.X, 37);
-        EXPECT_EQ(b.ed.step, 0);
+        EXPECT_EQ(b.ed.repeat, RepeatMode{});
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.signal1);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.signal2);
     }
@@ -191,12 +191,15 @@ TEST(AutoStep, CommandsSetTheRepeatModeAndMoveTheCursor) {
         void (*run)(Editor&, int);
         int field;
         const char* confirm;
-        int step;
+        RepeatMode::Command repeat;
     };
     const Command commands[] = {
-        {"p", typed_entry, POSITION, "5 ENTER", 1}, {"s", typed_entry, SPEED, "5 ENTER", 2},
-        {"c", typed_entry, CORIOLIS, "5 ENTER", 3}, {"Alt-P", adjust_mode, POSITION, "ENTER", 4},
-        {"Alt-S", adjust_mode, SPEED, "ENTER", 5},  {"Alt-C", adjust_mode, CORIOLIS, "ENTER", 6},
+        {"p", typed_entry, POSITION, "5 ENTER", RepeatMode::typed_entry},
+        {"s", typed_entry, SPEED, "5 ENTER", RepeatMode::typed_entry},
+        {"c", typed_entry, CORIOLIS, "5 ENTER", RepeatMode::typed_entry},
+        {"Alt-P", adjust_mode, POSITION, "ENTER", RepeatMode::adjust_mode},
+        {"Alt-S", adjust_mode, SPEED, "ENTER", RepeatMode::adjust_mode},
+        {"Alt-C", adjust_mode, CORIOLIS, "ENTER", RepeatMode::adjust_mode},
     };
     for (const auto& c : commands) {
         for (int autostep : {-1, 0, 1}) {
@@ -207,7 +210,7 @@ TEST(AutoStep, CommandsSetTheRepeatModeAndMoveTheCursor) {
                 b.ed.autostep = autostep;
                 test::Screen screen(c.confirm);
                 ASSERT_TRUE(completes([&] { c.run(b.ed, c.field); }));
-                EXPECT_EQ(b.ed.step, autostep ? c.step : 0);
+                EXPECT_EQ(b.ed.repeat, (autostep ? RepeatMode{c.repeat, c.field} : RepeatMode{}));
                 EXPECT_EQ(b.ed.X, 10 + autostep);
             }
             {
@@ -216,7 +219,7 @@ TEST(AutoStep, CommandsSetTheRepeatModeAndMoveTheCursor) {
                 b.ed.autostep = autostep;
                 test::Screen screen("ESC");
                 ASSERT_TRUE(completes([&] { c.run(b.ed, c.field); }));
-                EXPECT_EQ(b.ed.step, 0);
+                EXPECT_EQ(b.ed.repeat, RepeatMode{});
                 EXPECT_EQ(b.ed.X, 10);
             }
         }
@@ -249,7 +252,7 @@ TEST(AutoStep, ChainsRunThroughTheCommandLoopUntilEsc) {
         EXPECT_FALSE(completes([&] { command_loop(b.ed); }));
         for (const auto& [record, raw] : c.records) EXPECT_EQ(b.cur(record, c.field), raw) << "record " << record;
         EXPECT_EQ(b.ed.X, c.X);
-        EXPECT_EQ(b.ed.step, 0);
+        EXPECT_EQ(b.ed.repeat, RepeatMode{});
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 0);
     }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "flow/run_state.h"
+#include "flow/game_choice.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
 
@@ -78,7 +78,7 @@ TEST(StartDialogue, EscInTheGameChoiceOrTheTrackMenuEndsTheSession) {
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_EQ(s->host.console(), FAREWELL);
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), c.rings);
-        EXPECT_TRUE(test::same_dir(dos::current_directory(), game.program));
+        EXPECT_TRUE(test::same_dir(s->directory, game.program));
     }
 }
 
@@ -93,21 +93,21 @@ TEST(StartDialogue, WithoutAnExecutableTheGameIsAsked) {
                                  {40, 440, "c: NASCAR Racing 2"}}));
     EXPECT_TRUE(test::blank(fb, 20, 410, 639, 419));
     EXPECT_TRUE(test::blank(fb, 20, 450, 639, 479));
-    EXPECT_TRUE(test::same_dir(dos::current_directory(), game.program));
+    EXPECT_TRUE(test::same_dir(s->directory, game.program));
 }
 
-// Choosing on its own: the track it gives and the refusals on the way.
+// The track menu on its own: the track it gives and the refusals on the way.
 struct Chosen {
     Track track;
     test::Outcome out;
 };
 Chosen choose(int type, const std::string& keys) {
     Chosen c;
-    c.out = test::run_phase(keys, [&] { c.track = Choosing(type); });
+    c.out = test::run_phase(keys, [&] { c.track = choose_track(type); });
     return c;
 }
 
-TEST(Choosing, MenuKeysGiveTheirTrack) {
+TEST(TrackMenu, MenuKeysGiveTheirTrack) {
     struct Case {
         int type;
         const char* keys;
@@ -141,7 +141,7 @@ TEST(Choosing, MenuKeysGiveTheirTrack) {
     }
 }
 
-TEST(Choosing, TypedEntry) {
+TEST(TrackMenu, TypedEntry) {
     struct Case {
         int type;
         const char* keys;
@@ -177,7 +177,7 @@ TEST(Choosing, TypedEntry) {
     EXPECT_EQ(back.track.MAX, 45);
 }
 
-TEST(Choosing, MenusOfBothGames) {
+TEST(TrackMenu, MenusOfBothGames) {
     const std::vector<test::Text> indycar = {
         {20, 400, "Choose a track to edit..."},
         {40, 420, "a: Australia     b: Cleveland     c: Detroit       d: Elkhart Lake"},
@@ -204,7 +204,7 @@ TEST(Choosing, MenusOfBothGames) {
     }
 }
 
-TEST(Choosing, TypedEntryEchoesAndErasesAndEscRedrawsTheMenu) {
+TEST(TrackMenu, TypedEntryEchoesAndErasesAndEscRedrawsTheMenu) {
     const Chosen got = choose(1, "s a b SHOT BS SHOT ESC SHOT");
     ASSERT_EQ(got.out.shots.size(), 3u);
     const auto& typed = got.out.shots[0];

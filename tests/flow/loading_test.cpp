@@ -5,7 +5,7 @@
 
 #include "data/txt_format.h"
 #include "flow/flow_fixture.h"
-#include "flow/run_state.h"
+#include "flow/loading.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
 
@@ -36,8 +36,10 @@ struct Loaded {
 
 Loaded load(const std::string& track, LoadSource source, int type, const std::string& trk = "Phoenix") {
     Loaded l;
-    dos::set_current_directory(track);
-    l.out = test::run_phase("", [&] { Loading(source, N, trk, type, l.m); });
+    l.out = test::run_phase("", [&] {
+        dos::set_current_directory(track);
+        load_track_tables(source, N, trk, type, l.m);
+    });
     return l;
 }
 

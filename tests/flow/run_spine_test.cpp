@@ -50,7 +50,7 @@ TEST(RunSpine, ASessionFromTheGameDirectoryToTheFarewell) {
         EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
         EXPECT_EQ(test::read_file(root / ("tracks/" + layout.trkid + "/race.lp")), race);
         std::error_code ec;
-        EXPECT_TRUE(std::filesystem::equivalent(dos::current_directory(), program, ec));
+        EXPECT_TRUE(std::filesystem::equivalent(s->directory, program, ec));
     }
 }
 
@@ -66,5 +66,21 @@ TEST(RunSpine, AClipboardThatCannotBeHadEndsTheRun) {
     EXPECT_EQ(s->exit_code, 1);
     EXPECT_EQ(s->host.console(), "\nNot enough memory. Sorry, I need some more...\n\n");
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 2);  // the editor screen was drawn first
-    EXPECT_TRUE(test::same_dir(dos::current_directory(), root / "tracks/atlanta"));
+    EXPECT_TRUE(test::same_dir(s->directory, root / "tracks/atlanta"));
+}
+
+// The program comes back to the directory it was started in whatever its
+// name, after a track that is not there and after the exit menu.
+TEST(RunSpine, TheProgramDirectoryIsComeBackToWhateverItsName) {
+    test::TempDir root;
+    const std::string tarvik = test::make_game(root.path(), 1);
+    test::TrackLayout layout;
+    layout.trkid = "atlanta";
+    test::make_track(root.path(), layout);
+    const std::string program = root / "editor";
+    std::filesystem::rename(tarvik, program);
+    auto s = test::run_program(program, "s \"nosuch\" ENTER x a ESC ESC");
+    EXPECT_EQ(s->exit_code, 0);
+    EXPECT_EQ(test::count_signals(s->host.tones(), 1), 1);  // the track not there
+    EXPECT_TRUE(test::same_dir(s->directory, program));
 }

@@ -7,7 +7,7 @@
 
 #include "data/txt_format.h"
 #include "flow/flow_fixture.h"
-#include "flow/run_state.h"
+#include "flow/working_files.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
 
@@ -56,8 +56,14 @@ struct Prepared {
 
 Prepared prepare(Fixture& f, const std::string& keys, const std::string& trkid = "atlanta") {
     Prepared p;
-    dos::set_current_directory(f.program);
-    p.out = test::run_phase(keys, [&] { p.prep = Preparing(f.typenum, trkid); });
+    p.out = test::run_phase(keys, [&] {
+        dos::set_current_directory(f.program);
+        Directories dirs = program_directories();
+        p.prep = prepare_track(dirs, f.type, trkid);
+        if (p.prep) {
+            EXPECT_EQ(dirs.track, dos::current_directory());
+        }
+    });
     p.cwd = dos::current_directory();
     return p;
 }
@@ -67,7 +73,7 @@ std::string new_lp(int count) {
     return test::lp_bytes(std::vector<std::array<std::int32_t, 3>>(count, {1000, 1000, 1000}), count);
 }
 
-TEST(Preparing, ATrackThatIsNotThereSendsBackToTheMenu) {
+TEST(WorkingFiles, ATrackThatIsNotThereSendsBackToTheMenu) {
     struct Case {
         const char* what;
         const char* trkid;
@@ -96,7 +102,7 @@ TEST(Preparing, ATrackThatIsNotThereSendsBackToTheMenu) {
     }
 }
 
-TEST(Preparing, TheQuestionOfLpOrTxt) {
+TEST(WorkingFiles, TheQuestionOfLpOrTxt) {
     struct Case {
         bool exports;
         const char* keys;
@@ -128,7 +134,7 @@ TEST(Preparing, TheQuestionOfLpOrTxt) {
     }
 }
 
-TEST(Preparing, TheQuestionIsAskedOnlyWhereExportsAre) {
+TEST(WorkingFiles, TheQuestionIsAskedOnlyWhereExportsAre) {
     Fixture with;
     with.exports();
     const Prepared asked = prepare(with, "SHOT l");
@@ -146,7 +152,7 @@ TEST(Preparing, TheQuestionIsAskedOnlyWhereExportsAre) {
     EXPECT_TRUE(test::blank(straight.out.screen, 20, 410, 639, 479));
 }
 
-TEST(Preparing, AMissingExportIsNamedAndTheLpFilesAreUsed) {
+TEST(WorkingFiles, AMissingExportIsNamedAndTheLpFilesAreUsed) {
     for (int type : {1, 2}) {
         const int missing = type == 1 ? 3 : 10;
         SCOPED_TRACE(missing);
@@ -167,7 +173,7 @@ TEST(Preparing, AMissingExportIsNamedAndTheLpFilesAreUsed) {
     }
 }
 
-TEST(Preparing, AfterAMissingExportTheLpFilesAreLookedFor) {
+TEST(WorkingFiles, AfterAMissingExportTheLpFilesAreLookedFor) {
     Fixture f;
     f.exports(3);
     f.remove_lp(5);
@@ -177,7 +183,7 @@ TEST(Preparing, AfterAMissingExportTheLpFilesAreLookedFor) {
     EXPECT_TRUE(test::shows(p.out.shots[0], {{20, 420, "You haven't got the LP-file # ."}, {252, 420, "5"}}));
 }
 
-TEST(Preparing, AllExportsFoundSkipTheLpCheck) {
+TEST(WorkingFiles, AllExportsFoundSkipTheLpCheck) {
     Fixture f;
     f.exports();
     f.remove_lp(5);
@@ -187,7 +193,7 @@ TEST(Preparing, AllExportsFoundSkipTheLpCheck) {
     EXPECT_FALSE(test::file_exists(f.track + "/pace.lp"));
 }
 
-TEST(Preparing, AMissingLpFileNotCreatedEndsTheProgram) {
+TEST(WorkingFiles, AMissingLpFileNotCreatedEndsTheProgram) {
     for (int type : {1, 2}) {
         const int missing = type == 1 ? 5 : 10;
         SCOPED_TRACE(missing);
@@ -207,7 +213,7 @@ TEST(Preparing, AMissingLpFileNotCreatedEndsTheProgram) {
     }
 }
 
-TEST(Preparing, AMissingLpFileIsCreatedWithTheTypedCount) {
+TEST(WorkingFiles, AMissingLpFileIsCreatedWithTheTypedCount) {
     Fixture f;
     f.remove_lp(9);
     const Prepared p = prepare(f, "y 1 0 0 ENTER");
@@ -223,7 +229,7 @@ TEST(Preparing, AMissingLpFileIsCreatedWithTheTypedCount) {
     EXPECT_TRUE(test::blank(p.out.screen, 20, 410, 639, 479));
 }
 
-TEST(Preparing, EachMissingLpFileIsAskedForInTurn) {
+TEST(WorkingFiles, EachMissingLpFileIsAskedForInTurn) {
     Fixture f;
     f.remove_lp(2);
     f.remove_lp(5);
@@ -238,7 +244,7 @@ TEST(Preparing, EachMissingLpFileIsAskedForInTurn) {
                                              {252, 420, "5"}}));
 }
 
-TEST(Preparing, TheTypedCountIsOneTo2420InFourCharacters) {
+TEST(WorkingFiles, TheTypedCountIsOneTo2420InFourCharacters) {
     struct Case {
         const char* keys;
         int count;
@@ -269,7 +275,7 @@ TEST(Preparing, TheTypedCountIsOneTo2420InFourCharacters) {
     }
 }
 
-TEST(Preparing, TheCountFieldEchoesAndErases) {
+TEST(WorkingFiles, TheCountFieldEchoesAndErases) {
     Fixture f;
     f.remove_lp(5);
     const Prepared p = prepare(f, "y SHOT 1 2 SHOT BS SHOT 3 4 5 6 SHOT 7 ENTER");
@@ -287,7 +293,7 @@ TEST(Preparing, TheCountFieldEchoesAndErases) {
     EXPECT_EQ(f.lp(5), new_lp(7));
 }
 
-TEST(Preparing, ANewFileThatCannotBeWrittenEndsTheProgram) {
+TEST(WorkingFiles, ANewFileThatCannotBeWrittenEndsTheProgram) {
     Fixture f;
     f.remove_lp(5);
     // A directory in the file's place cannot be replaced, whoever runs this.
@@ -303,7 +309,7 @@ TEST(Preparing, ANewFileThatCannotBeWrittenEndsTheProgram) {
     EXPECT_EQ(std::distance(fs::directory_iterator(f.track), fs::directory_iterator()), before);
 }
 
-TEST(Preparing, CountsAtTheLimitsAreTaken) {
+TEST(WorkingFiles, CountsAtTheLimitsAreTaken) {
     for (int N : {10, 2420}) {
         Fixture f(1, N);
         const Prepared p = prepare(f, "");
@@ -360,7 +366,7 @@ TEST(StartDialogue, RecordCountEndings) {
         auto s = test::run_program(f.program, c.keys);
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_EQ(s->host.console(), c.console);
-        EXPECT_TRUE(test::same_dir(dos::current_directory(), f.track));
+        EXPECT_TRUE(test::same_dir(s->directory, f.track));
         EXPECT_EQ(test::count_signals(s->host.tones(), 2), 0);  // no ready signal
     }
 }
@@ -377,7 +383,7 @@ TEST(StartDialogue, TheTrackMenuComesBackAfterATrackNotThereOrEscAtTheQuestion) 
     }
     EXPECT_TRUE(test::shows(back->host.last_screen(), 16, 20, "Atlanta"));
     EXPECT_EQ(test::count_signals(back->host.tones(), 1), 1);
-    EXPECT_TRUE(test::same_dir(dos::current_directory(), f.track));
+    EXPECT_TRUE(test::same_dir(back->directory, f.track));
 
     auto typed = test::run_program(f.program, "s \"..\" ENTER x s \"atlanta\" ENTER l");
     EXPECT_EQ(typed->exit_code, 3);

@@ -132,6 +132,10 @@ TEST_F(DosFiles, ChdirAndMkdirGiveDosResults) {
     }
     EXPECT_EQ(dos::chdir("..\\.."), 0);
     EXPECT_EQ(dos::current_directory(), d);
+    // Finding a directory gives its host path and moves nowhere.
+    EXPECT_EQ(dos::find_directory("Tracks\\Atlanta"), d + "/TRACKS/ATLANTA");
+    for (const char* bad : {"nope", "tracks\\atlanta\\atlanta.txt", ""}) EXPECT_FALSE(dos::find_directory(bad)) << bad;
+    EXPECT_EQ(dos::current_directory(), d);
 
     EXPECT_EQ(dos::mkdir("tracks\\atlanta\\tarvik"), 0);
     EXPECT_TRUE(fs::is_directory(dir / "TRACKS/ATLANTA/tarvik"));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
@@ -89,6 +91,29 @@ TEST(ScriptHost, KbhitIsPacedAndSeesNoKeyBeforeTheWaitPasses) {
     EXPECT_FALSE(dos::kbhit());
     EXPECT_EQ(exit_code_of([] { dos::kbhit(); }), 3);
     EXPECT_EQ(h.now_ms(), 50u);
+}
+
+// A second run in the same process owes nothing to the first: binding a host
+// starts the keyboard's pace, the graphics and the current directory afresh.
+TEST(ScriptHost, BindingAHostStartsTheRunAfresh) {
+    test::TempDir dir;
+    {
+        Bound first("a", {}, true);
+        dos::setcolor(dos::YELLOW);
+        dos::setfillstyle(dos::SOLID_FILL, dos::RED);
+        dos::bar(0, 0, 9, 9);
+        dos::delay(5000);
+        EXPECT_TRUE(dos::kbhit());
+        dos::set_current_directory(dir.path());
+        Bound second("a");
+        EXPECT_EQ(dos::current_directory(), std::filesystem::current_path().string());
+        EXPECT_TRUE(dos::kbhit());
+        EXPECT_EQ(second.host.now_ms(), 0u) << "no pace owed to the first host's kbhit";
+        EXPECT_EQ(dos::getcolor(), dos::WHITE);
+        EXPECT_EQ(dos::getpixel(5, 5), 0);
+        dos::closegraph();  // graphics were never started for this host
+        EXPECT_EQ(second.host.last_screen().at(5, 5), 0);
+    }
 }
 
 TEST(ScriptHost, ShotIsTakenWhenTheProgramNextAsksForAKey) {

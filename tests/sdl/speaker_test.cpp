@@ -176,7 +176,7 @@ TEST_F(DiskAudio, FiveMillisecondStepsLandOnTheirSamples) {
         SdlSpeaker speaker;
         ASSERT_TRUE(speaker.open());
         rate = speaker.rate();
-        const std::uint64_t t0 = SdlSpeaker::clock_us() + 20'000;
+        const std::uint64_t t0 = dos::steady_us() + 20'000;
         for (int k = 0; k < 20; ++k) speaker.tone_at(k % 2 == 0 ? 1000 + 100 * k : 0, t0 + 5'000u * k);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         speaker.close();

@@ -117,6 +117,7 @@ std::unique_ptr<Session> run_program(const std::string& dir, const std::string& 
     dos::bind_host(&s->host);
     dos::set_current_directory(dir);
     s->exit_code = run();
+    s->directory = dos::current_directory();
     dos::bind_host(nullptr);
     return s;
 }

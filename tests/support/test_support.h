@@ -57,9 +57,12 @@ struct TrackLayout {
 };
 void make_track(const std::string& root, const TrackLayout& layout);
 
-// Runs the whole program on the script host with the key script, in dir.
+// Runs the whole program on the script host with the key script, in dir. A
+// host bound later (a reference screen) starts in another directory, so the
+// run's last directory is kept.
 struct Session {
     int exit_code = -1;
+    std::string directory;  // the DOS layer's current directory when the run ended
     dos::ScriptHost host;
     explicit Session(std::vector<dos::ScriptEvent> events) : host(std::move(events)) {}
 };

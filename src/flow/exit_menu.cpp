@@ -1,9 +1,10 @@
-#include <cstdio>
+#include "flow/exit_menu.h"
 
-#include "data/lp_codec.h"
-#include "data/txt_format.h"
-#include "display/number_entry.h"
-#include "flow/run_state.h"
+#include <cstdio>
+#include <string>
+
+#include "display/signals.h"
+#include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -34,66 +35,71 @@ void draw_menu() {
     for (int n = 0; n < 6; ++n) outtextxy(150, 10 + 10 * n, lines[n]);
 }
 
-// The LP files; each written file's line of the file panel is cleared, so the
-// panel empties as they are written. False when any file failed.
-bool write_lp_files(int type, int N, Tables& m) {
-    char text[32];
+// One pass over the game's files: each written, and its line below the
+// heading says so.
+struct SavePass {
+    const char* heading;
+    int x;                 // of the file lines
+    const char* progress;  // before the file number
+    const char* ok;
+    const char* failed;
+    bool (*write)(int slot, const MTRX& table, int N);
+    bool empties_panel;    // each written file's line of the file panel is cleared
+};
+
+bool write_lp(int slot, const MTRX& table, int N) { return write_lp_file(filenames[slot], table, N); }
+
+bool write_export(int slot, const MTRX& table, int N) {
+    const std::string path = std::string("tarvik\\") + filenames2[slot];
+    return write_txt_file(path.c_str(), table, N);
+}
+
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
+                              NOT_WRITTEN, write_lp, true};
+constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
+                               NOT_WRITTEN_TXT, write_export, false};
+
+// False when any file failed.
+bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
+    char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
     // Clean ground for a second attempt after a failed one.
     bar(139, 70, 638, 478);
     setcolor(LIGHTGRAY);
-    outtextxy(150, 80, "Say 'GOOD BYE' to your latest LP-s. Updating...");
+    outtextxy(150, 80, pass.heading);
     for (int k = 1; k <= files_of_game(type); ++k) {
         const int row = 100 + 30 * (k - 1);
-        std::snprintf(text, sizeof text, "Encoding file #%d...", k);
+        std::snprintf(text, sizeof text, "%s%d...", pass.progress, k);
         setcolor(LIGHTGRAY);
-        outtextxy(170, row, text);
-        const bool ok = m[k] && Updating(filenames[k], N, *m[k]);
+        outtextxy(pass.x, row, text);
+        const bool ok = m[k] && pass.write(k, *m[k], N);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(170, row + 10, ok ? "OK." : NOT_WRITTEN);
-        setfillstyle(SOLID_FILL, BLACK);
-        if (ok) {
+        outtextxy(pass.x, row + 10, ok ? pass.ok : pass.failed);
+        if (ok && pass.empties_panel) {
+            setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
-        } else {
-            Ring(1);
+        }
+        if (!ok) {
+            refusal_signal();
             all = false;
         }
     }
     return all;
 }
 
+bool write_lp_files(int type, int N, Tables& m) { return write_pass(LP_PASS, type, N, m); }
+
 bool write_exports(int type, int N, Tables& m) {
-    char text[40];
-    bool all = true;
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(139, 70, 638, 478);
-    setcolor(LIGHTGRAY);
-    outtextxy(150, 80, "Here come some dust to your hard drive...");
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    for (int k = 1; k <= files_of_game(type); ++k) {
-        const int row = 100 + 30 * (k - 1);
-        std::snprintf(text, sizeof text, "  Creating TXT-file #%d...", k);
-        setcolor(LIGHTGRAY);
-        outtextxy(150, row, text);
-        std::snprintf(text, sizeof text, "tarvik\\%s", filenames2[k]);
-        const bool ok = m[k] && Writing(*m[k], text, N);
-        setcolor(LIGHTGRAY);
-        settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(150, row + 10, ok ? "  OK." : NOT_WRITTEN_TXT);
-        if (!ok) {
-            Ring(1);
-            all = false;
-        }
-    }
-    return all;
+    return write_pass(TXT_PASS, type, N, m);
 }
 
 }  // namespace
 
-bool Leaving(int type, int N, Tables& m) {
+bool exit_menu(const Directories& dirs, int type, int N, Tables& m) {
     draw_menu();
     for (;;) {
         const int key = getch();
@@ -107,7 +113,7 @@ bool Leaving(int type, int N, Tables& m) {
             lp = write_lp_files(type, N, m);
             txt = write_exports(type, N, m);
             break;
-        default: Ring(1); continue;
+        default: refusal_signal(); continue;
         }
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
@@ -124,8 +130,6 @@ bool Leaving(int type, int N, Tables& m) {
     settextjustify(LEFT_TEXT, TOP_TEXT);
     outtextxy(150, 400, "Ready to leave.");
     dos::sleep(1);
-    dos::chdir("..");
-    dos::chdir("..");
-    dos::chdir("tarvik");
+    dos::set_current_directory(dirs.program);
     return true;
 }

@@ -8,9 +8,9 @@
 #include "display/panel.h"
 #include "display/pixels_fixture.h"
 #include "flow/flow_fixture.h"
-#include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
-#include "flow/run_state.h"
+#include "flow/editing.h"
+#include "flow/exit_menu.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
 
@@ -37,8 +37,14 @@ struct Game {
         track = root / "tracks/trk";
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
-        dos::set_current_directory(track);
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
+    }
+
+    // The track as the current directory, as the editor has it; a host
+    // bound later starts in the process's directory again.
+    Directories enter() const {
+        dos::set_current_directory(track);
+        return {program, root.path(), track};
     }
 
     std::string lp(int k) const { return test::read_file(track + "/" + filenames[k]); }
@@ -69,6 +75,7 @@ struct Game {
 // still in the menu when the keys ran out; the screen and the tones then.
 struct Outcome {
     int answer = -1;
+    std::string directory;  // current when the menu ended
     dos::Framebuffer fb;
     std::vector<dos::ScriptHost::Tone> tones;
     int signals(int which) const { return test::count_signals(tones, which); }
@@ -77,11 +84,13 @@ struct Outcome {
 Outcome leave(Game& g, const std::string& keys) {
     Outcome o;
     test::Screen screen(keys);
-    Clearlap(0, g.type);  // as the exit sequence leaves it
+    const Directories dirs = g.enter();
+    draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = Leaving(g.type, N, g.t.m) ? 1 : 0;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
+    o.directory = dos::current_directory();
     o.fb = dos::framebuffer();
     o.tones = screen.host().tones();
     return o;
@@ -116,13 +125,13 @@ std::vector<test::Text> txt_lines(int files) {
     return t;
 }
 
-TEST(Leaving, EscWritesNothingAndLeavesForTheProgramDirectory) {
+TEST(ExitMenu, EscWritesNothingAndLeavesForTheProgramDirectory) {
     Game g(0);
     const Outcome o = leave(g, "ESC");
     EXPECT_EQ(o.answer, 1);
     EXPECT_TRUE(g.lp_untouched());
     EXPECT_FALSE(test::file_exists(g.track + "/tarvik"));
-    EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+    EXPECT_TRUE(same_dir(o.directory, g.program));
     EXPECT_EQ(o.signals(2), 2);
     EXPECT_TRUE(test::shows(o.fb, MENU));
     EXPECT_TRUE(test::shows(o.fb, 150, 400, "Ready to leave."));
@@ -131,10 +140,11 @@ TEST(Leaving, EscWritesNothingAndLeavesForTheProgramDirectory) {
 
 // "Ready to leave." stands through the last second, after the ready signal;
 // only then does the working directory move to the program directory.
-TEST(Leaving, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
+TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
     Game g(0);
     test::PausedScreen screen("ESC");
-    Clearlap(0, g.type);
+    const Directories dirs = g.enter();
+    draw_file_panel(NO_SLOT, g.type);
     int seconds = 0, signals = -1, shown = 0;
     std::string dir;
     screen.watch = [&](std::uint32_t ms) {
@@ -144,7 +154,7 @@ TEST(Leaving, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
         shown = test::count_in(150, 400, 269, 407, 7);
         dir = dos::current_directory();
     };
-    EXPECT_TRUE(Leaving(g.type, N, g.t.m));
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -152,16 +162,16 @@ TEST(Leaving, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
 }
 
-TEST(Leaving, BackspaceReturnsWithoutWriting) {
+TEST(ExitMenu, BackspaceReturnsWithoutWriting) {
     Game g(0);
     const Outcome o = leave(g, "BS");
     EXPECT_EQ(o.answer, 0);
     EXPECT_TRUE(g.lp_untouched());
-    EXPECT_EQ(dos::current_directory(), g.track);
+    EXPECT_EQ(o.directory, g.track);
     EXPECT_EQ(o.signals(2), 0);
 }
 
-TEST(Leaving, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
+TEST(ExitMenu, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
     for (int type : {0, 2}) {
         Game g(type);
         const Outcome o = leave(g, "ENTER");
@@ -173,11 +183,11 @@ TEST(Leaving, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
         EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0}) << "type " << type;
         EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(type)))) << "type " << type;
         EXPECT_TRUE(test::shows(o.fb, MENU));
-        EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+        EXPECT_TRUE(same_dir(o.directory, g.program));
     }
 }
 
-TEST(Leaving, TabWritesOnlyTheExportsIntoANewDirectory) {
+TEST(ExitMenu, TabWritesOnlyTheExportsIntoANewDirectory) {
     Game g(1);
     const Outcome o = leave(g, "TAB");
     EXPECT_EQ(o.answer, 1);
@@ -192,7 +202,7 @@ TEST(Leaving, TabWritesOnlyTheExportsIntoANewDirectory) {
     EXPECT_GT(test::count_in(o.fb, 16, 60, 130, 147, 8), 0);
 }
 
-TEST(Leaving, TabReusesAnExistingExportDirectory) {
+TEST(ExitMenu, TabReusesAnExistingExportDirectory) {
     Game g(2);
     test::make_dirs(g.track + "/tarvik");
     test::write_file(g.track + "/tarvik/race.txt", "old export, longer than nothing at all\r\n");
@@ -204,7 +214,7 @@ TEST(Leaving, TabReusesAnExistingExportDirectory) {
     EXPECT_TRUE(test::shows(o.fb, txt_lines(10)));
 }
 
-TEST(Leaving, SpaceWritesTheLpFilesThenTheExports) {
+TEST(ExitMenu, SpaceWritesTheLpFilesThenTheExports) {
     Game g(0);
     const Outcome o = leave(g, "SPACE");
     EXPECT_EQ(o.answer, 1);
@@ -218,7 +228,7 @@ TEST(Leaving, SpaceWritesTheLpFilesThenTheExports) {
     EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0});
 }
 
-TEST(Leaving, OtherKeysAreRefusedOncePerCode) {
+TEST(ExitMenu, OtherKeysAreRefusedOncePerCode) {
     struct Case {
         const char* keys;
         int rings;
@@ -232,7 +242,7 @@ TEST(Leaving, OtherKeysAreRefusedOncePerCode) {
     }
 }
 
-TEST(Leaving, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
+TEST(ExitMenu, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     Game g(0);
     // A directory in place of race.lp cannot be replaced, whoever runs this.
     fs::remove(g.track + "/race.lp");
@@ -243,7 +253,7 @@ TEST(Leaving, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     EXPECT_TRUE(fs::is_directory(g.track + "/race.lp"));
     EXPECT_EQ(o.signals(1), 1);
     EXPECT_EQ(o.signals(2), 0);
-    EXPECT_EQ(dos::current_directory(), g.track);
+    EXPECT_EQ(o.directory, g.track);
 
     auto lines = lp_lines(8);
     lines.push_back({170, 340, "Encoding file #9..."});
@@ -257,7 +267,7 @@ TEST(Leaving, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     EXPECT_GT(test::count_in(o.fb, 16, 140, 130, 147, 8), 0);
 }
 
-TEST(Leaving, AfterAFailureTheUserChoosesAgain) {
+TEST(ExitMenu, AfterAFailureTheUserChoosesAgain) {
     Game g(0);
     test::make_dirs(g.track + "/tarvik/pit.txt");
     const Outcome o = leave(g, "TAB ENTER");
@@ -266,21 +276,22 @@ TEST(Leaving, AfterAFailureTheUserChoosesAgain) {
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(k == 8 || g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(fs::is_directory(g.track + "/tarvik/pit.txt"));
     EXPECT_EQ(o.signals(1), 1);
-    EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
+    EXPECT_TRUE(same_dir(o.directory, g.program));
     // The second attempt wrote onto a cleared area.
     EXPECT_TRUE(test::shows(o.fb, lp_lines(9)));
     EXPECT_EQ(test::count_in(o.fb, 139, 420, 638, 447, 7), 0);
 }
 
-TEST(Leaving, BackToTheEditorThenEnterWritesIntoTheTrack) {
+TEST(ExitMenu, BackToTheEditorThenEnterWritesIntoTheTrack) {
     Game g(0);
     test::Screen screen("ESC BS RIGHT ESC ENTER");
-    EXPECT_EQ(test::until_keys_end([&] { command_loop(g.t.ed); }), -1);
+    const Directories dirs = g.enter();
+    EXPECT_EQ(test::until_keys_end([&] { edit_session(g.t.ed, dirs); }), -1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
 }
 
-TEST(Leaving, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
+TEST(ExitMenu, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
     test::TempDir root;
     const std::string program = test::make_game(root.path(), 2);
     test::TrackLayout layout;
@@ -294,7 +305,7 @@ TEST(Leaving, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
     auto s = test::run_program(program, "a SHOT F10 RIGHT ESC SPACE");
     EXPECT_EQ(s->exit_code, 0);
     EXPECT_NE(s->host.console().find("See you soon..."), std::string::npos);
-    EXPECT_TRUE(same_dir(dos::current_directory(), program));
+    EXPECT_TRUE(same_dir(s->directory, program));
     for (int k = 1; k <= 10; ++k) {
         EXPECT_TRUE(test::read_file(track + "/" + filenames[k]) == loaded[k]) << k;  // nothing edited
         EXPECT_TRUE(test::file_exists(track + "/tarvik/" + filenames2[k])) << k;

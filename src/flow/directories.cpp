@@ -1,0 +1,10 @@
+#include "flow/directories.h"
+
+#include "platform/dosfile.h"
+
+Directories program_directories() {
+    Directories dirs;
+    dirs.program = dos::current_directory();
+    dirs.game = dos::find_directory("..").value_or("");
+    return dirs;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The editor with its exit menu.
+
+#include "editor/editor_state.h"
+#include "flow/directories.h"
+
+// The command loop until ESC, then the exit menu; BACKSPACE there goes back
+// into the command loop. Returns once the user leaves, in the program
+// directory.
+void edit_session(Editor& ed, const Directories& dirs);

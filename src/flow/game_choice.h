@@ -1,0 +1,19 @@
+#pragma once
+// Which game the program serves, and the track menu of that game.
+
+#include <string>
+
+#include "flow/directories.h"
+
+struct Track {
+    std::string trk;    // display name
+    std::string trkid;  // directory inside "tracks"
+    int MAX = 0;        // lateral bounds for the lap animation; 0, 0: none preset
+    int MIN = 0;
+};
+
+// The game code 0, 1 or 2, from the executable in the game directory or, when
+// none is there, asked. Ends the program on ESC.
+int identify_game(const Directories& dirs);
+// The track menu of the game. Ends the program on ESC.
+Track choose_track(int type);

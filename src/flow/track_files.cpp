@@ -1,0 +1,64 @@
+#include "flow/track_files.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/lp_codec.h"
+#include "data/txt_format.h"
+#include "display/progress_bar.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+bool replace_file(const char* path, const std::string& bytes) {
+    auto file = dos::File::replace(path, "wb");
+    if (!file) return false;
+    file->write(bytes.data(), bytes.size());
+    return file->commit();
+}
+
+}  // namespace
+
+std::unique_ptr<MTRX> read_lp_file(const char* path, int N) {
+    auto table = new_table();
+    N = std::clamp(N, 0, RECORDS);
+    std::string bytes;
+    // Only the first N records are wanted; a longer file's tail is not read.
+    if (auto file = dos::File::open(path, "rb")) {
+        bytes.resize(lp_file_size(N));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
+            if (n == 0) break;
+            got += n;
+        }
+        bytes.resize(got);
+    }
+    // A file that cannot be opened leaves the table zero; the bar is drawn
+    // and cleared all the same, so the screen looks as after any file.
+    decode_lp(bytes, N, *table);
+    draw_progress_bar(N);
+    return table;
+}
+
+bool write_lp_file(const char* path, const MTRX& table, int N) { return replace_file(path, encode_lp(table, N)); }
+
+std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
+    auto table = new_table();
+    N = std::clamp(N, 0, RECORDS);
+    std::string text;
+    // Read as bytes: parse_txt takes CR LF and LF line ends alike.
+    if (auto file = dos::File::open(path, "rb")) {
+        char buffer[65536];
+        std::size_t n;
+        while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    }
+    parse_txt(text, N, *table);
+    draw_progress_bar(N);
+    return table;
+}
+
+// The text already has its CR LF ends, so it goes out in one binary write.
+bool write_txt_file(const char* path, const MTRX& table, int N) {
+    return replace_file(path, to_crlf(format_txt(table, N)));
+}
