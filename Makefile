@@ -76,7 +76,7 @@ WIN_CONFIGURE := cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w
 
 windows:
 	@tools/install-deps.sh windows
-	tools/build-windows-libs.sh $(WIN_LIBS) sdl2
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS) sdl2
 	$(WIN_CONFIGURE)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarvik tarvik-lp tarvik-headless
 	cd $(WIN_BUILD) && cpack -G ZIP
@@ -84,7 +84,7 @@ windows:
 
 windows-check: windows build
 	@tools/install-deps.sh windows wine
-	tools/build-windows-libs.sh $(WIN_LIBS) googletest
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS) googletest
 	$(WIN_CONFIGURE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	tools/check-windows.sh $(BUILD) $(WIN_BUILD)

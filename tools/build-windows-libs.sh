@@ -21,7 +21,7 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 prefix="$work/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # build NAME SOURCE_PACKAGE CMAKE_OPTIONS...
 build() {
