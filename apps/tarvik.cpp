@@ -2,11 +2,11 @@
 // game directory.
 
 #include <cstdio>
-#include <filesystem>
 
 #include "flow/problem_lines.h"
 #include "flow/run.h"
 #include "platform/host.h"
+#include "platform/os_files.h"
 #include "platform/program_start.h"
 #include "platform/sdl_host.h"
 
@@ -14,15 +14,14 @@ int main() {
     // Started from a console, its lines go there; started without one, the
     // lines that tell of a problem are shown as it ends.
     const bool console = dos::attach_console();
-    std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    if (ec) {
+    const auto here = dos::os::working_directory();
+    if (!here) {
         std::fputs("tarvik: cannot find the current directory\n", stderr);
         return 1;
     }
     // Binding the host makes this the program's directory. Screenshots go
     // where the program was started, whatever it enters later.
-    dos::SdlHost host(here.string());
+    dos::SdlHost host(*here);
     dos::bind_host(&host);
     const int code = run();
     dos::bind_host(nullptr);

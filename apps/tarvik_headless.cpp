@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
     }
 
     // Binding the host makes the working directory the program's.
-    std::error_code ec;
-    if (std::filesystem::current_path(ec).empty() || ec) return fail("cannot find the current directory");
+    if (!dos::os::working_directory()) return fail("cannot find the current directory");
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = options.shots;

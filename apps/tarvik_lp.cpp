@@ -36,8 +36,8 @@ constexpr const char* HELP =
     "  import FILE.txt -n N -o OUT.lp    an export read back into an LP file, as the editor reads it\n"
     "  demo DIR                          a sample NASCAR Racing 2 game directory to try the editor on\n"
     "\n"
-    "'tarvik-lp COMMAND --help' tells more of a command. Exit status: 0 done, 1 bad input\n"
-    "(nothing is written), 2 usage error.\n";
+    "'tarvik-lp COMMAND --help' tells more of a command; 'tarvik-lp --version' names the version.\n"
+    "Exit status: 0 done, 1 bad input (nothing is written), 2 usage error.\n";
 
 struct Command {
     const char* name;
@@ -91,6 +91,7 @@ struct Args {
     std::optional<std::string> out;
     std::string format = "txt";
     bool help = false;
+    bool version = false;
 };
 
 std::optional<Failure> parse(int argc, char** argv, Args& a) {
@@ -99,6 +100,10 @@ std::optional<Failure> parse(int argc, char** argv, Args& a) {
     if (a.command == "--help" || a.command == "-h" || a.command == "help") {
         a.help = true;
         a.command.clear();
+        return std::nullopt;
+    }
+    if (a.command == "--version" && argc == 2) {
+        a.version = true;
         return std::nullopt;
     }
     bool known = false;
@@ -385,6 +390,10 @@ int main(int argc, char** argv) {
     argv = arguments.argv();
     Args a;
     std::optional<Failure> failure = parse(argc, argv, a);
+    if (!failure && a.version) {
+        std::fputs("tarvik-lp " TARVIK_VERSION "\n", stdout);
+        return 0;
+    }
     if (!failure && a.help) {
         const char* text = HELP;
         for (const Command& c : COMMANDS)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tries the Windows programs under wine against the Linux build of the same
-# tree: the test programs that start no processes, and the three programs
-# side by side with their Linux twins, whose files must come out the same,
-# byte for byte.
+# tree: the test programs that start no processes, and the three programs of
+# the zip side by side with their Linux twins, whose files must come out the
+# same, byte for byte. tarvik.exe runs unzipped into a game's tarvik folder,
+# as the manual tells a user to install it.
 #
 # usage: tools/check-windows.sh LINUX_BUILD WINDOWS_BUILD
 #
@@ -13,10 +14,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lin=$(cd "${1:?usage: tools/check-windows.sh LINUX_BUILD WINDOWS_BUILD}" && pwd)
 win=$(cd "${2:?usage: tools/check-windows.sh LINUX_BUILD WINDOWS_BUILD}" && pwd)
-for program in "$lin/tarvik-lp" "$lin/tarvik-headless" "$win/tarvik-lp.exe" "$win/tarvik-headless.exe" "$win/tarvik.exe"; do
+for program in "$lin/tarvik-lp" "$lin/tarvik-headless"; do
     [ -x "$program" ] || { echo "check-windows: $program is not built" >&2; exit 1; }
 done
-for tool in wine wineserver Xvfb xdotool; do
+zip=$(ls "$win"/tarvik-*-windows-x64.zip 2>/dev/null | head -n 1)
+[ -n "$zip" ] || { echo "check-windows: no zip in $win (make windows)" >&2; exit 1; }
+for tool in wine wineserver Xvfb xdotool unzip; do
     command -v "$tool" >/dev/null || { echo "check-windows: needs $tool" >&2; exit 1; }
 done
 
@@ -36,11 +39,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy
 
 failures=0
-passes=0
-pass() {
-    echo "  ok: $*"
-    passes=$((passes + 1))
-}
+pass() { echo "  ok: $*"; }
 fail() {
     echo "  FAILED: $*" >&2
     failures=$((failures + 1))
@@ -71,16 +70,23 @@ echo "== test programs under wine"
 for test in "$win"/test_*.exe; do
     name=$(basename "$test" .exe)
     if (cd "$work" && wine "$test" --gtest_brief=1 >"$work/$name.log" 2>&1); then
-        pass "$name: $(grep -E '^\[  PASSED  \]' "$work/$name.log" | head -n 1 | sed 's/^\[  PASSED  \] //')"
+        pass "$name"
     else
         fail "$name"
         tail -n 40 "$work/$name.log" >&2
     fi
 done
 
+# The programs as the zip gives them: at its top, beside the README.
+unzip -q "$zip" -d "$work/zip"
+for program in tarvik.exe tarvik-lp.exe tarvik-headless.exe README.md docs/manual.md; do
+    [ -f "$work/zip/$program" ] || fail "the zip has no $program at its top"
+done
+exe="$work/zip"
+
 echo "== tarvik-lp"
 "$lin/tarvik-lp" demo "$work/lin/demo" >/dev/null
-wine "$win/tarvik-lp.exe" demo "$work/win/demo" >/dev/null
+wine "$exe/tarvik-lp.exe" demo "$work/win/demo" >/dev/null
 same_tree "demo makes the same game" "$work/lin/demo" "$work/win/demo"
 
 track=tracks/daytona
@@ -90,15 +96,15 @@ for lp in "$work/lin/demo/$track"/*.lp; do
     name=$(basename "$lp" .lp)
     for format in txt csv json; do
         "$lin/tarvik-lp" export "$lp" --format "$format" >"$work/lin/out/$name.$format"
-        (cd "$work/win/demo/$track" && wine "$win/tarvik-lp.exe" export "$name.lp" --format "$format") >"$work/win/out/$name.$format"
+        (cd "$work/win/demo/$track" && wine "$exe/tarvik-lp.exe" export "$name.lp" --format "$format") >"$work/win/out/$name.$format"
     done
     "$lin/tarvik-lp" export "$lp" -o "$work/lin/out/$name-o.txt"
-    (cd "$work/win/demo" && wine "$win/tarvik-lp.exe" export "$track\\$name.lp" -o "..\\out\\$name-o.txt")
+    (cd "$work/win/demo" && wine "$exe/tarvik-lp.exe" export "$track\\$name.lp" -o "..\\out\\$name-o.txt")
 done
 for txt in "$work/lin/demo/$track/tarvik"/*.txt; do
     name=$(basename "$txt" .txt)
     "$lin/tarvik-lp" import "$txt" -n "$records" -o "$work/lin/out/$name-imported.lp"
-    wine "$win/tarvik-lp.exe" import "$work/win/demo/$track/tarvik/$name.txt" -n "$records" -o "$work/win/out/$name-imported.lp"
+    wine "$exe/tarvik-lp.exe" import "$work/win/demo/$track/tarvik/$name.txt" -n "$records" -o "$work/win/out/$name-imported.lp"
 done
 same_tree "export as txt, csv and json, import of each export" "$work/lin/out" "$work/win/out"
 
@@ -111,7 +117,7 @@ run_headless() {
         (cd "$game/tarvik" && "$lin/tarvik-headless" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
             >"$out/console" 2>/dev/null || status=$?
     else
-        (cd "$game/tarvik" && wine "$win/tarvik-headless.exe" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
+        (cd "$game/tarvik" && wine "$exe/tarvik-headless.exe" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
             >"$out/console.crlf" 2>/dev/null || status=$?
         tr -d '\r' <"$out/console.crlf" >"$out/console"
         rm "$out/console.crlf"
@@ -160,7 +166,8 @@ window_shot() {
     shift 2
     wineserver -k 2>/dev/null || true
     wineserver -w
-    (cd "$game/tarvik" && exec wine "$win/tarvik.exe") >"$work/window.out" 2>"$work/window.err" &
+    unzip -qo "$zip" -d "$game/tarvik"
+    (cd "$game/tarvik" && exec wine tarvik.exe) >"$work/window.out" 2>"$work/window.err" &
     local pid=$!
     for _ in $(seq 120); do
         w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
@@ -212,7 +219,7 @@ window_shot "$work/win/window" "$editor_shot" "${editor_keys[@]}"
 echo "== a game under a folder of a non-ASCII name"
 folder="$work/win/Spiéle Трасса"
 mkdir -p "$folder"
-wine "$win/tarvik-lp.exe" demo "$folder/game" >/dev/null
+wine "$exe/tarvik-lp.exe" demo "$folder/game" >/dev/null
 same_tree "tarvik-lp demo in it" "$work/lin/demo" "$folder/game"
 run_headless win "$folder/game" "$root/docs/scripts/editor.keys" "$folder/run"
 same_file "tarvik-headless shoots in it" "$editor_shot" "$folder/run/shots/shot-001.png"
@@ -227,7 +234,8 @@ started_without_console() {
     shift
     wineserver -k 2>/dev/null || true
     wineserver -w
-    wine start /wait /d "$(winepath -w "$game/tarvik")" /unix "$win/tarvik.exe" </dev/null >/dev/null 2>&1 &
+    unzip -qo "$zip" -d "$game/tarvik"
+    wine start /wait /d "$(winepath -w "$game/tarvik")" /unix "$game/tarvik/tarvik.exe" </dev/null >/dev/null 2>&1 &
     local pid=$!
     for _ in $(seq 120); do
         w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
@@ -267,5 +275,5 @@ got=$(started_without_console "$work/win/no-console" q)
 if [ "$got" = box ]; then pass "a record count it cannot use ends in a message box"; else fail "a bad record count: $got"; fi
 
 echo "check-windows: the checks took $((SECONDS - started)) s"
-echo "check-windows: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || { echo "check-windows: $failures FAILED" >&2; exit 1; }
+echo "check-windows: all as on Linux"

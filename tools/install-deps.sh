@@ -6,8 +6,8 @@
 # usage: tools/install-deps.sh [windows] [wine]
 #   windows  also the cross build for Windows: the posix-thread mingw-w64
 #            compilers, zlib built for them, dpkg-source (for the source
-#            package of SDL2) and zip
-#   wine     also wine, to run the Windows programs
+#            package of SDL2)
+#   wine     also wine, to run the Windows programs, and unzip
 set -euo pipefail
 
 packages=(
@@ -19,8 +19,8 @@ packages=(
 for extra in "$@"; do
   case $extra in
     windows) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-                        libz-mingw-w64-dev dpkg-dev zip) ;;
-    wine) packages+=(wine wine64) ;;
+                        libz-mingw-w64-dev dpkg-dev) ;;
+    wine) packages+=(wine wine64 unzip) ;;
     *) echo "install-deps: unknown set $extra (windows, wine)" >&2; exit 2 ;;
   esac
 done

@@ -217,6 +217,10 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
         EXPECT_EQ(own.out.rfind(std::string("usage: tarvik-lp ") + command, 0), 0u) << own.out;
         EXPECT_GT(std::count(own.out.begin(), own.out.end(), '\n'), 1) << "a line or two of what it does";
     }
+    const Result version = lp(dir.path(), "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("tarvik-lp ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
 }
 
 }  // namespace
