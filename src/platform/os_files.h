@@ -51,7 +51,7 @@ inline std::size_t name_start(const std::string& path) {
     return start;
 }
 
-// fopen with "rb" or "wb".
+// fopen with "rb", "wb" or "ab".
 std::FILE* open(const std::string& path, const char* mode);
 // A new file for writing in binary, which must not exist yet (nullptr with
 // errno EEXIST when it does): the temporary of a replacement. It gets the
@@ -63,6 +63,8 @@ bool flush_to_disk(std::FILE* stream);
 // Renames `from` over `to` (which may exist) and makes the rename durable.
 bool replace(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
+// An empty directory removed; false when it holds anything.
+bool remove_directory(const std::string& path);
 // A new directory; false when anything is at `path` already.
 bool make_directory(const std::string& path);
 // Whether this process may make `path` (a directory) its current one.

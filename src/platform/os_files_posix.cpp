@@ -86,6 +86,8 @@ bool replace(const std::string& from, const std::string& to) {
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
 bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 bool may_enter(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }

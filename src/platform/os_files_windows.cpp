@@ -179,6 +179,11 @@ bool remove_file(const std::string& path) {
     return wide && ::DeleteFileW(wide->c_str());
 }
 
+bool remove_directory(const std::string& path) {
+    const auto wide = native(path);
+    return wide && ::RemoveDirectoryW(wide->c_str());
+}
+
 bool make_directory(const std::string& path) {
     const auto wide = native(path);
     return wide && ::CreateDirectoryW(wide->c_str(), nullptr);

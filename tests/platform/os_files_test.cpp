@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/dosfile.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
@@ -82,6 +84,53 @@ TEST(OsFiles, AParentStepNeedsADirectoryBeforeIt) {
         EXPECT_EQ(dos::os::status(dir / broken).kind, dos::os::Kind::NONE) << broken;
     EXPECT_FALSE(dos::replace_host_file(dir / "missing/../new", "x"));
     EXPECT_EQ(test::names_in(dir.path()), (std::set<std::string>{"file", "sub"}));
+}
+
+// What a journal and its backups take: appending, a rotation over an older
+// file, listing and removing, under a non-ASCII name too.
+TEST(OsFiles, AppendRotateListAndRemove) {
+    test::TempDir dir;
+    const std::string folder = dir / "journal \xC3\xA9t\xC3\xA9";  // "journal été"
+    ASSERT_TRUE(dos::os::make_directory(folder));
+    const std::string journal = folder + "/daytona.jnl";
+    for (const char* part : {"one\n", "two\n"}) {
+        std::FILE* f = dos::os::open(journal, "ab");
+        ASSERT_NE(f, nullptr);
+        EXPECT_GE(std::fputs(part, f), 0);
+        EXPECT_EQ(std::fclose(f), 0);
+    }
+    EXPECT_EQ(test::read_file(journal), "one\ntwo\n");
+
+    ASSERT_TRUE(dos::replace_host_file(folder + "/daytona.jnl.old", "older"));
+    EXPECT_TRUE(dos::os::replace(journal, journal + ".old"));
+    EXPECT_EQ(test::read_file(journal + ".old"), "one\ntwo\n");
+    EXPECT_EQ(dos::os::list_directory(folder), (std::vector<std::string>{"daytona.jnl.old"}));
+
+    EXPECT_FALSE(dos::os::remove_directory(folder)) << "it holds a file";
+    EXPECT_TRUE(dos::os::remove_file(journal + ".old"));
+    EXPECT_FALSE(dos::os::remove_file(journal + ".old"));
+    EXPECT_TRUE(dos::os::remove_directory(folder));
+    EXPECT_FALSE(dos::os::exists(folder));
+}
+
+// The calendar is the machine's local time: read back through the C
+// library's own conversion it names this moment.
+TEST(OsFiles, CalendarNowIsTheLocalTime) {
+    const std::time_t before = std::time(nullptr);
+    const dos::os::CalendarTime now = dos::os::calendar_now();
+    const std::time_t after = std::time(nullptr);
+    std::tm local{};
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
+    local.tm_isdst = -1;
+    const std::time_t back = std::mktime(&local);
+    EXPECT_GE(back, before);
+    EXPECT_LE(back, after);
+    EXPECT_GE(now.year, 2020);
 }
 
 #ifdef _WIN32
