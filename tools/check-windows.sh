@@ -107,6 +107,7 @@ for txt in "$work/lin/demo/$track/tarvik"/*.txt; do
     wine "$exe/tarvik-lp.exe" import "$work/win/demo/$track/tarvik/$name.txt" -n "$records" -o "$work/win/out/$name-imported.lp"
 done
 same_tree "export as txt, csv and json, import of each export" "$work/lin/out" "$work/win/out"
+same_file "export to standard output gives the file of -o" "$work/win/out/race.txt" "$work/win/out/race-o.txt"
 
 # run_headless BUILD_SIDE GAME KEYS OUT: tarvik-headless in GAME/tarvik with
 # its shots and tone log in OUT; OUT/status holds its exit status.
@@ -219,8 +220,9 @@ window_shot "$work/win/window" "$editor_shot" "${editor_keys[@]}"
 echo "== a game under a folder of a non-ASCII name"
 folder="$work/win/Spiéle Трасса"
 mkdir -p "$folder"
-wine "$exe/tarvik-lp.exe" demo "$folder/game" >/dev/null
-same_tree "tarvik-lp demo in it" "$work/lin/demo" "$folder/game"
+# Named as Windows names it: a drive, '\' between the names.
+wine "$exe/tarvik-lp.exe" demo "$(winepath -w "$folder/game")" >/dev/null
+same_tree "tarvik-lp demo in it, by its Windows path" "$work/lin/demo" "$folder/game"
 run_headless win "$folder/game" "$root/docs/scripts/editor.keys" "$folder/run"
 same_file "tarvik-headless shoots in it" "$editor_shot" "$folder/run/shots/shot-001.png"
 window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
