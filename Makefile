@@ -90,6 +90,7 @@ windows-check: windows build
 	tools/check-windows.sh $(BUILD) $(WIN_BUILD)
 
 package: build
+	@tools/install-deps.sh package
 	cd $(BUILD) && cpack -G DEB
 	@ls -l $(BUILD)/tarvik_*.deb
 

@@ -3,11 +3,13 @@
 # Debian and Ubuntu: apt-get, through sudo when not root. Elsewhere it names
 # the packages to install and stops.
 #
-# usage: tools/install-deps.sh [windows] [wine]
+# usage: tools/install-deps.sh [windows] [wine] [package]
 #   windows  also the cross build for Windows: the posix-thread mingw-w64
 #            compilers, zlib built for them, dpkg-source (for the source
 #            package of SDL2)
 #   wine     also wine, to run the Windows programs, and unzip
+#   package  also what CPack's .deb needs to find the libraries' packages:
+#            file and dpkg-shlibdeps
 set -euo pipefail
 
 packages=(
@@ -21,7 +23,8 @@ for extra in "$@"; do
     windows) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
                         libz-mingw-w64-dev dpkg-dev) ;;
     wine) packages+=(wine wine64 unzip) ;;
-    *) echo "install-deps: unknown set $extra (windows, wine)" >&2; exit 2 ;;
+    package) packages+=(file dpkg-dev) ;;
+    *) echo "install-deps: unknown set $extra (windows, wine, package)" >&2; exit 2 ;;
   esac
 done
 
