@@ -1,5 +1,6 @@
 #include "display/graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/lap.h"
@@ -91,4 +92,14 @@ void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N) {
         points(m, t, x, base, ZOOM);
 
     setcolor(BLACK);
+}
+
+std::optional<int> graph_record_offset(int x, int y, int ZOOM) {
+    if (x < LEFT_X || x > RIGHT_X || y < TOP_Y || y > BOTTOM_Y || ZOOM < 1) return std::nullopt;
+    // Rounded to the nearest column, then kept to the columns drawn.
+    const int from_cursor = x - CURSOR_X;
+    int offset = (from_cursor + (from_cursor >= 0 ? ZOOM / 2 : -(ZOOM / 2))) / ZOOM;
+    offset = std::max(offset, -((CURSOR_X - LEFT_X) / ZOOM));
+    offset = std::min(offset, (RIGHT_X - CURSOR_X) / ZOOM);
+    return offset;
 }

@@ -45,6 +45,12 @@ void draw_file_panel(int slot, int type) {
     }
 }
 
+int file_panel_slot_at(int x, int y, int type) {
+    if (x < 15 || x > 130 || y < 60) return NO_SLOT;
+    const int slot = (y - 50) / 10;  // line k from y 50 + 10k, ten pixels apart
+    return slot <= files_of_game(type) ? slot : NO_SLOT;
+}
+
 void draw_increase_indicator(int increase) {
     static const Mark marks[] = {{88, 2, 'X'}, {96, 1, 'X'}, {104, 0, 'X'}, {112, -1, 'x'}, {120, -2, 'x'}};
     indicator(88, 400, marks, 5, increase);

@@ -5,6 +5,7 @@
 namespace {
 
 void play_steps(int base) {
+    dos::visual_bell();
     static constexpr int offsets[20] = {100, 200, 300, 400, 400, 300, 300, 300, 300, 300,
                                         300, 300, 300, 300, 300, 250, 200, 150, 100, 50};
     for (int offset : offsets) {

@@ -1,5 +1,6 @@
 #pragma once
-// The speaker signals: 20 steps of 5 ms each, then silence.
+// The speaker signals: 20 steps of 5 ms each, then silence. Each is seen
+// too, where the window's visual bell is on.
 
 // A key refused: steps from 600 Hz.
 void refusal_signal();

@@ -1,9 +1,12 @@
 #include "editor/command_loop.h"
 
+#include <cstdlib>
+
 #include "animation/animate.h"
 #include "data/lap.h"
 #include "data/lap_stats.h"
 #include "display/graph.h"
+#include "display/message_line.h"
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -54,10 +57,55 @@ void blank_for_exit_menu(Editor& ed) {
     draw_autostep_indicator(NOTHING_MARKED);
 }
 
+enum class ViewStep { moved, at_limit, not_a_view_key };
+
+// One step of Up, Down, + or - (key 0 and the scan code for Up and Down).
+ViewStep step_view(Editor& ed, int key, int scan) {
+    if (key == 0 && scan == SCAN_UP) {
+        if (ed.Y >= 15 * ed.ZOOM) return ViewStep::at_limit;
+        ++ed.Y;
+    } else if (key == 0 && scan == SCAN_DOWN) {
+        if (ed.Y <= -15 * ed.ZOOM) return ViewStep::at_limit;
+        --ed.Y;
+    } else if (key == '+') {
+        if (ed.ZOOM >= 8) return ViewStep::at_limit;
+        ++ed.ZOOM;
+    } else if (key == '-') {
+        if (ed.ZOOM <= 1) return ViewStep::at_limit;
+        --ed.ZOOM;
+        // Keep the pan within the limit of the new scale, so that Up and
+        // Down stay bounded.
+        const int limit = 15 * ed.ZOOM;
+        if (ed.Y > limit) ed.Y = limit;
+        if (ed.Y < -limit) ed.Y = -limit;
+    } else {
+        return ViewStep::not_a_view_key;
+    }
+    return ViewStep::moved;
+}
+
 // The edit that the repeat mode enters again.
 void repeat(Editor& ed) {
     if (ed.repeat.command == RepeatMode::typed_entry) typed_entry(ed, ed.repeat.field);
     else adjust_mode(ed, ed.repeat.field);
+}
+
+// For a command that draws over the last pass: the pass again without its
+// message, so that the message line shows only in the command loop's passes.
+void take_down_message(Editor& ed) {
+    if (ed.message.empty()) return;
+    ed.message.clear();
+    draw_pass(ed);
+}
+
+// The next notice becomes this pass's message, or none.
+void next_message(Editor& ed) {
+    if (ed.notices.empty()) {
+        ed.message.clear();
+        return;
+    }
+    ed.message = std::move(ed.notices.front());
+    ed.notices.pop_front();
 }
 
 // A key without a character, by its scan code.
@@ -74,17 +122,45 @@ void scan_command(Editor& ed, int scan) {
     case SCAN_LEFT: --ed.X; break;
     case SCAN_RIGHT: ++ed.X; break;
     case SCAN_END: show_lap_statistics(ed); break;
-    case SCAN_INS: copy_between_files(ed); break;
-    case SCAN_DEL: range_fill(ed); break;
+    case SCAN_INS:
+        take_down_message(ed);
+        copy_between_files(ed);
+        break;
+    case SCAN_DEL:
+        take_down_message(ed);
+        range_fill(ed);
+        break;
     default:
         if (const int slot = slot_of_function_key(scan, ed.type); slot != NO_SLOT) ed.slot = slot;
         else refusal_signal();
     }
 }
 
-// One key and its command; true when ESC asks to leave.
+// The mouse, beside the keys: a click on the graph puts the cursor on the
+// record under the pointer, a click on a line of the file panel picks that
+// file; the wheel pans as Up and Down do, with Ctrl zooms as + and - do.
+// A wheel turns many notches at once, so it stops at a limit unsignalled.
+void mouse_command(Editor& ed, const Input& in) {
+    if (in.kind == Input::CLICK) {
+        if (const auto offset = graph_record_offset(in.x, in.y, ed.ZOOM)) ed.X += *offset;
+        else if (const int slot = file_panel_slot_at(in.x, in.y, ed.type); slot != NO_SLOT) ed.slot = slot;
+        return;
+    }
+    const bool away = in.notches > 0;
+    const int key = in.kind == Input::CTRL_WHEEL ? (away ? '+' : '-') : 0;
+    const int scan = key ? 0 : (away ? SCAN_UP : SCAN_DOWN);
+    for (int n = std::abs(in.notches); n > 0 && step_view(ed, key, scan) == ViewStep::moved; --n) {
+    }
+}
+
+// One key or mouse action and its command; true when ESC asks to leave.
 bool key_command(Editor& ed) {
-    const int key = getch();
+    const Input in = read_input();
+    if (in.kind != Input::KEY) {
+        mouse_command(ed, in);
+        return false;
+    }
+    const int key = in.key;
     switch (key) {
     case 0: scan_command(ed, getch()); break;
     case KEY_TAB: ed.autostep = ed.autostep == 1 ? -1 : ed.autostep + 1; break;
@@ -107,30 +183,9 @@ bool key_command(Editor& ed) {
 }  // namespace
 
 bool pan_or_zoom(Editor& ed, int key, int scan) {
-    if (key == 0 && scan == SCAN_UP) {
-        if (ed.Y >= 15 * ed.ZOOM) limit_signal();
-        else ++ed.Y;
-    } else if (key == 0 && scan == SCAN_DOWN) {
-        if (ed.Y <= -15 * ed.ZOOM) limit_signal();
-        else --ed.Y;
-    } else if (key == '+') {
-        if (ed.ZOOM >= 8) limit_signal();
-        else ++ed.ZOOM;
-    } else if (key == '-') {
-        if (ed.ZOOM <= 1) {
-            limit_signal();
-        } else {
-            --ed.ZOOM;
-            // Keep the pan within the limit of the new scale, so that Up
-            // and Down stay bounded.
-            const int limit = 15 * ed.ZOOM;
-            if (ed.Y > limit) ed.Y = limit;
-            if (ed.Y < -limit) ed.Y = -limit;
-        }
-    } else {
-        return false;
-    }
-    return true;
+    const ViewStep step = step_view(ed, key, scan);
+    if (step == ViewStep::at_limit) limit_signal();
+    return step != ViewStep::not_a_view_key;
 }
 
 void show_current_values(Editor& ed) {
@@ -153,10 +208,12 @@ void draw_pass(Editor& ed) {
     draw_increase_indicator(ed.increase);
     draw_animate_indicator(ANIMATION_STOPPED);
     show_current_values(ed);
+    if (!ed.message.empty()) draw_message_line(ed.message.c_str());
 }
 
 void command_loop(Editor& ed) {
     for (;;) {
+        next_message(ed);
         draw_pass(ed);
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);

@@ -7,7 +7,8 @@
 // Runs until ESC: then the editor is blanked for the exit menu and it returns.
 void command_loop(Editor& ed);
 
-// The redraw of one pass: graph, value fields, file panel, indicators.
+// The redraw of one pass: graph, value fields, file panel, indicators, and
+// the message line when the pass has a message.
 void draw_pass(Editor& ed);
 // Clears the three value fields and shows record X of the current table on
 // their cur. lines.

@@ -1,6 +1,9 @@
 #pragma once
 // The editor's state, owned by the command loop and changed by its commands.
 
+#include <deque>
+#include <string>
+
 #include "data/mtrx.h"
 
 // With AutoStep on, an edit that ends with ENTER is entered again at once on
@@ -27,5 +30,12 @@ struct Editor {
     RepeatMode repeat = {};
     char T[16] = {};       // text buffer shared by the value display and the entries
 
+    // News for the message line, shown one a pass: what this pass shows
+    // (empty for none) and what waits for the passes after it.
+    std::string message = {};
+    std::deque<std::string> notices = {};
+
     MTRX& current_table() { return *m[slot]; }
+    // Queues a notice for the message line of a coming pass.
+    void notify(std::string text) { notices.push_back(std::move(text)); }
 };

@@ -1,14 +1,64 @@
 #include "platform/clock.h"
 
-#include <chrono>
+#ifdef _WIN32
+#include <windows.h>
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002  // Windows 10 1803; older headers lack it
+#endif
+#else
+#include <cerrno>
+#endif
+
 #include <ctime>
 
 namespace dos {
 
+#ifdef _WIN32
+
 std::uint64_t steady_us() {
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<std::uint64_t>(now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency);
 }
+
+// A waitable timer of high resolution where Windows has one (10, 1803 on);
+// the plain one elsewhere, at the system's timer resolution.
+void sleep_until_us(std::uint64_t deadline) {
+    static const HANDLE timer = [] {
+        HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    }();
+    const std::uint64_t now = steady_us();
+    if (now >= deadline) return;
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>((deadline - now) * 10);  // relative, in 100 ns
+    if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer, INFINITE);
+    else Sleep(static_cast<DWORD>((deadline - now + 999) / 1000));
+}
+
+#else
+
+std::uint64_t steady_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
+void sleep_until_us(std::uint64_t deadline) {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(deadline / 1000000u);
+    t.tv_nsec = static_cast<long>(deadline % 1000000u) * 1000;
+    // A signal's interruption resumes the same absolute sleep.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+#endif
 
 os::CalendarTime os::calendar_now() {
     const std::time_t now = std::time(nullptr);

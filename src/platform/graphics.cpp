@@ -25,19 +25,8 @@ constexpr unsigned CENTER_PATTERN = 0xFC78;
 constexpr unsigned DASHED_PATTERN = 0xF8F8;
 constexpr int USERBIT_LINE = 4;
 
-struct State {
-    int colour = WHITE;
-    int fill_colour = WHITE;  // bars and flood fills are solid whatever the pattern
-    unsigned line_pattern = 0xFFFF;
-    int text_size = 1;
-    int h_just = LEFT_TEXT;
-    int v_just = TOP_TEXT;
-    int cx = 0;
-    int cy = 0;
-};
-
 Framebuffer fb;
-State st;
+DrawingState st;
 bool graphics_open = false;
 int result = grOk;
 std::string error_text;
@@ -123,7 +112,7 @@ void initgraph(int*, int*, const char*) {
     const std::uint64_t generation = fb.generation;
     fb = Framebuffer{};
     fb.generation = generation + 1;  // a new start is always presented
-    st = State{};
+    st = DrawingState{};
     error_text.clear();
     if (host().start_graphics(error_text)) {
         result = grOk;
@@ -162,6 +151,8 @@ void cleardevice() {
 
 void setcolor(int colour) { st.colour = colour & 15; }
 int getcolor() { return st.colour; }
+DrawingState drawing_state() { return st; }
+void set_drawing_state(const DrawingState& state) { st = state; }
 
 void setfillstyle(int, int colour) { st.fill_colour = colour & 15; }
 
@@ -301,7 +292,7 @@ void present() {
 
 void reset_graphics() {
     fb = Framebuffer{};
-    st = State{};
+    st = DrawingState{};
     graphics_open = false;
     result = grOk;
     error_text.clear();

@@ -29,6 +29,22 @@ constexpr int RIGHT_TEXT = 2;
 constexpr int BOTTOM_TEXT = 0;
 constexpr int TOP_TEXT = 2;
 
+// The settings that the drawing calls use: colours, line pattern, text size
+// and justification, the current position.
+struct DrawingState {
+    int colour = WHITE;
+    int fill_colour = WHITE;  // bars and flood fills are solid whatever the pattern
+    unsigned line_pattern = 0xFFFF;
+    int text_size = 1;
+    int h_just = LEFT_TEXT;
+    int v_just = TOP_TEXT;
+    int cx = 0;
+    int cy = 0;
+};
+// For a drawing that leaves the settings as it found them.
+DrawingState drawing_state();
+void set_drawing_state(const DrawingState& state);
+
 void initgraph(int* driver, int* mode, const char* path);
 int graphresult();
 const char* grapherrormsg(int code);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/framebuffer.h"
+#include "platform/input.h"
 
 namespace dos {
 
@@ -23,9 +24,12 @@ public:
     virtual void present(const Framebuffer& screen) = 0;
 
     // The next key byte, blocking. Keys without a character arrive as two
-    // bytes, 0 and the scan code.
+    // bytes, 0 and the scan code. Mouse actions before the key are dropped:
+    // only the editor's command loop takes them, through read_input.
     virtual int read_key() = 0;
     virtual bool key_waiting() = 0;
+    // The next key byte or mouse action, blocking.
+    virtual Input read_input() = 0;
 
     // Milliseconds since the host started, and a pause that keeps the host
     // responsive (window events) while it waits.
@@ -34,6 +38,9 @@ public:
 
     // The speaker: a square wave at hz, or silence for 0.
     virtual void tone(int hz) = 0;
+    // A signal begins: a window may flash for it too, where its bell is
+    // on. The framebuffer never shows it.
+    virtual void visual_bell() = 0;
 
     // The text console before graphics starts and after it ends.
     virtual void console_write(std::string_view text) = 0;

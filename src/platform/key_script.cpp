@@ -13,6 +13,8 @@ namespace {
 // A repeated token could otherwise ask for an unbounded list.
 constexpr long MAX_REPEAT = 100000;
 constexpr long MAX_WAIT_MS = 24L * 3600 * 1000;
+// More than a wheel turns in one go, and more than any limit is away.
+constexpr long MAX_NOTCHES = 1000;
 
 struct Named {
     const char* name;
@@ -55,6 +57,54 @@ bool number(std::string_view s, long& value) {
         if (c < '0' || c > '9') return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool signed_number(std::string_view s, long& value) {
+    if (s.size() < 2 || s[0] != '-') return number(s, value);
+    if (!number(s.substr(1), value)) return false;
+    value = -value;
+    return true;
+}
+
+// The tokens that take numbers, what the numbers must be, and the message
+// when they are not.
+struct WithNumbers {
+    const char* name;
+    int numbers;
+    const char* wanted;
+    bool (*fits)(int index, long value);
+};
+
+constexpr std::array<WithNumbers, 5> WITH_NUMBERS = {{
+    {"BYTE", 1, "needs a byte from 0 to 255", [](int, long v) { return v >= 0 && v <= 255; }},
+    {"WAIT", 1, "needs milliseconds", [](int, long v) { return v >= 0 && v <= MAX_WAIT_MS; }},
+    {"CLICK", 2, "needs a point of the picture, x from 0 to 639 and y from 0 to 479",
+     [](int i, long v) { return v >= 0 && v < (i == 0 ? 640 : 480); }},
+    {"WHEEL", 1, "needs notches from 1 to 1000 or -1 to -1000",
+     [](int, long v) { return v != 0 && v >= -MAX_NOTCHES && v <= MAX_NOTCHES; }},
+    {"CTRL-WHEEL", 1, "needs notches from 1 to 1000 or -1 to -1000",
+     [](int, long v) { return v != 0 && v >= -MAX_NOTCHES && v <= MAX_NOTCHES; }},
+}};
+
+const WithNumbers* with_numbers(const std::string& upper_name) {
+    for (const WithNumbers& w : WITH_NUMBERS)
+        if (upper_name == w.name) return &w;
+    return nullptr;
+}
+
+ScriptEvent event_with(const std::string& name, const long* n) {
+    if (name == "BYTE") return {ScriptEvent::KEY, static_cast<int>(n[0])};
+    if (name == "WAIT") return {ScriptEvent::WAIT, static_cast<int>(n[0])};
+    Input mouse;
+    if (name == "CLICK") {
+        mouse.kind = Input::CLICK;
+        mouse.x = static_cast<int>(n[0]);
+        mouse.y = static_cast<int>(n[1]);
+    } else {
+        mouse.kind = name == "WHEEL" ? Input::WHEEL : Input::CTRL_WHEEL;
+        mouse.notches = static_cast<int>(n[0]);
+    }
+    return {ScriptEvent::MOUSE, 0, mouse};
 }
 
 // The keys of a name without repetition; false when it is not one.
@@ -197,28 +247,32 @@ private:
             const std::string u = upper(base);
             if (u == "SHOT") {
                 once.push_back({ScriptEvent::SHOT, 0});
-            } else if (u == "WAIT" || u == "BYTE") {
-                std::string_view arg;
-                int arg_line = 0;
-                if (!next(arg, arg_line)) {
-                    if (error_.empty()) fail(token, line, "missing its number");
-                    return false;
+            } else if (const WithNumbers* w = with_numbers(u)) {
+                // A count on the last number repeats the whole token.
+                long n[2] = {0, 0};
+                std::string written(token);
+                for (int k = 0; k < w->numbers; ++k) {
+                    std::string_view arg;
+                    int arg_line = 0;
+                    if (!next(arg, arg_line)) {
+                        if (error_.empty()) fail(written, line, "missing its number");
+                        return false;
+                    }
+                    written += " " + std::string(arg);
+                    std::string_view arg_base = arg;
+                    long arg_count = 1;
+                    if (k == w->numbers - 1) split_repeat(arg, arg_base, arg_count, bad);
+                    if (bad || !signed_number(arg_base, n[k]) || !w->fits(k, n[k])) {
+                        fail(written, arg_line, w->wanted);
+                        return false;
+                    }
+                    count *= arg_count;
+                    if (count > MAX_REPEAT) {
+                        fail(arg, arg_line, "repeated too often");
+                        return false;
+                    }
                 }
-                std::string_view arg_base;
-                long arg_count = 1;
-                split_repeat(arg, arg_base, arg_count, bad);
-                long n = 0;
-                if (bad || !number(arg_base, n) || (u == "BYTE" && n > 255) || (u == "WAIT" && n > MAX_WAIT_MS)) {
-                    fail(std::string(token) + " " + std::string(arg), arg_line,
-                         u == "BYTE" ? "needs a byte from 0 to 255" : "needs milliseconds");
-                    return false;
-                }
-                count *= arg_count;
-                if (count > MAX_REPEAT) {
-                    fail(arg, arg_line, "repeated too often");
-                    return false;
-                }
-                once.push_back({u == "WAIT" ? ScriptEvent::WAIT : ScriptEvent::KEY, static_cast<int>(n)});
+                once.push_back(event_with(u, n));
             } else {
                 std::vector<int> keys;
                 if (!named_keys(base, keys)) {

@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace dos {
 
 struct ScriptEvent {
-    enum Kind { KEY, WAIT, SHOT } kind;
-    int value;  // the byte for KEY, milliseconds for WAIT
+    enum Kind { KEY, WAIT, SHOT, MOUSE } kind;
+    int value = 0;  // the byte for KEY, milliseconds for WAIT
+    Input mouse{};  // MOUSE: a click or a turn of the wheel
 };
 
 // The events of a script, or nullopt with `error` naming the bad token and its line.

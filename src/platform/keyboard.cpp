@@ -17,6 +17,11 @@ int getch() {
     return host().read_key();
 }
 
+Input read_input() {
+    present();
+    return host().read_input();
+}
+
 void reset_keyboard_pace() {
     kbhit_called = false;
     last_kbhit_ms = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The DOS console keyboard: bytes as getch gives them.
 
+#include "platform/input.h"
+
 namespace dos {
 
 // Characters
@@ -28,8 +30,11 @@ constexpr int SCAN_INS = 82;
 constexpr int SCAN_DEL = 83;
 
 // Waits for a key and returns its byte; a key without a character gives 0
-// and then its scan code on the next call.
+// and then its scan code on the next call. Mouse actions before it are
+// dropped.
 int getch();
+// Waits for a key byte or a mouse action, as getch waits for a key.
+Input read_input();
 // True when a key waits. Returns no sooner than 10 ms after its previous
 // return, so loops that only poll it run at a pace a person can follow.
 bool kbhit();

@@ -40,7 +40,7 @@ void ScriptHost::wait_ms(std::uint32_t ms) {
     clock_ms_ += ms;
 }
 
-bool ScriptHost::reach_key(bool may_wait) {
+bool ScriptHost::reach_input(bool may_wait) {
     for (;;) {
         if (waiting_) {
             const std::uint64_t now = now_ms();
@@ -55,6 +55,7 @@ bool ScriptHost::reach_key(bool may_wait) {
         const ScriptEvent& e = events_[next_];
         switch (e.kind) {
             case ScriptEvent::KEY:
+            case ScriptEvent::MOUSE:
                 return true;
             case ScriptEvent::SHOT:
                 ++next_;
@@ -70,14 +71,29 @@ bool ScriptHost::reach_key(bool may_wait) {
 }
 
 int ScriptHost::read_key() {
-    if (!reach_key(true)) end_of_keys();
-    return events_[next_++].value;
+    for (;;) {
+        if (!reach_input(true)) end_of_keys();
+        const ScriptEvent& e = events_[next_++];
+        if (e.kind == ScriptEvent::KEY) return e.value;
+    }
 }
 
 bool ScriptHost::key_waiting() {
-    if (reach_key(false)) return true;
-    if (waiting_) return false;
-    end_of_keys();
+    for (;;) {
+        if (!reach_input(false)) {
+            if (waiting_) return false;
+            end_of_keys();
+        }
+        if (events_[next_].kind == ScriptEvent::KEY) return true;
+        ++next_;  // a mouse action, which only the command loop takes
+    }
+}
+
+Input ScriptHost::read_input() {
+    if (!reach_input(true)) end_of_keys();
+    const ScriptEvent& e = events_[next_++];
+    if (e.kind == ScriptEvent::MOUSE) return e.mouse;
+    return Input{Input::KEY, e.value};
 }
 
 void ScriptHost::end_of_keys() {
@@ -119,6 +135,8 @@ void ScriptHost::stop_graphics(const Framebuffer& last) { last_ = last; }
 void ScriptHost::present(const Framebuffer& screen) { last_ = screen; }
 
 void ScriptHost::tone(int hz) { tones_.push_back({now_ms(), hz}); }
+
+void ScriptHost::visual_bell() { bells_.push_back(now_ms()); }
 
 void ScriptHost::console_write(std::string_view text) {
     console_ += text;

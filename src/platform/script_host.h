@@ -44,21 +44,26 @@ public:
     const std::string& write_error() const { return write_error_; }
     // The tone log as tarvik-headless writes it: "MS HZ" lines.
     std::string tone_log() const;
+    // The clock at each visual bell, in milliseconds.
+    const std::vector<std::uint64_t>& bells() const { return bells_; }
 
     bool start_graphics(std::string& error) override;
     void stop_graphics(const Framebuffer& last) override;
     void present(const Framebuffer& screen) override;
     int read_key() override;
     bool key_waiting() override;
+    Input read_input() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
     void tone(int hz) override;
+    void visual_bell() override;
     void console_write(std::string_view text) override;
     void console_clear() override;
 
 private:
-    // Runs the SHOT and WAIT events up to the next key; false when none is left.
-    bool reach_key(bool may_wait);
+    // Runs the SHOT and WAIT events up to the next key or mouse action;
+    // false when none is left (or, without may_wait, none is due yet).
+    bool reach_input(bool may_wait);
     void take_shot();
     [[noreturn]] void end_of_keys();
 
@@ -75,6 +80,7 @@ private:
     std::vector<Framebuffer> shots_;
     std::string console_;
     std::vector<Tone> tones_;
+    std::vector<std::uint64_t> bells_;
     bool keys_ended_ = false;
     std::string write_error_;
 };

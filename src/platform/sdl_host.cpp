@@ -3,16 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <deque>
-#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/os_files.h"
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
+#include "platform/sdl_mouse.h"
+#include "platform/sdl_picture.h"
 #include "platform/sdl_speaker.h"
 
 namespace dos {
@@ -21,6 +24,7 @@ namespace {
 
 constexpr int W = Framebuffer::WIDTH;
 constexpr int H = Framebuffer::HEIGHT;
+constexpr const char* TITLE = "Tarvik";
 
 // The next free screenshot name: one past the highest number already there,
 // so an earlier picture is never overwritten.
@@ -37,33 +41,59 @@ std::string next_screenshot(const std::string& dir) {
     return dir + os::separator() + name;
 }
 
+// A key as a latency measurement keeps it: the host clock of its event, and
+// its code (the byte, or 256 and the scan code for a key without a character).
+struct KeyEvent {
+    std::uint64_t us = 0;  // 0: none, or not the first byte of its key
+    int code = 0;
+};
+
+// An input in the keyboard buffer.
+struct Queued {
+    Input input;
+    KeyEvent event;
+};
+
+// Each key event against the window update that first showed the program's
+// answer to it.
+struct KeyLatency {
+    KeyEvent event;
+    std::uint64_t shown_us;
+};
+
 }  // namespace
 
 struct SdlHost::Impl {
-    std::string screenshot_dir;
+    SdlHostOptions options;
     std::string console_text;
     std::string problems;
     std::uint64_t start_us = steady_us();
 
     bool video = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-
-    Framebuffer frame{};   // the screen last presented
-    bool unshown = false;  // frame is not yet in the texture
+    sdl::WindowPicture picture;
+    Framebuffer frame{};  // the screen last presented
 
     sdl::KeyMapper keys;
-    std::deque<unsigned char> queue;  // the keyboard buffer
+    sdl::MouseMapper mouse;
+    std::deque<Queued> queue;  // the keyboard buffer, mouse actions in their place
     sdl::SdlSpeaker speaker;
+    bool silent_told = false;
+
+    bool bell = false;
+    std::uint64_t bell_until = 0;   // the visual bell shows until then
+    std::uint64_t title_until = 0;  // the title tells of a screenshot until then
+    std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
+    int refused_w = 0, refused_h = 0;  // a size below the minimum that was corrected once
+
+    bool measuring = false;
+    std::vector<KeyEvent> awaiting;  // keys read, not yet answered on the window
+    std::vector<KeyLatency> key_latency;
 
     void close() {
+        write_latency_log();
         speaker.close();
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        texture = nullptr;
-        renderer = nullptr;
         window = nullptr;
         if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         video = false;
@@ -71,9 +101,8 @@ struct SdlHost::Impl {
 
     bool open(std::string& error) {
         // Ctrl+C and kill keep their usual meaning for a program started
-        // from a terminal; the pixels stay sharp when scaled.
+        // from a terminal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
@@ -89,13 +118,16 @@ struct SdlHost::Impl {
             error = "No available video device";
             return false;
         }
+        // On X11 the shared-memory window surface takes just the changed
+        // rectangles; SDL's GPU path would upload the whole window for each.
+        if (driver && SDL_strcasecmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
         SDL_Rect usable{0, 0, W, H};
         const bool bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
         int scale = bounds ? std::max(1, std::min(usable.w / W, usable.h / H)) : 1;
-        window = SDL_CreateWindow("Tarvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
         if (!window) return fail(error);
+        SDL_SetWindowMinimumSize(window, W, H);
         // The frame a window manager adds must fit too.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (bounds && scale > 1 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
@@ -104,16 +136,19 @@ struct SdlHost::Impl {
             SDL_SetWindowSize(window, W * scale, H * scale);
             SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) return fail(error);
-        if (!make_texture()) return fail(error);
+        if (!SDL_GetWindowSurface(window)) return fail(error);
         SDL_StartTextInput();
 
-        speaker.open();  // no audio device: the program runs silent
+        const bool sound = speaker.open();
+        if (!sound && !silent_told) {
+            std::fputs("tarvik: no audio device; running silent\n", stderr);
+            silent_told = true;
+        }
+        bell = options.bell == SdlHostOptions::Bell::on || (options.bell == SdlHostOptions::Bell::automatic && !sound);
+        if (measuring) speaker.measure();
         frame = Framebuffer{};
-        unshown = true;
-        show();
+        picture.invalidate();
+        refresh();
         return true;
     }
 
@@ -123,81 +158,108 @@ struct SdlHost::Impl {
         return false;
     }
 
-    bool make_texture() {
-        if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, W, H);
-        unshown = true;
-        return texture != nullptr;
-    }
-
-    void upload() {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-        for (int y = 0; y < H; ++y) {
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-            const std::uint8_t* in = frame.pixels.data() + static_cast<std::size_t>(y) * W;
-            for (int x = 0; x < W; ++x) out[x] = 0xFF000000u | VGA_PALETTE[in[x] & 15];
+    // Brings the window up to date: the latest frame, the bell, the title.
+    void refresh() {
+        const std::uint64_t now = steady_us();
+        if (title_until && now >= title_until) {
+            title_until = 0;
+            if (window) set_title(TITLE);
         }
-        SDL_UnlockTexture(texture);
-        unshown = false;
+        if (!window) return;
+        if (picture.update(window, frame, now < bell_until) && measuring) {
+            const std::uint64_t shown = steady_us();
+            for (const KeyEvent& event : awaiting) key_latency.push_back({event, shown});
+            awaiting.clear();
+        }
     }
 
-    void render() {
-        if (!renderer || !texture) return;
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
-        const Rect box = letterbox(w, h);
-        const SDL_Rect dst{box.x, box.y, box.w, box.h};
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
-        SDL_RenderPresent(renderer);
-    }
-
-    // Puts a newly presented frame on the window.
-    void show() {
-        if (!unshown || !texture) return;
-        upload();
-        render();
+    // The earliest moment the window changes by itself (the bell goes off,
+    // the title comes back), or `until` if that is sooner.
+    std::uint64_t next_change(std::uint64_t until) const {
+        const std::uint64_t now = steady_us();
+        if (bell_until > now) until = std::min(until, bell_until);
+        if (title_until > now) until = std::min(until, title_until);
+        return until;
     }
 
     void screenshot() {
-        const std::string path = next_screenshot(screenshot_dir);
-        if (write_png(path, frame)) {
-            std::fprintf(stderr, "tarvik: screenshot saved as %s\n", path.c_str());
-        } else {
-            const std::string line = "tarvik: cannot write " + path + "\n";
-            std::fputs(line.c_str(), stderr);
-            problems += line;
-        }
+        const std::string path = next_screenshot(options.screenshot_dir);
+        const bool saved = write_png(path, frame);
+        std::fprintf(stderr, saved ? "tarvik: screenshot saved as %s\n" : "tarvik: cannot write %s\n", path.c_str());
+        if (!saved) problems += "tarvik: cannot write " + path + "\n";
+        // Full screen hides the terminal: the title says it too.
+        const std::string name = path.substr(os::name_start(path));
+        const std::string title = std::string(TITLE) + (saved ? " \u2014 saved " : " \u2014 cannot save ") + name;
+        set_title(title);
+        title_until = steady_us() + std::uint64_t{TITLE_MS} * 1000;
+    }
+
+    // SDL's X11 titles go through the C library's character set, which is
+    // ASCII in the "C" locale the program keeps: a title beyond ASCII is set
+    // in a UTF-8 one, and the locale put back.
+    void set_title(const std::string& title) {
+        const char* was = std::setlocale(LC_CTYPE, nullptr);
+        const std::string before = was ? was : "C";
+        const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+        SDL_SetWindowTitle(window, title.c_str());
+        if (utf8) std::setlocale(LC_CTYPE, before.c_str());
     }
 
     void toggle_fullscreen() {
-        if (!window) return;
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        render();
+        picture.invalidate();
+    }
+
+    // A window made smaller than the picture by other means than its frame
+    // (which keeps to the minimum) is set back once; a window manager that
+    // insists on the size keeps it.
+    void keep_minimum(int w, int h) {
+        if ((w >= W && h >= H) || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+        if (w == refused_w && h == refused_h) return;
+        refused_w = w;
+        refused_h = h;
+        SDL_SetWindowSize(window, std::max(w, W), std::max(h, H));
+    }
+
+    sdl::WindowGeometry geometry() const {
+        sdl::WindowGeometry g;
+        SDL_GetWindowSize(window, &g.w, &g.h);
+        // The surface's size is the window's in pixels, on every SDL 2.
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+            g.pixel_w = surface->w;
+            g.pixel_h = surface->h;
+        }
+        g.box = letterbox(g.pixel_w, g.pixel_h);
+        return g;
+    }
+
+    // The host clock of an event, from SDL's millisecond stamp of it.
+    std::uint64_t event_us(const SDL_Event& e) const {
+        const std::uint64_t now = steady_us();
+        const std::uint64_t ago = std::uint64_t{static_cast<Uint32>(SDL_GetTicks() - e.common.timestamp)} * 1000;
+        return now > ago ? now - ago : now;
     }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        keep_minimum(e.window.data1, e.window.data2);
+                        picture.invalidate();
+                        break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: render(); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED: picture.invalidate(); break;
                     default: break;
                 }
                 return;
-            case SDL_RENDER_DEVICE_RESET:
-                if (make_texture()) show();
-                return;
-            case SDL_RENDER_TARGETS_RESET:
-                unshown = true;
-                show();
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEWHEEL:
+                if (const auto input = mouse.feed(e, geometry(), (SDL_GetModState() & KMOD_CTRL) != 0))
+                    queue.push_back({*input, {}});
                 return;
             default: break;
         }
@@ -207,7 +269,13 @@ struct SdlHost::Impl {
             case sdl::HostAction::screenshot: screenshot(); break;
             case sdl::HostAction::none: break;
         }
-        for (char c : bytes) queue.push_back(static_cast<unsigned char>(c));
+        KeyEvent event;
+        if (measuring && !bytes.empty()) {
+            event.us = event_us(e);
+            event.code = bytes.size() == 2 && bytes[0] == 0 ? 256 + static_cast<unsigned char>(bytes[1]) : static_cast<unsigned char>(bytes[0]);
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            queue.push_back({Input{Input::KEY, static_cast<unsigned char>(bytes[i])}, i == 0 ? event : KeyEvent{}});
     }
 
     // Everything that has arrived, into the keyboard buffer.
@@ -217,15 +285,60 @@ struct SdlHost::Impl {
         while (SDL_PollEvent(&e)) handle(e);
     }
 
-    // Waits for one event at most timeout_ms, handling it.
-    void wait_event(int timeout_ms) {
+    // Sleeps on the event queue until an event comes or `until` passes,
+    // whichever is first; then handles what came and brings the window up
+    // to date.
+    void wait_event(std::uint64_t until) {
+        const std::uint64_t now = steady_us();
+        // Rounded up: a wait of 0 would only poll, and the caller would spin.
+        const int ms = until > now ? static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 1000)) : 0;
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout_ms)) handle(e);
+        if (SDL_WaitEventTimeout(&e, ms)) {
+            handle(e);
+            pump();
+        }
+        refresh();
+    }
+
+    // The next input of the buffer, waiting for one.
+    Input next_input() {
+        pump();
+        refresh();
+        for (;;) {
+            if (!queue.empty()) {
+                const Queued q = queue.front();
+                queue.pop_front();
+                if (q.event.us) awaiting.push_back(q.event);
+                return q.input;
+            }
+            // Without a window no key can come: give the key that cancels.
+            if (!window) return Input{Input::KEY, KEY_ESC};
+            wait_event(next_change(steady_us() + 1'000'000));
+        }
+    }
+
+    void write_latency_log() {
+        if (!measuring || options.latency_log.empty()) return;
+        // Microseconds since the host started; see tools/latency.py.
+        std::string log;
+        const auto since_start = [&](std::uint64_t us) { return std::to_string(us - start_us); };
+        for (const KeyLatency& k : key_latency)
+            log += "key " + since_start(k.event.us) + ' ' + since_start(k.shown_us) + ' ' + std::to_string(k.event.code) + '\n';
+        for (const auto& t : speaker.measured())
+            log += "tone " + since_start(t.call_us) + ' ' + std::to_string(t.hz) + ' ' +
+                   (t.rendered_us ? since_start(*t.rendered_us) : std::string("-")) + '\n';
+        if (!replace_host_file(options.latency_log, log)) {
+            const std::string line = "tarvik: cannot write " + options.latency_log + "\n";
+            std::fputs(line.c_str(), stderr);
+            problems += line;
+        }
+        measuring = false;  // written once, when graphics closes
     }
 };
 
-SdlHost::SdlHost(std::string screenshot_dir) : impl_(std::make_unique<Impl>()) {
-    impl_->screenshot_dir = std::move(screenshot_dir);
+SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->measuring = !impl_->options.latency_log.empty();
 }
 
 SdlHost::~SdlHost() {
@@ -235,20 +348,7 @@ SdlHost::~SdlHost() {
 
 sdl::SdlSpeaker& SdlHost::speaker() { return impl_->speaker; }
 
-SdlHost::Rect SdlHost::letterbox(int w, int h) {
-    int dw, dh;
-    if (const int scale = std::min(w / W, h / H); scale >= 1) {
-        dw = W * scale;
-        dh = H * scale;
-    } else if (static_cast<long>(w) * H <= static_cast<long>(h) * W) {
-        dw = w;
-        dh = std::max(1, w * H / W);
-    } else {
-        dh = h;
-        dw = std::max(1, h * W / H);
-    }
-    return Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
-}
+bool SdlHost::bell_on() const { return impl_->bell; }
 
 bool SdlHost::start_graphics(std::string& error) {
     error.clear();
@@ -264,55 +364,54 @@ void SdlHost::stop_graphics(const Framebuffer& last) {
 void SdlHost::present(const Framebuffer& screen) {
     // Shown by the wait that follows, so its cost is part of the wait.
     impl_->frame = screen;
-    impl_->unshown = true;
 }
 
 int SdlHost::read_key() {
-    Impl& s = *impl_;
-    s.show();
     for (;;) {
-        s.pump();
-        if (!s.queue.empty()) {
-            const int key = s.queue.front();
-            s.queue.pop_front();
-            return key;
-        }
-        // Without a window no key can come: give the key that cancels.
-        if (!s.window) return KEY_ESC;
-        s.wait_event(100);
+        const Input input = impl_->next_input();
+        if (input.kind == Input::KEY) return input.key;
     }
 }
 
+Input SdlHost::read_input() { return impl_->next_input(); }
+
 bool SdlHost::key_waiting() {
-    impl_->show();
-    impl_->pump();
-    return !impl_->queue.empty();
+    Impl& s = *impl_;
+    s.pump();
+    s.refresh();
+    // Mouse actions mean nothing where the program only tests for a key.
+    while (!s.queue.empty() && s.queue.front().input.kind != Input::KEY) s.queue.pop_front();
+    return !s.queue.empty();
 }
 
 std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
 
 void SdlHost::wait_ms(std::uint32_t ms) {
     Impl& s = *impl_;
-    const std::uint64_t deadline = steady_us() + std::uint64_t{ms} * 1000;
-    s.show();
-    for (;;) {
-        s.pump();
-        const std::uint64_t now = steady_us();
-        if (now >= deadline) return;
-        const std::uint64_t left = deadline - now;
-        // Sleep on the event queue while far off, then in short sleeps, and
-        // yield through the last fraction of a millisecond, which a sleep
-        // would overshoot: a run of short pauses keeps its length.
-        if (s.window && left > 2000)
-            s.wait_event(static_cast<int>(left / 1000 - 1));
-        else if (left > 300)
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::uint64_t>(left - 200, 500)));
-        else
-            std::this_thread::yield();
+    const std::uint64_t start = steady_us();
+    // A pause that follows the last one at once starts short by how late
+    // that one woke, so that a run of pauses (the lap animation paces each
+    // frame with a few) lasts their sum.
+    const std::uint64_t length = std::uint64_t{ms} * 1000;
+    const std::uint64_t owed = start - s.last_wake <= 2000 ? std::min(s.late_us, length) : 0;
+    const std::uint64_t deadline = start + length - owed;
+    s.pump();
+    s.refresh();
+    for (std::uint64_t now = steady_us(); now < deadline; now = steady_us()) {
+        // Window events are handled while the end is more than 2 ms off;
+        // the rest is one sleep to the deadline itself.
+        if (s.window && deadline - now > 2000) s.wait_event(s.next_change(deadline - 2000));
+        else sleep_until_us(deadline);
     }
+    s.last_wake = steady_us();
+    s.late_us = std::min<std::uint64_t>(s.last_wake - deadline, 2000);
 }
 
 void SdlHost::tone(int hz) { impl_->speaker.tone(hz); }
+
+void SdlHost::visual_bell() {
+    if (impl_->bell) impl_->bell_until = steady_us() + std::uint64_t{BELL_MS} * 1000;
+}
 
 void SdlHost::console_write(std::string_view text) {
     impl_->console_text += text;

@@ -1,10 +1,13 @@
 #include "platform/sdl_speaker.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "platform/quiet_stderr.h"
 
 namespace dos::sdl {
 
-void SquareWave::change(std::uint64_t at, int hz) {
+std::uint64_t SquareWave::change(std::uint64_t at, int hz) {
     at = std::max({at, last_at_, position_});
     last_at_ = at;
     // A stalled device must not let the queue grow without end: the oldest
@@ -14,6 +17,7 @@ void SquareWave::change(std::uint64_t at, int hz) {
         pending_.pop_front();
     }
     pending_.push_back({at, std::max(hz, 0)});
+    return at;
 }
 
 void SquareWave::render(std::int16_t* out, std::size_t count) {
@@ -54,29 +58,39 @@ std::uint64_t ToneClock::sample_at(std::uint64_t host_us) {
 
 bool SdlSpeaker::open() {
     if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    subsystem_ = true;
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &SdlSpeaker::callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (!device_) {
-        close();
-        return false;
+    {
+        const QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        subsystem_ = true;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (!driver || SDL_strcasecmp(driver, "dummy") == 0) {
+            close();
+            return false;
+        }
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = BLOCK;
+        want.callback = &SdlSpeaker::callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (!device_) {
+            close();
+            return false;
+        }
+        rate_ = have.freq;
+        block_ = have.samples ? have.samples : BLOCK;
     }
-    rate_ = have.freq;
-    const std::uint64_t block = have.samples ? have.samples : 512;
+    const auto block = static_cast<std::uint64_t>(block_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         wave_ = SquareWave(rate_, AMPLITUDE);
         // A block and a half ahead: the next block is always still to come.
-        // Up to two blocks or 40 ms more is tolerated before starting afresh.
-        clock_ = ToneClock(rate_, block + block / 2, std::max<std::uint64_t>(2 * block, static_cast<std::uint64_t>(rate_) / 25));
+        // Up to two blocks or 10 ms more is tolerated before starting
+        // afresh, which keeps a tone within 25 ms of its call.
+        clock_ = ToneClock(rate_, block + block / 2, std::max<std::uint64_t>(2 * block, static_cast<std::uint64_t>(rate_) / 100));
         clock_.observe(steady_us(), 0, 0);
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -97,7 +111,29 @@ void SdlSpeaker::close() {
 void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
     if (!device_) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    wave_.change(clock_.sample_at(host_us), hz);
+    const std::uint64_t sample = wave_.change(clock_.sample_at(host_us), hz);
+    if (measuring_) changes_.push_back({steady_us(), hz, sample});
+}
+
+void SdlSpeaker::measure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    measuring_ = true;
+    // An hour of blocks of 240 samples at 48 kHz; the rest go unmeasured.
+    blocks_.reserve(720000);
+}
+
+std::vector<SdlSpeaker::Measured> SdlSpeaker::measured() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Measured> out;
+    for (const Change& c : changes_) {
+        // The last block that starts at or before the change's sample renders it.
+        const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), c.sample,
+                                            [](std::uint64_t s, const Block& b) { return s < b.first; });
+        std::optional<std::uint64_t> rendered;
+        if (after != blocks_.begin() && (after != blocks_.end() || c.sample < wave_.position())) rendered = std::prev(after)->us;
+        out.push_back({c.call_us, c.hz, rendered});
+    }
+    return out;
 }
 
 void SdlSpeaker::callback(void* self, Uint8* stream, int bytes) {
@@ -105,6 +141,8 @@ void SdlSpeaker::callback(void* self, Uint8* stream, int bytes) {
     const std::uint64_t now = steady_us();
     const auto count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
     std::lock_guard<std::mutex> lock(speaker->mutex_);
+    if (speaker->measuring_ && speaker->blocks_.size() < speaker->blocks_.capacity())
+        speaker->blocks_.push_back({now, speaker->wave_.position()});
     speaker->clock_.observe(now, speaker->wave_.position(), count);
     speaker->wave_.render(reinterpret_cast<std::int16_t*>(stream), count);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -21,7 +23,8 @@ public:
 
     // From sample `at` on, `hz` (0 or less is silence). Changes come in
     // order; one for a sample already rendered applies at the next sample.
-    void change(std::uint64_t at, int hz);
+    // Returns the sample it applies at.
+    std::uint64_t change(std::uint64_t at, int hz);
     // The next `count` samples.
     void render(std::int16_t* out, std::size_t count);
     // The sample render writes next.
@@ -68,6 +71,7 @@ private:
 };
 
 // The device. Without an audio device it stays closed and tones are silent.
+// SDL's dummy driver, which plays nothing, counts as none.
 class SdlSpeaker {
 public:
     SdlSpeaker() = default;
@@ -76,7 +80,7 @@ public:
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
     // Starts SDL's audio subsystem and a device; false (and silent) when
-    // there is none.
+    // there is none. What the audio libraries say meanwhile is not shown.
     bool open();
     void close();
     bool is_open() const { return device_ != 0; }
@@ -86,18 +90,47 @@ public:
     void tone_at(int hz, std::uint64_t host_us);
 
     int rate() const { return rate_; }
+    // The samples of one audio block.
+    int block() const { return block_; }
 
     static constexpr std::int16_t AMPLITUDE = 6000;
+    // 240 samples at 48 kHz: 5 ms a block, so that a tone is rendered
+    // within about three blocks of its call.
+    static constexpr int BLOCK = 240;
+
+    // For measuring: from now on every tone change is kept with the clock
+    // of its call and of the audio callback that renders its first sample.
+    void measure();
+    struct Measured {
+        std::uint64_t call_us;
+        int hz;
+        std::optional<std::uint64_t> rendered_us;  // none: not rendered (yet)
+    };
+    std::vector<Measured> measured();
 
 private:
     static void callback(void* self, Uint8* stream, int bytes);
 
+    struct Change {
+        std::uint64_t call_us;
+        int hz;
+        std::uint64_t sample;
+    };
+    struct Block {
+        std::uint64_t us;
+        std::uint64_t first;
+    };
+
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
     int rate_ = 0;
-    std::mutex mutex_;  // guards wave_ and clock_ between the program and the audio thread
+    int block_ = 0;
+    std::mutex mutex_;  // guards what follows between the program and the audio thread
     SquareWave wave_{48000, AMPLITUDE};
     ToneClock clock_{48000, 0, 0};
+    bool measuring_ = false;
+    std::vector<Change> changes_;
+    std::vector<Block> blocks_;  // reserved ahead: the audio thread never allocates
 };
 
 }  // namespace dos::sdl

@@ -9,6 +9,8 @@ void sound(int hz) { host().tone(hz); }
 
 void nosound() { host().tone(0); }
 
+void visual_bell() { host().visual_bell(); }
+
 void delay(unsigned ms) {
     present();
     host().wait_ms(ms);

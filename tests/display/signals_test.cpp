@@ -24,6 +24,8 @@ TEST(Signals, TwentyStepsOfFiveMillisecondsThenSilence) {
         EXPECT_EQ(tones[20].hz, 0);
         EXPECT_EQ(tones[20].ms, start + 100);
         EXPECT_EQ(screen.host().now_ms(), start + 100);
+        // Seen as well as heard, from its first step.
+        EXPECT_EQ(screen.host().bells(), std::vector<std::uint64_t>{start});
     }
 }
 
@@ -34,6 +36,7 @@ TEST(Signals, ReadySignalIsTheLimitSignalTwiceAHundredMillisecondsApart) {
     ASSERT_EQ(tones.size(), 42u);
     EXPECT_EQ(test::count_signals(tones, 2), 2);
     EXPECT_EQ(tones[21].ms - tones[20].ms, 100u);
+    EXPECT_EQ(screen.host().bells(), (std::vector<std::uint64_t>{tones[0].ms, tones[21].ms}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "display/message_line.h"
 #include "display/pixels_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
@@ -317,3 +318,76 @@ TEST(CommandLoop, AnimationMovesTheCursorToTheRecordReached) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shots of a run of the loop on the Sample with these notices queued.
+std::vector<dos::Framebuffer> shots_with_notices(std::initializer_list<const char*> notices, const char* keys) {
+    Sample t;
+    for (const char* n : notices) t.ed.notify(n);
+    test::Screen screen(keys);
+    drive(screen, t.ed);
+    return screen.host().shots();
+}
+
+// Whether two screens are the same outside the message line.
+bool same_outside_message_line(const dos::Framebuffer& a, const dos::Framebuffer& b) {
+    for (int y = 0; y < dos::Framebuffer::HEIGHT; ++y)
+        for (int x = 0; x < dos::Framebuffer::WIDTH; ++x)
+            if ((y < 468 || y > 477 || x < 139 || x > 638) && a.at(x, y) != b.at(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Notices queue: one a pass, each gone with the next key; the rest of the
+// screen is the pass as it is without them.
+TEST(CommandLoop, NoticesShowOnePerPassOnTheMessageLine) {
+    const auto shots = shots_with_notices({"first", "second"}, "SHOT LEFT SHOT RIGHT SHOT");
+    const auto plain = shots_with_notices({}, "SHOT LEFT SHOT RIGHT SHOT");
+    ASSERT_EQ(shots.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(same_outside_message_line(shots[k], plain[k])) << k;
+    EXPECT_EQ(test::colours_in(shots[0], 139, 468, 638, 477), (std::set<int>{0, 15}));
+    EXPECT_GT(test::count_in(shots[0], 150, 469, 189, 476, 15), 0);   // "first"
+    EXPECT_EQ(test::count_in(shots[0], 190, 468, 638, 477, 15), 0);
+    EXPECT_GT(test::count_in(shots[1], 190, 469, 197, 476, 15), 0);   // "second" has a sixth letter
+    EXPECT_EQ(shots[2].pixels, plain[2].pixels);
+}
+
+// The line holds 61 characters; a longer message is cut there.
+TEST(CommandLoop, MessageLineHoldsSixtyOneCharacters) {
+    const std::string sixty_one(61, 'W');
+    const auto cut = shots_with_notices({(sixty_one + "WWWW").c_str()}, "SHOT");
+    const auto whole = shots_with_notices({sixty_one.c_str()}, "SHOT");
+    const auto shorter = shots_with_notices({sixty_one.substr(1).c_str()}, "SHOT");
+    EXPECT_EQ(cut[0].pixels, whole[0].pixels);
+    EXPECT_NE(whole[0].pixels, shorter[0].pixels);
+}
+
+// Ins and Del draw their prompts over the last pass: first the pass again
+// without its message.
+TEST(CommandLoop, CopyAndFillStartFromThePassWithoutItsMessage) {
+    for (const char* keys : {"INS SHOT", "DEL SHOT"}) {
+        const auto shots = shots_with_notices({"a notice"}, keys);
+        const auto plain = shots_with_notices({}, keys);
+        ASSERT_EQ(shots.size(), 1u) << keys;
+        EXPECT_EQ(shots[0].pixels, plain[0].pixels) << keys;
+    }
+}
+
+// The drawing state after the message line is the one before it.
+TEST(MessageLine, LeavesTheDrawingStateAsItFoundIt) {
+    test::Screen screen("");
+    dos::setcolor(dos::YELLOW);
+    dos::setfillstyle(dos::SOLID_FILL, dos::BLUE);
+    dos::settextjustify(dos::RIGHT_TEXT, dos::CENTER_TEXT);
+    dos::moveto(12, 34);
+    draw_message_line("news");
+    const dos::DrawingState s = dos::drawing_state();
+    EXPECT_EQ(s.colour, dos::YELLOW);
+    EXPECT_EQ(s.fill_colour, dos::BLUE);
+    EXPECT_EQ(s.h_just, dos::RIGHT_TEXT);
+    EXPECT_EQ(s.v_just, dos::CENTER_TEXT);
+    EXPECT_EQ(s.cx, 12);
+    EXPECT_EQ(s.cy, 34);
+}

@@ -9,11 +9,18 @@ namespace {
 
 using dos::ScriptEvent;
 
-// Events written compactly: a number is a KEY, W<n> a WAIT, S a SHOT.
+// Events written compactly: a number is a KEY, W<n> a WAIT, S a SHOT;
+// mouse actions C<x>,<y> a click, M<n> the wheel, Z<n> the wheel with Ctrl.
 std::string show(const std::vector<ScriptEvent>& events) {
     std::string s;
     for (const auto& e : events) {
         if (!s.empty()) s += ' ';
+        if (e.kind == ScriptEvent::MOUSE) {
+            const dos::Input& m = e.mouse;
+            if (m.kind == dos::Input::CLICK) s += "C" + std::to_string(m.x) + "," + std::to_string(m.y);
+            else s += (m.kind == dos::Input::WHEEL ? "M" : m.kind == dos::Input::CTRL_WHEEL ? "Z" : "?") + std::to_string(m.notches);
+            continue;
+        }
         if (e.kind == ScriptEvent::WAIT) s += "W";
         if (e.kind == ScriptEvent::SHOT) s += "S";
         else s += std::to_string(e.value);
@@ -45,6 +52,9 @@ TEST(KeyScript, TokensGiveTheirBytes) {
         {"a*3 \"ab\"*2 BYTE 7*2", "97 97 97 97 98 97 98 7 7"},
         {"**2 \"x*2\"", "42 42 120 42 50"},
         {"WAIT 250 SHOT a", "W250 S 97"},
+        {"CLICK 0 0 CLICK 639 479 click 12 300", "C0,0 C639,479 C12,300"},
+        {"WHEEL 3 WHEEL -1 CTRL-WHEEL 1000 ctrl-wheel -1000", "M3 M-1 Z1000 Z-1000"},
+        {"CLICK 10 20*2 WHEEL -1*3 CTRL-WHEEL*2 1", "C10,20 C10,20 M-1 M-1 M-1 Z1 Z1"},
         {"a # comment ESC\nb #\n  # whole line\nc", "97 98 99"},
         {"\r\n a\t\r\nb \r\n", "97 98"},
         {"", ""},
@@ -76,6 +86,15 @@ TEST(KeyScript, ErrorsNameTheTokenAndItsLine) {
         {"\"ab\ncd\"x", "line 1: unknown token: \"ab..."},
         {"a*1000000", "line 1: repeated too often: a*1000000"},
         {"RIGHT*x", "line 1: unknown token: RIGHT*x"},
+        {"CLICK 640 0", "line 1: needs a point of the picture, x from 0 to 639 and y from 0 to 479: CLICK 640"},
+        {"a\nCLICK 5\n480", "line 3: needs a point of the picture, x from 0 to 639 and y from 0 to 479: CLICK 5 480"},
+        {"CLICK -1 5", "line 1: needs a point of the picture, x from 0 to 639 and y from 0 to 479: CLICK -1"},
+        {"CLICK 5", "line 1: missing its number: CLICK 5"},
+        {"WHEEL 0", "line 1: needs notches from 1 to 1000 or -1 to -1000: WHEEL 0"},
+        {"CTRL-WHEEL -1001", "line 1: needs notches from 1 to 1000 or -1 to -1000: CTRL-WHEEL -1001"},
+        {"WHEEL up", "line 1: needs notches from 1 to 1000 or -1 to -1000: WHEEL up"},
+        {"WHEEL --1", "line 1: needs notches from 1 to 1000 or -1 to -1000: WHEEL --1"},
+        {"CTRL-WHEELS 1", "line 1: unknown token: CTRL-WHEELS"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -62,6 +62,24 @@ TEST(ScriptHost, KeysArriveInOrderAndTheirEndExitsWithThree) {
     EXPECT_TRUE(empty->host.keys_ended());
 }
 
+// Mouse actions come in their place among the keys to the reader that takes
+// them; getch and kbhit pass over them.
+TEST(ScriptHost, MouseActionsReachOnlyTheInputReader) {
+    auto b = std::make_unique<Bound>("CLICK 5 7 a WHEEL -2 CTRL-WHEEL 3 RIGHT CLICK 1 1 b CLICK 2 2");
+    dos::Input in = dos::read_input();
+    EXPECT_TRUE(in.kind == dos::Input::CLICK && in.x == 5 && in.y == 7);
+    in = dos::read_input();
+    EXPECT_TRUE(in.kind == dos::Input::KEY && in.key == 'a');
+    in = dos::read_input();
+    EXPECT_TRUE(in.kind == dos::Input::WHEEL && in.notches == -2);
+    EXPECT_EQ(dos::getch(), 0);  // the Ctrl wheel passed over
+    EXPECT_EQ(dos::read_input().key, 77);
+    EXPECT_TRUE(dos::kbhit());  // the click passed over
+    EXPECT_EQ(dos::read_input().key, 'b');
+    // A mouse action is no key: the keys are over.
+    EXPECT_EQ(exit_code_of([] { dos::kbhit(); }), 3);
+}
+
 TEST(ScriptHost, ClockMovesOnlyByPausesAndWaits) {
     auto b = std::make_unique<Bound>("a WAIT 50 b c");
     dos::ScriptHost& h = b->host;

@@ -23,6 +23,12 @@ using dos::sdl::SquareWave;
 using dos::sdl::ToneClock;
 
 constexpr int RATE = 48000;
+
+dos::SdlHostOptions options_in(const std::string& dir) {
+    dos::SdlHostOptions options;
+    options.screenshot_dir = dir;
+    return options;
+}
 constexpr std::int16_t A = 5000;
 
 std::vector<std::int16_t> render(SquareWave& wave, std::size_t count, std::size_t block) {
@@ -103,13 +109,15 @@ TEST(ToneClock, KeepsTheSpacingAndStartsAfreshOnlyWhenTheClocksDriftApart) {
 
 // SDL's disk audio driver writes what the speaker plays into a file. Its
 // default pace rounds a block down to whole milliseconds and so runs ahead
-// of the clock; 11 ms a block keeps it just behind, as a device is.
+// of the clock; a block's length rounded up keeps it just behind, as a
+// device is.
 class DiskAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "11", 1);
+        const int block_ms = (SdlSpeaker::BLOCK * 1000 + RATE - 1) / RATE;
+        setenv("SDL_DISKAUDIODELAY", std::to_string(block_ms).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
     void TearDown() override {
@@ -134,7 +142,7 @@ protected:
 TEST_F(DiskAudio, ToneOfTheHostIsFoundAtItsFrequency) {
     int rate = 0;
     {
-        dos::SdlHost host(dir.path());
+        dos::SdlHost host(options_in(dir.path()));
         std::string error;
         ASSERT_TRUE(host.start_graphics(error)) << error;
         ASSERT_TRUE(host.speaker().is_open());
@@ -202,7 +210,7 @@ TEST(NoAudio, TheWindowStartsAndTonesAreSilent) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     test::TempDir dir;
     {
-        dos::SdlHost host(dir.path());
+        dos::SdlHost host(options_in(dir.path()));
         std::string error;
         EXPECT_TRUE(host.start_graphics(error)) << error;
         EXPECT_FALSE(host.speaker().is_open());
