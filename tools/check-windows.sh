@@ -66,10 +66,24 @@ wine wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&
 wineserver -w
 echo "check-windows: wine prefix made in $((SECONDS - started)) s"
 
+# A call whose return address is a jump to itself (GCC's form of a loop
+# that never moves on, placed after a call that does not return): wine's
+# unwinder follows that jump for ever when an exception passes there.
+echo "== return addresses"
+for program in "$win"/*.exe; do
+    found=$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$program" | awk '
+        /^[0-9a-f]+ <.*>:$/ { fn = $2 }
+        $2 == "call" { after_call = 1; next }
+        after_call && $2 == "jmp" && $1 == $3 ":" { print fn }
+        { after_call = 0 }' | head -n 3 || true)
+    if [ -n "$found" ]; then fail "$(basename "$program"): a call returns onto a jump to itself in $(echo $found)"; fi
+done
+[ "$failures" -eq 0 ] && pass "no call returns onto a jump to itself"
+
 echo "== test programs under wine"
 for test in "$win"/test_*.exe; do
     name=$(basename "$test" .exe)
-    if (cd "$work" && wine "$test" --gtest_brief=1 >"$work/$name.log" 2>&1); then
+    if (cd "$work" && timeout 600 wine "$test" --gtest_brief=1 >"$work/$name.log" 2>&1); then
         pass "$name"
     else
         fail "$name"
