@@ -1,6 +1,6 @@
 # make demo: set up, build and start the editor on a sample game.
 # make test: set up, build and run the whole suite.
-# make fuzz: build the readers' libFuzzer targets with clang and run each
+# make fuzz: build the libFuzzer targets (the readers, whole sessions) with clang and run each
 #   for FUZZ_SECONDS (20); a crash or a failed property stops it.
 # make windows: cross-build the Windows programs (mingw-w64, a static SDL2
 #   made once from Debian's source package) and zip them.
@@ -46,6 +46,8 @@ FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 FUZZ_MAX_LEN_lp_reader_fuzz := 32768
 FUZZ_MAX_LEN_lp_tool_fuzz := 32768
 FUZZ_MAX_LEN_txt_reader_fuzz := 65536
+# A session of up to 512 keys and waits.
+FUZZ_MAX_LEN_session_fuzz := 512
 fuzz_max_len = $(or $(FUZZ_MAX_LEN_$(1)),4096)
 rparen := )
 

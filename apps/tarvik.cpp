@@ -1,38 +1,32 @@
 // The editor in an SDL window, started in its program directory inside a
-// game directory.
+// game directory, or told where on the command line.
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "flow/problem_lines.h"
 #include "flow/run.h"
+#include "platform/dosfile.h"
 #include "platform/host.h"
-#include "platform/os_files.h"
 #include "platform/program_start.h"
 #include "platform/sdl_host.h"
+#include "start_options.h"
+#include "tarvik_version.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: tarvik [--visual-bell | --no-visual-bell] [--latency-log FILE]";
+constexpr const char* USAGE =
+    "usage: tarvik [--game DIR] [--track TRKID] [--lp | --txt]\n"
+    "              [--visual-bell | --no-visual-bell] [--latency-log FILE]";
 
-// False with a message on standard error on a usage error.
-bool parse(int argc, char** argv, dos::SdlHostOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--visual-bell") {
-            options.bell = dos::SdlHostOptions::Bell::on;
-        } else if (arg == "--no-visual-bell") {
-            options.bell = dos::SdlHostOptions::Bell::off;
-        } else if (arg == "--latency-log" && i + 1 < argc && *argv[i + 1]) {
-            options.latency_log = argv[++i];
-        } else {
-            std::fprintf(stderr, "tarvik: %s %s\n(%s)\n", arg == "--latency-log" ? "needs a file after" : "unknown option",
-                         arg.c_str(), USAGE);
-            return false;
-        }
-    }
-    return true;
+constexpr const char* WINDOW_OPTIONS_HELP =
+    "  --visual-bell       flash the window's borders with every signal\n"
+    "  --no-visual-bell    never flash them, even without sound\n"
+    "  --latency-log FILE  measure the latency of keys and tones, the figures into FILE\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tarvik: %s\n", message.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -44,23 +38,40 @@ int main(int argc, char** argv) {
     dos::ProgramArguments arguments(argc, argv);
     argc = arguments.argc();
     argv = arguments.argv();
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts(USAGE);
+    CommandLine line;
+    std::string error;
+    if (!parse_command_line(argc, argv, {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, line, error))
+        return fail(error + " (tarvik --help)");
+    if (line.help) {
+        std::printf("%s\n"
+                    "The editor of the games' AI racing lines, in a window. Started without options in\n"
+                    "the program directory \"tarvik\" of a game directory; what the options leave out\n"
+                    "it asks.\n\n%s%s%s",
+                    USAGE, START_OPTIONS_HELP, WINDOW_OPTIONS_HELP, COMMON_OPTIONS_HELP);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("tarvik %s\n", TARVIK_VERSION);
         return 0;
     }
     dos::SdlHostOptions options;
-    if (!parse(argc, argv, options)) return 2;
-    const auto here = dos::os::working_directory();
-    if (!here) {
-        std::fputs("tarvik: cannot find the current directory\n", stderr);
-        return 1;
-    }
-    // Binding the host makes this the program's directory. Screenshots go
-    // where the program was started, whatever it enters later.
-    options.screenshot_dir = *here;
+    const bool bell = line.flags.count("--visual-bell") > 0, no_bell = line.flags.count("--no-visual-bell") > 0;
+    if (bell && no_bell) return fail("--visual-bell and --no-visual-bell exclude each other");
+    if (bell) options.bell = dos::SdlHostOptions::Bell::on;
+    if (no_bell) options.bell = dos::SdlHostOptions::Bell::off;
+    options.latency_log = line.values["--latency-log"];
+
+    DirectStart start;
+    StartPlace place;
+    if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
+
+    // Binding the host starts the DOS layer in the process's directory; the
+    // run takes place in the program directory. Screenshots go there too.
+    options.screenshot_dir = place.program;
     dos::SdlHost host(std::move(options));
     dos::bind_host(&host);
-    const int code = run();
+    dos::set_current_directory(place.program);
+    const int code = run(start);
     dos::bind_host(nullptr);
     std::fflush(stdout);
     if (!console) {

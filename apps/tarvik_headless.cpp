@@ -3,70 +3,56 @@
 
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "flow/run.h"
+#include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
-#include "platform/os_files.h"
 #include "platform/program_start.h"
 #include "platform/program_exit.h"
 #include "platform/script_host.h"
+#include "start_options.h"
+#include "tarvik_version.h"
 
 namespace {
 
-constexpr const char* USAGE = "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime]";
+constexpr const char* USAGE =
+    "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime]\n"
+    "                       [--game DIR] [--track TRKID] [--lp | --txt]";
+
+constexpr const char* HELP =
+    "The editor on a script host: keys from a key script, a virtual clock, PNG screenshots\n"
+    "and a log of tones; the console text goes to standard output. Exit status: the\n"
+    "program's, 2 on a usage error or a bad value, 3 when the keys ran out first.\n"
+    "\n"
+    "  --keys FILE         the key script (- reads standard input); without it, no keys\n"
+    "  --shots DIR         each SHOT writes DIR/shot-001.png, ...; the end writes DIR/last.png\n"
+    "  --tones FILE        one line per tone change: milliseconds and frequency (0: silence)\n"
+    "  --realtime          real time instead of the virtual clock\n"
+    "%s%s"
+    "\n"
+    "Key script: tokens between white space; # comments to the end of the line.\n"
+    "  a 5 + [ .             that character's key\n"
+    "  \"text\"                each character of the text (\\\" and \\\\ inside)\n"
+    "  ESC ENTER TAB BS SPACE\n"
+    "  UP DOWN LEFT RIGHT HOME END PGUP PGDN INS DEL F1 ... F10\n"
+    "  ALT-A ... ALT-Z  CTRL-A ... CTRL-Z\n"
+    "  BYTE n                the byte n, 0 to 255\n"
+    "  T*n                   token T, n times (RIGHT*10)\n"
+    "  WAIT ms               nothing happens until the clock has advanced ms\n"
+    "  SHOT                  a screenshot when the program next asks for a key\n"
+    "  CLOSE                 a request to close the window (one ESC)\n"
+    "  CLICK x y             a click of the mouse at that point of the picture\n"
+    "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tarvik-headless: %s\n", message.c_str());
     return 2;
-}
-
-struct Options {
-    std::string keys;  // empty: no keys
-    std::string shots;
-    std::string tones;
-    bool realtime = false;
-};
-
-// False with `error` set on a usage error.
-bool parse(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool has_value = false;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
-        if (arg == "--realtime" && !has_value) {
-            o.realtime = true;
-            continue;
-        }
-        std::string* target = arg == "--keys" ? &o.keys : arg == "--shots" ? &o.shots : arg == "--tones" ? &o.tones : nullptr;
-        if (!target) {
-            error = "unknown option " + std::string(argv[i]);
-            return false;
-        }
-        if (!has_value) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (value.empty()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        *target = value;
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,45 +62,52 @@ int main(int argc, char** argv) {
     dos::ProgramArguments arguments(argc, argv);
     argc = arguments.argc();
     argv = arguments.argv();
-    Options options;
+    CommandLine line;
     std::string error;
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts(USAGE);
+    if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones"}, {"--realtime"}, line, error))
+        return fail(error + " (tarvik-headless --help)");
+    if (line.help) {
+        std::printf("%s\n", USAGE);
+        std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
         return 0;
     }
-    if (!parse(argc, argv, options, error)) return fail(error + " (" + USAGE + ")");
+    if (line.version) {
+        std::printf("tarvik-headless %s\n", TARVIK_VERSION);
+        return 0;
+    }
+    const std::string keys = line.values["--keys"];  // empty: no keys
+    const std::string shots = line.values["--shots"];
+    const std::string tones = line.values["--tones"];
 
     std::string script;
-    if (options.keys == "-") {
+    if (keys == "-") {
         script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) return fail("cannot read the key script from standard input");
-    } else if (!options.keys.empty()) {
-        auto text = dos::read_host_file(options.keys);
-        if (!text) return fail("cannot read the key script " + options.keys);
+    } else if (!keys.empty()) {
+        auto text = dos::read_host_file(keys);
+        if (!text) return fail("cannot read the key script " + keys);
         script = std::move(*text);
     }
     auto events = dos::parse_key_script(script, error);
-    if (!events) return fail((options.keys == "-" ? std::string("standard input") : options.keys) + ": " + error);
+    if (!events) return fail((keys == "-" ? std::string("standard input") : keys) + ": " + error);
 
-    if (!options.shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dos::os::fs_path(options.shots), ec);
-        if (!std::filesystem::is_directory(dos::os::fs_path(options.shots), ec))
-            return fail("cannot create the directory " + options.shots);
-    }
+    // A bad value of the direct start is found before any output is made.
+    DirectStart start;
+    StartPlace place;
+    if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
-    // Binding the host makes the working directory the program's.
-    if (!dos::os::working_directory()) return fail("cannot find the current directory");
+    if (!shots.empty() && !dos::make_host_directories(shots)) return fail("cannot create the directory " + shots);
 
     dos::ScriptOptions host_options;
-    host_options.shots_dir = options.shots;
-    host_options.realtime = options.realtime;
+    host_options.shots_dir = shots;
+    host_options.realtime = line.flags.count("--realtime") > 0;
     host_options.console_out = stdout;
     dos::ScriptHost host(std::move(*events), host_options);
     dos::bind_host(&host);
+    dos::set_current_directory(place.program);
     int code;
     try {
-        code = run();
+        code = run(start);
     } catch (const dos::ProgramExit& e) {
         code = e.code;  // run() turns exits into codes; this keeps a stray one from aborting
     }
@@ -125,12 +118,12 @@ int main(int argc, char** argv) {
         fail(host.write_error());
         outputs_ok = false;
     }
-    if (!options.shots.empty() && !host.write_last_shot()) {
-        fail("cannot write " + options.shots + "/last.png");
+    if (!shots.empty() && !host.write_last_shot()) {
+        fail("cannot write " + shots + "/last.png");
         outputs_ok = false;
     }
-    if (!options.tones.empty() && !dos::replace_host_file(options.tones, host.tone_log())) {
-        fail("cannot write " + options.tones);
+    if (!tones.empty() && !dos::replace_host_file(tones, host.tone_log())) {
+        fail("cannot write " + tones);
         outputs_ok = false;
     }
     dos::bind_host(nullptr);

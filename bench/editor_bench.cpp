@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "bench_support.h"
 #include "data/mtrx.h"
 #include "editor/command_loop.h"
+#include "editor/findings.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -45,6 +47,63 @@ void BM_DrawPass(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrawPass)->Arg(1)->Arg(8)->ArgName("ZOOM");
+
+// A pass with the reference curves under the current ones (the file as
+// loaded, every record different) and the finding marks shown: the
+// findings come from the last check while the table is unchanged.
+void BM_DrawPassWithReference(benchmark::State& state) {
+    bench::Screen g;
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    ed.loaded = copy_of(lap.m);
+    for (auto& record : *ed.loaded[RACE_SLOT]) record[SPEED] += 5000;
+    ed.reference = Editor::LOADED_REFERENCE;
+    ed.marks = state.range(1) != 0;
+    ed.ZOOM = static_cast<int>(state.range(0));
+    ed.X = 1200;
+    draw_pass(ed);
+    const long before = allocations.load();
+    for (auto _ : state) {
+        draw_pass(ed);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocations/pass"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_DrawPassWithReference)->ArgsProduct({{1, 8}, {0, 1}})->ArgNames({"ZOOM", "marks"});
+
+// The findings worked out again after a change of the whole lap: two laps
+// that differ in every record, each checked in turn, as the editor does
+// after a fill or a copy over the whole lap.
+void BM_RecheckWholeLap(benchmark::State& state) {
+    Lap lap;
+    MTRX& a = *lap.m[1];
+    MTRX& b = *lap.m[2];
+    for (int i = 0; i < RECORDS; ++i) {
+        // A smooth lap, and the same lap 2 mph faster.
+        const double t = 6.283185307179586 * i / RECORDS;
+        a[i] = {CEIL((150 + 30 * std::cos(3 * t)) / SPEED_FACTOR), CEIL(12 * std::sin(3 * t) / CORIOLIS_FACTOR),
+                CEIL(14 * std::sin(3 * t + 1) / POSITION_FACTOR)};
+        b[i] = a[i];
+        b[i][SPEED] += CEIL(2 / SPEED_FACTOR);
+    }
+    Findings findings;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        benchmark::DoNotOptimize(findings.of(flip ? a : b, RECORDS, 2).size());
+    }
+}
+BENCHMARK(BM_RecheckWholeLap)->Unit(benchmark::kMicrosecond);
+
+// The findings asked for again with the table unchanged: what every pass
+// with the marks shown pays.
+void BM_RecheckUnchanged(benchmark::State& state) {
+    Lap lap;
+    Findings findings;
+    for (auto _ : state) benchmark::DoNotOptimize(findings.of(*lap.m[1], RECORDS, 2).size());
+}
+BENCHMARK(BM_RecheckUnchanged);
 
 void BM_ClearGraphArea(benchmark::State& state) {
     bench::Screen g;

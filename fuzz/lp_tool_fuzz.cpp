@@ -1,7 +1,9 @@
-// tarvik-lp's reading of files it is given: info, stats and export on an
-// arbitrary file as an LP file, import on it as a TXT export. A bad file
-// gives status 1 and one line naming it, and writes nothing; a good one
-// writes exactly what the editor's codec and export give.
+// tarvik-lp's reading of files it is given, through its own command line:
+// info, stats and export on an arbitrary file as an LP file; import on it
+// as an export; diff of it with itself; check of it. A bad file gives status
+// 1 (2 for diff) and one line naming it, and writes nothing; a good one
+// writes exactly what the editor's codec and export give, and an import
+// reads the values the editor's own reader takes from the same text.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,76 +12,96 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/lp_codec.h"
+#include "data/txt_format.h"
 #include "fuzz_check.h"
-
-// The tool's own code, its main renamed, so it runs in this process.
-#define main tarvik_lp_main
-#include "../apps/tarvik_lp.cpp"
-#undef main
+#include "platform/host_files.h"
+#include "tarvik_lp/tool.h"
 
 namespace {
 
 std::string dir;      // the input and the output, nothing else
-std::string err_path;  // the tool's standard error, kept apart
+std::string out_path, err_path;  // the tool's standard output and error, kept apart
 
 std::string slurp(const std::string& path) {
     auto bytes = dos::read_host_file(path);
     return bytes ? *bytes : std::string("<none>");
 }
 
-// The tool's status for the arguments, its standard error in `err`.
-int tool(std::vector<std::string> args, std::string& err) {
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+void redirect(int fd, const std::string& path, int& saved) {
+    saved = dup(fd);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
+}
+
+// The tool's status and output for the arguments.
+Run tool(std::vector<std::string> args) {
     args.insert(args.begin(), "tarvik-lp");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::fflush(stdout);
     std::fflush(stderr);
-    const int saved = dup(2);
-    const int fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    close(fd);
-    const int status = tarvik_lp_main(static_cast<int>(args.size()), argv.data());
+    int saved_out = -1, saved_err = -1;
+    redirect(1, out_path, saved_out);
+    redirect(2, err_path, saved_err);
+    const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+    std::fflush(stdout);
     std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    err = slurp(err_path);
-    return status;
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    return {status, slurp(out_path), slurp(err_path)};
 }
 
-// Status 0 and no message, or status 1 and one line naming the input.
-void check(int status, const std::string& err, bool good, const std::string& in) {
+// Status 0 and no message but `warning`, or `bad` and one line naming the input.
+void check(const Run& r, bool good, const std::string& in, int bad = 1, const std::string& warning = "") {
     if (good) {
-        FUZZ_CHECK(status == 0 && err.empty());
+        FUZZ_CHECK(r.status == 0 && r.err == warning);
         return;
     }
-    FUZZ_CHECK(status == 1);
-    FUZZ_CHECK(err.rfind("tarvik-lp: " + in + ": ", 0) == 0);
-    FUZZ_CHECK(err.find('\n') == err.size() - 1);
+    FUZZ_CHECK(r.status == bad);
+    FUZZ_CHECK(r.err.rfind("tarvik-lp: " + in + ": ", 0) == 0);
+    FUZZ_CHECK(r.err.find('\n') == r.err.size() - 1);
 }
 
 // Nothing in the directory but the input and the output: no temporary.
 void check_no_strays() {
     std::size_t entries = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
         (void)e;
         ++entries;
     }
     FUZZ_CHECK(entries == 2);
 }
 
+// An LP file of 10 to 2420 records, its count field saying how many.
+int lp_records(const std::string& bytes) {
+    if (bytes.size() < 4 || (bytes.size() - 4) % 12 != 0) return -1;
+    const long long n = static_cast<long long>((bytes.size() - 4) / 12);
+    return lp_count_field(bytes) == n && n >= MIN_RECORDS && n <= RECORDS ? static_cast<int>(n) : -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The commands print their results; only the checks matter here.
-    if (!std::freopen("/dev/null", "w", stdout)) return 1;
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string tmpl = std::string(base) + "/tarvik-lp-fuzz-XXXXXX";
     if (!mkdtemp(tmpl.data())) return 1;
     dir = tmpl + "/files";
+    out_path = tmpl + "/stdout";
     err_path = tmpl + "/stderr";
     return ::mkdir(dir.c_str(), 0700);
 }
@@ -92,15 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string in = dir + "/in", out = dir + "/out";
     FUZZ_CHECK(dos::replace_host_file(in, bytes));
     FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
-    std::string err;
 
     // As an LP file.
     const bool whole = bytes.size() >= 4 && (bytes.size() - 4) % 12 == 0 &&
                        lp_count_field(bytes) <= static_cast<long long>((bytes.size() - 4) / 12);
-    check(tool({"info", in}, err), err, whole, in);
-    check(tool({"stats", in, "-n", n}, err), err, whole, in);
+    // -n beyond the records the file holds is said, naming the file.
+    const long long held = bytes.size() >= 4 ? static_cast<long long>((bytes.size() - 4) / 12) : 0;
+    const std::string beyond = N > held ? "tarvik-lp: warning: " + in + " holds " + std::to_string(held) +
+                                              " records; records " + std::to_string(held + 1) + " to " + n +
+                                              " read as 0\n"
+                                        : "";
+    check(tool({"info", in}), whole, in);
+    check(tool({"stats", in, "-n", n}), whole, in, 1, beyond);
     for (const char* format : {"csv", "json", "txt"})
-        check(tool({"export", in, "-n", n, "--format", format, "-o", out}, err), err, whole, in);
+        check(tool({"export", in, "-n", n, "--format", format, "-o", out}), whole, in, 1, beyond);
     if (whole) {
         auto m = new_table();
         decode_lp(bytes, N, *m);
@@ -110,17 +137,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_no_strays();
 
-    // As a TXT export.
-    FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
-    const bool enough = txt_record_lines(bytes) >= N;
-    check(tool({"import", in, "-n", n, "-o", out}, err), err, enough, in);
-    if (enough) {
-        auto m = new_table();
-        parse_txt(bytes, N, *m);
-        FUZZ_CHECK(slurp(out) == encode_lp(*m, N));
-    } else {
-        FUZZ_CHECK(slurp(out) == "sentinel");
+    // As an export: refused with a line naming it, or read as the editor
+    // reads a TXT export, and stable through an export and a second import.
+    for (const bool as_txt : {true, false}) {
+        FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
+        std::vector<std::string> args = {"import", in, "-o", out};
+        if (as_txt) args.insert(args.end(), {"--format", "txt"});
+        const Run r = tool(args);
+        FUZZ_CHECK(r.status == 0 || r.status == 1);
+        check(r, r.status == 0, in);
+        const std::string lp = slurp(out);
+        if (r.status != 0) {
+            FUZZ_CHECK(lp == "sentinel");
+            continue;
+        }
+        const int records = lp_records(lp);
+        FUZZ_CHECK(records > 0);
+        auto imported = new_table();
+        decode_lp(lp, records, *imported);
+        if (as_txt) {
+            auto editor = new_table();
+            parse_txt(bytes, records, *editor);
+            FUZZ_CHECK(*editor == *imported);
+        }
+        // Through its TXT export and back twice: the first round rounds the
+        // values to the text's decimals (and "-0.0" comes back as "0.0"),
+        // the second gives the same values again.
+        const std::string again = dir + "/again";
+        std::unique_ptr<MTRX> rounds[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string& from = k == 0 ? out : again;
+            check(tool({"export", from, "-o", again}), true, from);
+            check(tool({"import", again, "-o", again}), true, again);
+            FUZZ_CHECK(lp_records(slurp(again)) == records);
+            rounds[k] = new_table();
+            decode_lp(slurp(again), records, *rounds[k]);
+        }
+        FUZZ_CHECK(*rounds[1] == *rounds[0]);
+        FUZZ_CHECK(std::remove(again.c_str()) == 0);
     }
+    check_no_strays();
+
+    // A file is the same as itself, or it is trouble; never different.
+    const Run same = tool({"diff", in, in});
+    FUZZ_CHECK(same.status == 0 || same.status == 2);
+    if (same.status == 2) {
+        FUZZ_CHECK(same.err.rfind("tarvik-lp: " + in + ": ", 0) == 0);
+        FUZZ_CHECK(same.out.empty());
+    }
+
+    // Findings, one line each, and the summary of the one file.
+    const Run checked = tool({"check", in, "--game", "nascar2", "-n", n});
+    FUZZ_CHECK(checked.status == 0 || checked.status == 1);
+    FUZZ_CHECK(checked.out.size() >= 11 && checked.out.compare(checked.out.size() - 11, 11, " in 1 file\n") == 0);
+    FUZZ_CHECK((checked.status == 1) == (checked.out.find(": error: ") != std::string::npos));
     check_no_strays();
     return 0;
 }

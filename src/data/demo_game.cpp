@@ -11,6 +11,7 @@ namespace {
 constexpr double SPACING = 3.325;  // metres per record
 constexpr double PI = 3.14159265358979323846;
 constexpr double MS_PER_MPH = 1.6093 / 3.6;
+constexpr double MAX_FEET_A_RECORD = 2;
 
 // A piece of the centre line: a straight (radius 0) or a turn of `angle`
 // degrees, positive to the left.
@@ -147,7 +148,13 @@ std::vector<double> racing_line(const Model& m, const std::vector<double>& k) {
         int j = i;
         for (; j < N && k[static_cast<std::size_t>(j)] * sign > 0; ++j)
             sharpest = std::max(sharpest, std::abs(k[static_cast<std::size_t>(j)]));
-        const double depth = m.width_ft * std::tanh(sharpest * m.turn_radius);
+        // The line crosses the road between a corner's ends and its middle;
+        // a short corner takes less of the road, so that the car moves at
+        // most about 2 ft sideways a record (the smooth step between two
+        // points half a corner apart is at its steepest 1.5 times their mean
+        // slope).
+        const double depth =
+            std::min(m.width_ft * std::tanh(sharpest * m.turn_radius), MAX_FEET_A_RECORD * (j - i) / 6);
         // A left turn (positive) has its outside on the right.
         anchors.push_back({static_cast<double>(i), sign * depth});
         anchors.push_back({(i + j) / 2.0, -sign * depth});
@@ -195,8 +202,11 @@ Tables lines(const Shape& shape) {
 
     const std::vector<double> line = racing_line(m, curvature(m, N));
 
-    // The pit lane lies inside the first part of the front straight.
-    const int in = N / 40, lane_from = in + N / 40, lane_to = lane_from + N / 20, out = lane_to + N / 40;
+    // The pit lane lies inside the first part of the front straight. The car
+    // moves across into it and back out over at least 2 records per foot
+    // of road width, about a foot sideways a record.
+    const int move = std::max(N / 40, static_cast<int>(std::ceil(2 * m.width_ft)));
+    const int in = N / 40, lane_from = in + move, lane_to = lane_from + N / 20, out = lane_to + move;
     std::vector<double> pit_cap(k.size(), 1e9), pit_offset(k.size(), 0);
     for (int i = 0; i < N; ++i) {
         const double lane = ramp(i, in, lane_from) * (1 - ramp(i, lane_to, out));

@@ -4,8 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 std::unique_ptr<MTRX> new_table() { return std::make_unique<MTRX>(); }
+
+Tables copy_of(const Tables& t) {
+    Tables copy;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (t[k]) copy[k].reset(new (std::nothrow) MTRX(*t[k]));
+    return copy;
+}
 
 const std::array<const char*, 11> filenames = {
     "",        "maxpanic.lp", "maxrace.lp", "minpanic.lp", "minrace.lp", "pace.lp",

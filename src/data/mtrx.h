@@ -16,6 +16,8 @@ using MTRX = std::array<std::array<std::int32_t, 3>, RECORDS>;
 constexpr int SPEED = 0;
 constexpr int CORIOLIS = 1;
 constexpr int POSITION = 2;
+// Each field's name in reports: "speed", "coriolis", "position".
+constexpr std::array<const char*, 3> QUANTITY = {"speed", "coriolis", "position"};
 
 // Display value = raw value x factor.
 constexpr double SPEED_FACTOR = 0.0017;      // mph
@@ -32,6 +34,9 @@ std::unique_ptr<MTRX> new_table();
 
 // The tables of a track by slot number 1 to 10; index 0 is unused.
 using Tables = std::array<std::unique_ptr<MTRX>, 11>;
+// A copy of each table; a slot stays empty where t has none or where there
+// is no memory for it.
+Tables copy_of(const Tables& t);
 
 // The slot of race.lp, the file the editor starts on and the lap animation
 // takes the road from.

@@ -30,9 +30,13 @@ void number(int v, char (&text)[5]) {
     text[i] = 0;
 }
 
+constexpr int CURVE_COLOURS[3] = {YELLOW, CYAN, WHITE};
+constexpr int REFERENCE_COLOURS[3] = {BROWN, BLUE, DARKGRAY};
+constexpr int MARK_COLOUR = LIGHTRED;
+constexpr int MARK_TOP = 476, MARK_BOTTOM = 477;
+
 // The three points of record t in column x; the later colour wins.
-void points(const MTRX& m, int t, int x, double base, int ZOOM) {
-    static constexpr int colours[3] = {YELLOW, CYAN, WHITE};
+void points(const MTRX& m, int t, int x, double base, int ZOOM, const int (&colours)[3]) {
     const auto& record = m[t - 1];
     for (int field = 0; field < 3; ++field) {
         const double v = record[field] * FACTOR[field];
@@ -41,9 +45,17 @@ void points(const MTRX& m, int t, int x, double base, int ZOOM) {
     }
 }
 
+// Column x of record t: the reference under the curves, the mark below.
+void column(const MTRX& m, int t, int x, double base, int ZOOM, const GraphExtras& extras) {
+    if (extras.reference) points(*extras.reference, t, x, base, ZOOM, REFERENCE_COLOURS);
+    points(m, t, x, base, ZOOM, CURVE_COLOURS);
+    if (extras.marks && (*extras.marks)[static_cast<std::size_t>(t - 1)])
+        for (int y = MARK_TOP; y <= MARK_BOTTOM; ++y) putpixel(x, y, MARK_COLOUR);
+}
+
 }  // namespace
 
-void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N) {
+void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras) {
     char text[5];
 
     setfillstyle(SOLID_FILL, BLACK);
@@ -87,9 +99,10 @@ void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N) {
     // Column by column the record moves on by one, so the lap wraps by a
     // single step however often a short lap repeats.
     const int cursor = lap_record(X, N);
-    for (int x = CURSOR_X, t = cursor; x <= RIGHT_X; x += ZOOM, t = lap_record(t + 1, N)) points(m, t, x, base, ZOOM);
+    for (int x = CURSOR_X, t = cursor; x <= RIGHT_X; x += ZOOM, t = lap_record(t + 1, N))
+        column(m, t, x, base, ZOOM, extras);
     for (int x = CURSOR_X - ZOOM, t = lap_record(cursor - 1, N); x >= LEFT_X; x -= ZOOM, t = lap_record(t - 1, N))
-        points(m, t, x, base, ZOOM);
+        column(m, t, x, base, ZOOM, extras);
 
     setcolor(BLACK);
 }

@@ -17,12 +17,24 @@ using namespace dos;
 
 namespace {
 
-// The cur. and new lines of one quantity share a cleared rectangle.
+// The cur. and new lines of one quantity share a cleared rectangle; the
+// labels are in the colour of the quantity's curve.
 struct ValueField {
     int field;
     int top;
+    int colour;
 };
-constexpr ValueField value_fields[3] = {{POSITION, 280}, {SPEED, 320}, {CORIOLIS, 360}};
+constexpr ValueField value_fields[3] = {{POSITION, 280, WHITE}, {SPEED, 320, YELLOW}, {CORIOLIS, 360, CYAN}};
+
+// The label of a value field's second line: "ref :" or "new :".
+void label_second_line(const ValueField& f, bool reference) {
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(16, f.top + 10, 54, f.top + 17);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(f.colour);
+    outtextxy(16, f.top + 10, reference ? "ref :" : "new :");
+}
 
 void clear_value_fields() {
     setfillstyle(SOLID_FILL, BLACK);
@@ -43,12 +55,15 @@ void show_lap_statistics(Editor& ed) {
     }
 }
 
-// Blanks the editor before the exit menu: nothing marked, nothing shown.
+// Blanks the editor before the exit menu: nothing marked, nothing shown,
+// no reference.
 void blank_for_exit_menu(Editor& ed) {
     setfillstyle(SOLID_FILL, BLACK);
     bar(139, 1, 638, 478);
     bar(80, 180, 130, 200);
     clear_value_fields();
+    ed.reference = Editor::NO_REFERENCE;
+    for (const auto& f : value_fields) label_second_line(f, false);
     bar(70, 220, 130, 250);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     draw_file_panel(NO_SLOT, ed.type);
@@ -132,6 +147,7 @@ void scan_command(Editor& ed, int scan) {
         break;
     default:
         if (const int slot = slot_of_function_key(scan, ed.type); slot != NO_SLOT) ed.slot = slot;
+        else if (const int ref = slot_of_shifted_function_key(scan, ed.type); ref != NO_SLOT) show_reference(ed, ref);
         else refusal_signal();
     }
 }
@@ -175,6 +191,14 @@ bool key_command(Editor& ed) {
     case 'c': typed_entry(ed, CORIOLIS); break;
     case 'p': typed_entry(ed, POSITION); break;
     case 's': typed_entry(ed, SPEED); break;
+    case 'o': show_loaded_reference(ed); break;
+    case 'r': ed.reference = Editor::NO_REFERENCE; break;
+    case 'n': jump_to_finding(ed, 1); break;
+    case 'N': jump_to_finding(ed, -1); break;
+    case 'k':
+        ed.marks = !ed.marks;
+        ed.marks_chosen = true;
+        break;
     default: refusal_signal();
     }
     return false;
@@ -190,6 +214,8 @@ bool pan_or_zoom(Editor& ed, int key, int scan) {
 
 void show_current_values(Editor& ed) {
     clear_value_fields();
+    const MTRX* reference = ed.reference_table();
+    for (const auto& f : value_fields) label_second_line(f, reference != nullptr);
     setcolor(LIGHTGRAY);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(RIGHT_TEXT, TOP_TEXT);
@@ -198,11 +224,24 @@ void show_current_values(Editor& ed) {
     for (const auto& f : value_fields) {
         Gcvt(record[f.field] * FACTOR[f.field], ed.T);
         outtextxy(120, f.top, ed.T);
+        if (!reference) continue;
+        Gcvt((*reference)[ed.X - 1][f.field] * FACTOR[f.field], ed.T);
+        outtextxy(120, f.top + 10, ed.T);
+    }
+}
+
+void free_new_line(Editor& ed, int field) {
+    if (!ed.reference_table()) return;
+    for (const auto& f : value_fields) {
+        if (f.field != field) continue;
+        setfillstyle(SOLID_FILL, BLACK);
+        bar(55, f.top + 10, 130, f.top + 20);
+        label_second_line(f, false);
     }
 }
 
 void draw_pass(Editor& ed) {
-    draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
+    draw_editor_graph(ed, ed.current_table());
     draw_file_panel(ed.slot, ed.type);
     draw_autostep_indicator(ed.autostep);
     draw_increase_indicator(ed.increase);

@@ -16,6 +16,21 @@ void range_fill(Editor& ed);
 // tenth file), or NO_SLOT.
 int slot_of_function_key(int scan, int type);
 
+// Shift-F1 to Shift-F10: the slot whose table becomes the reference, by the
+// rules of the function keys, or NO_SLOT.
+int slot_of_shifted_function_key(int scan, int type);
+// The reference curves: that slot's table, or the current file as loaded
+// (o; how many of its records differ goes to the message line).
+void show_reference(Editor& ed, int slot);
+void show_loaded_reference(Editor& ed);
+// n (direction 1), N (-1): the cursor to the next or previous record of the
+// current file with a finding, round the lap.
+void jump_to_finding(Editor& ed, int direction);
+
+// The graph of m as the editor draws it, with the reference curves and,
+// while they are shown, the finding marks of m.
+void draw_editor_graph(Editor& ed, const MTRX& m);
+
 // The first two steps, shared by copy and fill.
 // Draws the prompt lines (up to four, null ends them) at x 150 from y 435.
 void prompt(const char* const lines[4]);

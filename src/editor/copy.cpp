@@ -4,7 +4,6 @@
 
 #include "data/lap.h"
 #include "data/mtrx.h"
-#include "display/graph.h"
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/command_loop.h"
@@ -55,7 +54,7 @@ int choose_quantity(const char* line1, const char* line2) {
 bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
     const int XE = ed.X;
     for (;;) {
-        draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_editor_graph(ed, ed.current_table());
         prompt(lines);
         show_current_values(ed);
         // A refused key redraws nothing: read until one is taken.
@@ -114,7 +113,7 @@ void copy_between_files(Editor& ed) {
                                                "graph, and press INS", "again, when ready."};
     if (!select_range(ed, SCAN_INS, range_lines)) return;
 
-    draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
+    draw_editor_graph(ed, ed.current_table());
     static const char* const target_lines[4] = {"Now, select which file", "would you like to",
                                                 "update, by pressing", "the key F1...F9."};
     prompt(target_lines);
@@ -136,7 +135,7 @@ void copy_between_files(Editor& ed) {
                                                   "moving on the graph, and", "press ENTER, when ready."};
     for (bool chosen = false; !chosen;) {
         // The graphs show the target; the cur. lines keep showing the source.
-        draw_graph(target_table, ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_editor_graph(ed, target_table);
         prompt(position_lines);
         show_current_values(ed);
         for (bool taken = false; !taken;) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/mtrx.h"
+#include "editor/findings.h"
 
 // With AutoStep on, an edit that ends with ENTER is entered again at once on
 // the next record, until ESC ends it: the command and the quantity to enter.
@@ -35,7 +36,26 @@ struct Editor {
     std::string message = {};
     std::deque<std::string> notices = {};
 
+    // The tables as the track's files gave them, by slot (empty where
+    // there was no room for the copy).
+    Tables loaded = {};
+    // The curves drawn under the current ones: none, a slot, or the
+    // current file as loaded.
+    static constexpr int NO_REFERENCE = 0;
+    static constexpr int LOADED_REFERENCE = -1;
+    int reference = NO_REFERENCE;
+    // The finding marks under the graph; n and N show them the first time,
+    // k shows and hides them from then on.
+    bool marks = false;
+    bool marks_chosen = false;
+    Findings findings = {};
+
     MTRX& current_table() { return *m[slot]; }
+    // The table of the reference curves, or null for none.
+    const MTRX* reference_table() const {
+        if (reference == LOADED_REFERENCE) return loaded[slot].get();
+        return reference >= 1 && reference <= 10 ? m[reference].get() : nullptr;
+    }
     // Queues a notice for the message line of a coming pass.
     void notify(std::string text) { notices.push_back(std::move(text)); }
 };

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "data/mtrx.h"
-#include "display/graph.h"
 #include "display/number_entry.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
@@ -68,7 +67,7 @@ void range_fill(Editor& ed) {
     if (!select_range(ed, SCAN_DEL, range_lines)) return;
     const int XV = ed.X;
 
-    draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
+    draw_editor_graph(ed, ed.current_table());
     static const char* const value_lines[4] = {"Now type the new value", "for this range:", nullptr, nullptr};
     prompt(value_lines);
     setcolor(LIGHTGRAY);

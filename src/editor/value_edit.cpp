@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "data/mtrx.h"
-#include "display/graph.h"
 #include "display/number_entry.h"
 #include "display/panel.h"
 #include "display/signals.h"
+#include "editor/command_loop.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -32,6 +32,7 @@ void underline(int y) { line(64, y + 9, 128, y + 9); }
 
 void typed_entry(Editor& ed, int field) {
     const int y = new_line_y(field);
+    free_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
@@ -55,6 +56,7 @@ void typed_entry(Editor& ed, int field) {
 void adjust_mode(Editor& ed, int field) {
     const int y = new_line_y(field);
     const double factor = FACTOR[field];
+    free_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
@@ -64,7 +66,7 @@ void adjust_mode(Editor& ed, int field) {
     if (ed.autostep != 0) ed.repeat = {RepeatMode::adjust_mode, field};
 
     for (;;) {
-        draw_graph(ed.current_table(), ed.X, ed.Y, ed.ZOOM, ed.N);
+        draw_editor_graph(ed, ed.current_table());
         setfillstyle(SOLID_FILL, BLACK);
         bar(60, y, 130, y + 10);
         settextjustify(LEFT_TEXT, TOP_TEXT);

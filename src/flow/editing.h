@@ -3,8 +3,9 @@
 
 #include "editor/editor_state.h"
 #include "flow/directories.h"
+#include "flow/farewell.h"
 
 // The command loop until ESC, then the exit menu; BACKSPACE there goes back
 // into the command loop. Returns once the user leaves, in the program
-// directory.
-void edit_session(Editor& ed, const Directories& dirs);
+// directory, with what the farewell has to tell of the session.
+FarewellLines edit_session(Editor& ed, const Directories& dirs);

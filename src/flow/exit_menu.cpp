@@ -1,5 +1,6 @@
 #include "flow/exit_menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,10 +15,18 @@ using namespace dos;
 
 namespace {
 
-// Shown in place of "OK." when a file could not be replaced; the old file
-// is still there, so the user is told and kept in the menu.
-constexpr const char* NOT_WRITTEN = "FAILED: not written.";
-constexpr const char* NOT_WRITTEN_TXT = "  FAILED: not written.";
+// Shown in place of "OK." when a file could not be replaced, in the room of
+// that line: why, in words the user can act on. The old file is still
+// there, so the user is told and kept in the menu.
+const char* failure_text(const std::string& path, int error) {
+    switch (dos::write_trouble(path, error)) {
+    case dos::WriteTrouble::read_only: return "FAILED: read-only.";
+    case dos::WriteTrouble::disk_full: return "FAILED: disk full.";
+    case dos::WriteTrouble::no_permission: return "FAILED: no permission.";
+    case dos::WriteTrouble::other: break;
+    }
+    return "FAILED: not written.";
+}
 
 void draw_menu() {
     static const char* const lines[] = {
@@ -42,25 +51,22 @@ struct SavePass {
     int x;                 // of the file lines
     const char* progress;  // before the file number
     const char* ok;
-    const char* failed;
-    bool (*write)(int slot, const MTRX& table, int N);
+    const char* indent;    // before the failure text
+    std::string (*path)(int slot);
+    bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
 };
 
-bool write_lp(int slot, const MTRX& table, int N) { return write_lp_file(filenames[slot], table, N); }
+std::string lp_path(int slot) { return filenames[slot]; }
+std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
-bool write_export(int slot, const MTRX& table, int N) {
-    const std::string path = std::string("tarvik\\") + filenames2[slot];
-    return write_txt_file(path.c_str(), table, N);
-}
-
-constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              NOT_WRITTEN, write_lp, true};
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.", "",
+                              lp_path, write_lp_file, true};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               NOT_WRITTEN_TXT, write_export, false};
+                               "  ", export_path, write_txt_file, false};
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -73,10 +79,15 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
         std::snprintf(text, sizeof text, "%s%d...", pass.progress, k);
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
-        const bool ok = m[k] && pass.write(k, *m[k], N);
+        const std::string path = pass.path(k);
+        int error = 0;
+        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
+        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, ok ? pass.ok : pass.failed);
+        outtextxy(pass.x, row + 10, ok ? pass.ok : failed.c_str());
+        if (ok) unwritten.written(dos::resolve(path));
+        else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
@@ -89,17 +100,43 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m) {
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m) { return write_pass(LP_PASS, type, N, m); }
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten) {
+    return write_pass(LP_PASS, type, N, m, unwritten);
+}
 
-bool write_exports(int type, int N, Tables& m) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten) {
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m);
+    return write_pass(TXT_PASS, type, N, m, unwritten);
+}
+
+// Where the track's files are, as the user finds them from the game
+// directory: "tracks\austral", with the names as they stand on the disk.
+std::string track_place(const Directories& dirs) {
+    std::string place = dirs.track;
+    if (!dirs.game.empty() && place.rfind(dirs.game + "/", 0) == 0) place.erase(0, dirs.game.size() + 1);
+    std::replace(place.begin(), place.end(), '/', '\\');
+    return place;
+}
+
+// The export directory's name as it stands in the track directory.
+std::string export_place(const Directories& dirs) {
+    const std::string host = dos::resolve("tarvik");
+    return track_place(dirs) + "\\" + host.substr(host.rfind('/') + 1);
 }
 
 }  // namespace
 
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m) {
+void UnwrittenFiles::failed(const std::string& path, int error) {
+    written(path);
+    files.push_back({path, error});
+}
+
+void UnwrittenFiles::written(const std::string& path) {
+    std::erase_if(files, [&](const File& f) { return f.path == path; });
+}
+
+bool exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten) {
     draw_menu();
     for (;;) {
         const int key = getch();
@@ -107,21 +144,21 @@ bool exit_menu(const Directories& dirs, int type, int N, Tables& m) {
         switch (key) {
         case KEY_ESC: break;
         case KEY_BACKSPACE: return false;
-        case KEY_ENTER: lp = write_lp_files(type, N, m); break;
-        case KEY_TAB: txt = write_exports(type, N, m); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m);
-            txt = write_exports(type, N, m);
+            lp = write_lp_files(type, N, m, unwritten);
+            txt = write_exports(type, N, m, unwritten);
             break;
         default: refusal_signal(); continue;
         }
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
-        // knowing ESC, and says what was not written.
+        // knowing ESC, and says what was not written and where.
         draw_menu();
         setcolor(LIGHTGRAY);
-        if (!lp) outtextxy(150, 420, "Some LP-files were not written.");
-        if (!txt) outtextxy(150, 430, "Some TXT-files were not written.");
+        if (!lp) outtextxy(150, 420, ("Some LP-files were not written in " + track_place(dirs) + ".").c_str());
+        if (!txt) outtextxy(150, 430, ("Some TXT-files were not written in " + export_place(dirs) + ".").c_str());
         outtextxy(150, 440, "Choose again.");
     }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "data/games.h"
 #include "data/mtrx.h"
 #include "display/signals.h"
 #include "flow/dialogue.h"
@@ -88,6 +89,11 @@ void draw_menu(int type) {
     }
 }
 
+Track track_of(int type, Row row) {
+    if (type == NASCAR2) row = nascar2_bounds(row);
+    return Track{row.trk, row.trkid, row.MAX, row.MIN};
+}
+
 // A key that would lead the directory change out of "tracks".
 bool leads_elsewhere(int c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -128,17 +134,19 @@ std::optional<std::string> typed_entry(int limit) {
 
 }  // namespace
 
-int identify_game(const Directories& dirs) {
-    static constexpr const char* executables[] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
-    constexpr int UNKNOWN = 3;
-    int type = UNKNOWN;
+std::optional<int> game_of(const Directories& dirs) {
+    std::optional<int> type;
     if (!dirs.game.empty()) {
         dos::set_current_directory(dirs.game);
         for (int code = 0; code < 3; ++code)
-            if (dos::File::open(executables[code], "rb")) type = code;  // the last one found wins
+            if (dos::File::open(GAME_EXECUTABLES[code], "rb")) type = code;  // the last one found wins
         dos::set_current_directory(dirs.program);
     }
-    if (type != UNKNOWN) return type;
+    return type;
+}
+
+int identify_game(const Directories& dirs) {
+    if (const std::optional<int> type = game_of(dirs)) return *type;
 
     strip_style();
     dos::bar(20, 400, 640, 480);
@@ -163,16 +171,20 @@ Track choose_track(int type) {
     for (;;) {
         const int c = dos::getch();
         if (c == dos::KEY_ESC) end_session();
-        if (c >= 'a' && c < 'a' + count) {
-            Row row = rows[c - 'a'];
-            if (type == NASCAR2) row = nascar2_bounds(row);
-            return Track{row.trk, row.trkid, row.MAX, row.MIN};
-        }
+        if (c >= 'a' && c < 'a' + count) return track_of(type, rows[c - 'a']);
         if (c == typed_key) {
-            if (auto name = typed_entry(type == INDYCAR2 ? 8 : 9)) return Track{*name, *name, 0, 0};
+            if (auto name = typed_entry(typed_name_limit(type))) return Track{*name, *name, 0, 0};
             draw_menu(type);  // ESC in the typed entry: back to the menu
             continue;
         }
         refusal_signal();
     }
 }
+
+Track track_named(int type, const std::string& trkid) {
+    for (const Row& row : rows_of(type))
+        if (dos::same_name(row.trkid, trkid)) return track_of(type, row);
+    return Track{trkid, trkid, 0, 0};
+}
+
+int typed_name_limit(int type) { return type == INDYCAR2 ? 8 : 9; }

@@ -1,6 +1,7 @@
 #pragma once
 // Which game the program serves, and the track menu of that game.
 
+#include <optional>
 #include <string>
 
 #include "flow/directories.h"
@@ -15,5 +16,12 @@ struct Track {
 // The game code 0, 1 or 2, from the executable in the game directory or, when
 // none is there, asked. Ends the program on ESC.
 int identify_game(const Directories& dirs);
+// The game code from the executable alone; nothing when none is there.
+std::optional<int> game_of(const Directories& dirs);
 // The track menu of the game. Ends the program on ESC.
 Track choose_track(int type);
+// The track a directory name stands for: the menu row of that directory
+// (matched without regard to case), or else a track typed by that name.
+Track track_named(int type, const std::string& trkid);
+// The longest directory name the typed entry takes for the game.
+int typed_name_limit(int type);

@@ -1,6 +1,7 @@
 #include "flow/loading.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "flow/dialogue.h"
 #include "flow/track_files.h"
@@ -17,9 +18,24 @@ std::string message_of(LoadSource source, int slot) {
     return text;
 }
 
+// What the user should know of an LP file that does not match the track's
+// N, or nothing: the records it lacks read as zeros; a count field that is
+// not N is N once the file is saved (records beyond N are dropped then).
+std::optional<std::string> shape_notice(const char* name, const LpFileShape& shape, int N) {
+    char text[80];
+    if (shape.records < N)
+        std::snprintf(text, sizeof text, "%s: %d of %d records; the rest reads as zeros.", name, shape.records, N);
+    else if (shape.count != N)
+        std::snprintf(text, sizeof text, "%s counts %lld records; the track has %d.", name, shape.count, N);
+    else
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
-void load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+    std::vector<std::string> notices;
     strip_style();
     dos::bar(20, 400, 640, 480);
     const std::string line = "Loading  " + trk + "...";
@@ -29,7 +45,9 @@ void load_track_tables(LoadSource source, int N, const std::string& trk, int typ
         strip_style();  // the readers' progress bars draw in their own colours
         dos::outtextxy(35, 420, message_of(source, slot).c_str());
         if (source == LoadSource::LP) {
-            m[slot] = read_lp_file(filenames[slot], N);
+            LpFileShape shape;
+            m[slot] = read_lp_file(filenames[slot], N, &shape);
+            if (auto notice = shape_notice(filenames[slot], shape, N)) notices.push_back(*notice);
         } else {
             const std::string path = std::string("tarvik\\") + filenames2[slot];
             m[slot] = read_txt_file(path.c_str(), N);
@@ -37,4 +55,5 @@ void load_track_tables(LoadSource source, int N, const std::string& trk, int typ
     }
     strip_style();
     dos::outtextxy(35, 430, "Ready to start.");
+    return notices;
 }

@@ -2,10 +2,13 @@
 // Reads the track's tables from its LP files or from their TXT exports.
 
 #include <string>
+#include <vector>
 
 #include "data/mtrx.h"
 #include "flow/working_files.h"
 
 // Fills the tables of the game's slots from the current (track) directory,
-// with the loading messages under the title.
-void load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m);
+// with the loading messages under the title. Gives a notice for each LP
+// file that did not hold N records, or whose count field is not N: they
+// load all the same.
+std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m);

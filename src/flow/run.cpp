@@ -43,7 +43,7 @@ bool start_graphics() {
     return false;
 }
 
-int run_phases() {
+int run_phases(const DirectStart& start) {
     static_assert(sizeof(MTRX) == 29040);
     if (!memory_probe()) {
         dos::cprintf("Not enough memory. Sorry, I need some more...\n");
@@ -56,17 +56,20 @@ int run_phases() {
     dos::setcolor(dos::LIGHTGRAY);
 
     Directories dirs = program_directories();
-    const int type = identify_game(dirs);
+    const int type = start.type ? *start.type : identify_game(dirs);
 
     Track track;
+    std::optional<Track> given = start.track;
     std::optional<Preparation> prep;
     while (!prep) {
-        track = choose_track(type);
-        prep = prepare_track(dirs, type, track.trkid);
+        // A given track is tried once; coming back means the menu.
+        track = given ? *given : choose_track(type);
+        given.reset();
+        prep = prepare_track(dirs, type, track.trkid, start.source);
     }
 
     Tables m;
-    load_track_tables(prep->source, prep->N, track.trk, type, m);
+    const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends
@@ -79,19 +82,21 @@ int run_phases() {
     }
 
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
-    edit_session(ed, dirs);
+    ed.loaded = copy_of(m);
+    for (const std::string& notice : notices) ed.notify(notice);
+    const FarewellLines farewell = edit_session(ed, dirs);
 
     dos::closegraph();
     dos::clrscr();
-    dos::cprintf("\nSee you soon...\n\n\n");
+    say_farewell(farewell);
     return 0;
 }
 
 }  // namespace
 
-int run() {
+int run(const DirectStart& start) {
     try {
-        return run_phases();
+        return run_phases(start);
     } catch (const dos::ProgramExit& e) {
         return e.code;
     }

@@ -1,6 +1,7 @@
 #include "flow/track_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "data/lp_codec.h"
@@ -10,16 +11,21 @@
 
 namespace {
 
-bool replace_file(const char* path, const std::string& bytes) {
+bool replace_file(const char* path, const std::string& bytes, int* error) {
     auto file = dos::File::replace(path, "wb");
-    if (!file) return false;
+    if (!file) {
+        if (error) *error = errno;
+        return false;
+    }
     file->write(bytes.data(), bytes.size());
-    return file->commit();
+    const bool ok = file->commit();
+    if (!ok && error) *error = file->error();
+    return ok;
 }
 
 }  // namespace
 
-std::unique_ptr<MTRX> read_lp_file(const char* path, int N) {
+std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
     std::string bytes;
@@ -38,10 +44,16 @@ std::unique_ptr<MTRX> read_lp_file(const char* path, int N) {
     // and cleared all the same, so the screen looks as after any file.
     decode_lp(bytes, N, *table);
     draw_progress_bar(N);
+    if (shape) {
+        shape->count = lp_count_field(bytes);
+        shape->records = bytes.size() < lp_file_size(0) ? 0 : static_cast<int>((bytes.size() - lp_file_size(0)) / 12);
+    }
     return table;
 }
 
-bool write_lp_file(const char* path, const MTRX& table, int N) { return replace_file(path, encode_lp(table, N)); }
+bool write_lp_file(const char* path, const MTRX& table, int N, int* error) {
+    return replace_file(path, encode_lp(table, N), error);
+}
 
 std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
     auto table = new_table();
@@ -59,6 +71,6 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
 }
 
 // The text already has its CR LF ends, so it goes out in one binary write.
-bool write_txt_file(const char* path, const MTRX& table, int N) {
-    return replace_file(path, to_crlf(format_txt(table, N)));
+bool write_txt_file(const char* path, const MTRX& table, int N, int* error) {
+    return replace_file(path, to_crlf(format_txt(table, N)), error);
 }

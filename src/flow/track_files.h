@@ -7,16 +7,27 @@
 
 #include "data/mtrx.h"
 
+// How an LP file measured up to the N records read from it: the whole
+// records among them it held (the rest read as 0) and its count field (-1
+// when it has none).
+struct LpFileShape {
+    int records = 0;
+    long long count = -1;
+};
+
 // Reads the first N records of an LP file into a new table, drawing the
-// progress bar. A file that cannot be opened gives a zero table.
-std::unique_ptr<MTRX> read_lp_file(const char* path, int N);
+// progress bar. A file that cannot be opened gives a zero table. `shape`,
+// when given, tells how the file measured up.
+std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape = nullptr);
 // Replaces an LP file with N records of the table; false when it could not
-// be written, in which case the old file is unchanged.
-bool write_lp_file(const char* path, const MTRX& table, int N);
+// be written, in which case the old file is unchanged and `error`, when
+// given, is the system's error number.
+bool write_lp_file(const char* path, const MTRX& table, int N, int* error = nullptr);
 
 // Reads an export into a new table, drawing the progress bar. A file that
 // cannot be opened gives a zero table.
 std::unique_ptr<MTRX> read_txt_file(const char* path, int N);
 // Replaces an export with the table's N records; false when it could not be
-// written, in which case the old file is unchanged.
-bool write_txt_file(const char* path, const MTRX& table, int N);
+// written, in which case the old file is unchanged and `error`, when given,
+// is the system's error number.
+bool write_txt_file(const char* path, const MTRX& table, int N, int* error = nullptr);

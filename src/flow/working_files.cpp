@@ -170,7 +170,23 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 
 }  // namespace
 
-std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid) {
+std::optional<std::string> track_problem(const Directories& dirs, int type, const std::string& trkid, bool exports) {
+    const std::string track = track_directory(dirs, trkid);
+    const std::string place = "tracks\\" + trkid;
+    if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;
+    const std::string here = dos::current_directory();
+    dos::set_current_directory(track);
+    std::optional<std::string> problem;
+    if (!available(trkid)) problem = "the track " + trkid + " is not available: " + place + " has no " + trkid + ".txt";
+    for (int slot = 1; slot <= files_of_game(type) && exports && !problem; ++slot)
+        if (!dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt"))
+            problem = std::string("the TXT export ") + place + "\\tarvik\\" + filenames2[slot] + " is missing";
+    dos::set_current_directory(here);
+    return problem;
+}
+
+std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid,
+                                         std::optional<LoadSource> answer) {
     strip_style();
     dirs.track = track_directory(dirs, trkid);
     if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
@@ -185,7 +201,9 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
     dos::bar(20, 400, 640, 480);
     Preparation prep;
     bool lp = true;
-    if (dos::find_directory("tarvik")) {
+    if (answer) {
+        lp = *answer == LoadSource::LP || !txt_check(type);
+    } else if (dos::find_directory("tarvik")) {
         dos::outtextxy(20, 400, "I have found some pre-saved TXT-files in this track's directory.");
         dos::outtextxy(20, 420, "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
         for (;;) {

@@ -1,7 +1,9 @@
 #include "platform/dosfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "platform/host_files.h"
@@ -23,14 +25,6 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 // The name in `dir` that `name` means: itself when it exists (as stored,
 // where the system matches names without regard to case), else the first (in
@@ -39,7 +33,7 @@ std::string match_name(const std::string& dir, const std::string& name) {
     if (auto stored = os::stored_name(join(dir, name))) return *stored;
     std::vector<std::string> found;
     for (std::string& entry : os::list_directory(dir).value_or(std::vector<std::string>{}))
-        if (same_ignoring_case(entry, name)) found.push_back(std::move(entry));
+        if (same_name(entry, name)) found.push_back(std::move(entry));
     if (found.empty()) return name;
     return *std::min_element(found.begin(), found.end());
 }
@@ -59,6 +53,15 @@ std::string parent_of(const std::string& path) {
 bool valid(std::string_view path) { return path.find('\0') == std::string_view::npos; }
 
 }  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 void set_current_directory(const std::string& host_path) {
     cwd = host_path.empty() ? "." : host_path;
@@ -124,11 +127,11 @@ std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
 }
 
 std::unique_ptr<File> File::replace(std::string_view path, std::string_view mode) {
-    bool text;
-    if (mode == "wb") text = false;
-    else if (mode == "wt" || mode == "w") text = true;
-    else return nullptr;
-    if (!valid(path)) return nullptr;
+    const bool text = mode == "wt" || mode == "w";
+    if (!valid(path) || (!text && mode != "wb")) {
+        errno = EINVAL;
+        return nullptr;
+    }
     const std::string host_path = resolve(path);
     std::string temp;
     std::FILE* stream = open_replacement(host_path, temp);
@@ -156,9 +159,14 @@ int File::getc() {
     return c;
 }
 
+void File::fail(int error) {
+    if (!failed_) error_ = error != 0 ? error : EIO;
+    failed_ = true;
+}
+
 bool File::putc(int c) {
     if (!stream_) {
-        failed_ = true;
+        fail(EBADF);
         return false;
     }
     const unsigned char byte = static_cast<unsigned char>(c);
@@ -166,7 +174,7 @@ bool File::putc(int c) {
     const char cr = '\r';
     if (text_ && byte == '\n') ok = write_replacement(stream_, &cr, 1) == 1;
     ok = ok && write_replacement(stream_, &byte, 1) == 1;
-    if (!ok) failed_ = true;
+    if (!ok) fail(errno);
     return ok;
 }
 
@@ -188,12 +196,12 @@ char* File::gets(char* buffer, int size) {
 
 bool File::write(const void* data, std::size_t size) {
     if (!stream_) {
-        failed_ = true;
+        fail(EBADF);
         return false;
     }
     const char* bytes = static_cast<const char*>(data);
     if (!text_) {
-        if (write_replacement(stream_, bytes, size) != size) failed_ = true;
+        if (write_replacement(stream_, bytes, size) != size) fail(errno);
         return !failed_;
     }
     bool ok = true;
@@ -220,23 +228,47 @@ bool File::printf(const char* format, ...) {
     const auto text = vformat(format, args);
     va_end(args);
     const bool ok = text && (text->empty() || write(text->data(), text->size()));
-    if (!ok) failed_ = true;
+    if (!ok) fail(EINVAL);
     return ok;
 }
 
 bool File::commit() {
-    if (!stream_) return false;
+    if (!stream_) {
+        fail(EBADF);
+        return false;
+    }
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (temp_path_.empty()) {
         // A plain stream: commit is a checked close.
-        const bool ok = std::fflush(stream) == 0 && !failed_;
-        return std::fclose(stream) == 0 && ok;
+        if (std::fflush(stream) != 0) fail(errno);
+        if (std::fclose(stream) != 0) fail(errno);
+        return !failed_;
     }
+    if (failed_) errno = error_;
     const bool ok = commit_replacement(stream, !failed_, temp_path_, final_path_);
     temp_path_.clear();  // committed or removed by commit_replacement
-    if (!ok) failed_ = true;
+    if (!ok) fail(errno);
     return ok;
 }
+
+WriteTrouble write_trouble(std::string_view path, int error) {
+    switch (error) {
+    case EROFS: return WriteTrouble::read_only;
+    case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows
+    case EDQUOT:
+#endif
+    case EFBIG: return WriteTrouble::disk_full;
+    case EACCES:
+    case EPERM: {
+        const bool marked_read_only = valid(path) && os::status(resolve(path)).marked_read_only;
+        return marked_read_only ? WriteTrouble::read_only : WriteTrouble::no_permission;
+    }
+    default: return WriteTrouble::other;
+    }
+}
+
+std::string error_text(int error) { return std::strerror(error); }
 
 }  // namespace dos

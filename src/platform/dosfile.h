@@ -23,6 +23,9 @@ int chdir(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
 int mkdir(std::string_view path);
 
+// Whether two names are one to DOS: equal without regard to case.
+bool same_name(std::string_view a, std::string_view b);
+
 // The host path a DOS path names: each existing name matched without regard
 // to case, names not found kept as given (so a new file gets the typed name).
 std::string resolve(std::string_view path);
@@ -37,6 +40,7 @@ public:
     // goes to a temporary file beside it, which commit flushes, syncs and
     // renames over the old one. Without a successful commit the old file
     // keeps its content and the temporary is removed. Mode "wb" or "wt".
+    // No file (nullptr) with errno saying why, as fopen gives it.
     static std::unique_ptr<File> replace(std::string_view path, std::string_view mode);
 
     ~File();
@@ -54,12 +58,16 @@ public:
     bool commit();
     // False once a write has failed.
     bool good() const { return !failed_; }
+    // The system's error number of the first failure (errno), 0 before one.
+    int error() const { return error_; }
 
 private:
     File(std::FILE* stream, bool text, std::string final_path, std::string temp_path);
+    void fail(int error);
     std::FILE* stream_;
     bool text_;
     bool failed_ = false;
+    int error_ = 0;
     std::string final_path_;  // set for a replacement
     std::string temp_path_;
 };
@@ -73,13 +81,26 @@ private:
 //         reach it, later writes fail;
 // SYNC    flushing it to the disk fails;
 // RENAME  renaming it over the old file fails.
+// The failing step gives `error` as its errno: EACCES for a directory or a
+// file this process may not write, EROFS for a read-only disk; 0 gives the
+// step's usual one (ENOSPC for CREATE and WRITE, EIO for SYNC and RENAME).
 struct WriteFault {
     enum Kind { NONE, CREATE, WRITE, SYNC, RENAME } kind = NONE;
     int skip = 0;
     long bytes = 0;
+    int error = 0;
 };
 void inject_write_failure(const WriteFault& fault);
+
 // How many replacements the fault has struck since it was set.
 int injected_failures();
+
+// What kept the file at a DOS path from being written, from the system's
+// error number: a file marked read-only is refused as any file this process
+// may not write, and is told apart by its own permission bits.
+enum class WriteTrouble { read_only, disk_full, no_permission, other };
+WriteTrouble write_trouble(std::string_view path, int error);
+// The system's words for an error number.
+std::string error_text(int error);
 
 }  // namespace dos

@@ -31,12 +31,20 @@ bool strikes() {
 }
 
 // An existing target must be a regular file this process may write: renaming
-// over a read-only file would defeat its protection.
+// over a read-only file would defeat its protection. False with errno set.
 bool may_replace(const std::string& path, os::Status& old) {
     old = os::status(path);
     if (old.kind == os::Kind::NONE) return !old.unknown;
-    return old.kind == os::Kind::FILE && old.writable;
+    if (old.kind != os::Kind::FILE) {
+        errno = old.kind == os::Kind::DIRECTORY ? EISDIR : EINVAL;
+        return false;
+    }
+    if (!old.writable) errno = EACCES;
+    return old.writable;
 }
+
+// The error number the struck step gives: the test's, or the step's usual one.
+int fault_error(int usual) { return fault.error != 0 ? fault.error : usual; }
 
 }  // namespace
 
@@ -55,7 +63,7 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
         const std::size_t room = struck_room > 0 ? static_cast<std::size_t>(struck_room) : 0;
         const std::size_t n = std::fwrite(data, 1, size < room ? size : room, stream);
         struck_room -= static_cast<long>(n);
-        if (n < size) errno = ENOSPC;
+        if (n < size) errno = fault_error(ENOSPC);
         return n;
     }
     return std::fwrite(data, 1, size, stream);
@@ -77,12 +85,15 @@ std::optional<std::string> read_host_file(const std::string& path) {
 
 std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     temp_path.clear();
-    if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return nullptr;
+    }
     os::Status old;
     if (!may_replace(path, old)) return nullptr;
     const bool struck = strikes();
     if (struck && fault.kind == WriteFault::CREATE) {
-        errno = ENOSPC;
+        errno = fault_error(ENOSPC);
         return nullptr;
     }
     const std::size_t start = os::name_start(path);
@@ -104,6 +115,7 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
         }
         return stream;
     }
+    errno = EEXIST;
     return nullptr;
 }
 
@@ -113,14 +125,25 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
         struck_stream = nullptr;
         struck_temp.clear();
     }
-    ok = os::flush_to_disk(stream) && !(struck && fault.kind == WriteFault::SYNC) && ok;
-    ok = std::fclose(stream) == 0 && ok;
+    // The first step that fails says why (errno on return); an earlier
+    // failed write (ok false) has said it already.
+    int error = ok ? 0 : (errno != 0 ? errno : EIO);
+    auto failed = [&](int why) {
+        if (error == 0) error = why != 0 ? why : EIO;
+    };
+    if (!os::flush_to_disk(stream)) failed(errno);
+    if (struck && fault.kind == WriteFault::SYNC) failed(fault_error(EIO));
+    if (std::fclose(stream) != 0) failed(errno);
     os::Status old;
-    ok = ok && may_replace(path, old);
-    ok = ok && !(struck && fault.kind == WriteFault::RENAME);
-    ok = ok && os::replace(temp_path, path);
-    if (!ok) os::remove_file(temp_path);
-    return ok;
+    if (error == 0 && !may_replace(path, old)) failed(errno);
+    if (error == 0 && struck && fault.kind == WriteFault::RENAME) failed(fault_error(EIO));
+    if (error == 0 && !os::replace(temp_path, path)) failed(errno);
+    if (error != 0) {
+        os::remove_file(temp_path);
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 bool replace_host_file(const std::string& path, std::string_view bytes) {

@@ -129,6 +129,14 @@ bool named_keys(std::string_view token, std::vector<int>& out) {
             return true;
         }
     }
+    if (u.size() == 8 || u.size() == 9) {
+        long f = 0;
+        if (u.compare(0, 7, "SHIFT-F") == 0 && number(std::string_view(u).substr(7), f) && f >= 1 && f <= 10) {
+            out.push_back(0);
+            out.push_back(SCAN_SHIFT_F1 + static_cast<int>(f) - 1);
+            return true;
+        }
+    }
     if (u.size() == 5 && u[4] >= 'A' && u[4] <= 'Z') {
         if (u.compare(0, 4, "ALT-") == 0) {
             out.push_back(0);

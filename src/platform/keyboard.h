@@ -28,6 +28,8 @@ constexpr int SCAN_DOWN = 80;
 constexpr int SCAN_PGDN = 81;
 constexpr int SCAN_INS = 82;
 constexpr int SCAN_DEL = 83;
+constexpr int SCAN_SHIFT_F1 = 84;  // Shift-F1..Shift-F10 are 84..93
+constexpr int SCAN_SHIFT_F10 = 93;
 
 // Waits for a key and returns its byte; a key without a character gives 0
 // and then its scan code on the next call. Mouse actions before it are

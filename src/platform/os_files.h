@@ -22,6 +22,9 @@ struct Status {
     bool unknown = false;
     // This process may write the file (not read-only, not denied to it).
     bool writable = false;
+    // A file marked read-only for everyone: no write permission bits, or
+    // Windows's read-only attribute.
+    bool marked_read_only = false;
     // The permission bits a replacement takes over; 0 where the system has none.
     unsigned mode = 0;
 };

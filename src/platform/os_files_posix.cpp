@@ -37,6 +37,7 @@ Status status(const std::string& path) {
     s.kind = S_ISREG(st.st_mode) ? Kind::FILE : S_ISDIR(st.st_mode) ? Kind::DIRECTORY : Kind::OTHER;
     s.writable = ::access(path.c_str(), W_OK) == 0;
     s.mode = st.st_mode & 07777;
+    s.marked_read_only = s.kind == Kind::FILE && (st.st_mode & 0222) == 0;
     return s;
 }
 

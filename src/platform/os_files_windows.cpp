@@ -13,6 +13,27 @@ namespace dos::os {
 
 namespace {
 
+// False, with errno set for the last failed Windows call (or for a path that
+// cannot name anything), as the POSIX calls leave it for the callers' messages.
+bool failed(DWORD error = ::GetLastError()) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_WRITE_PROTECT: errno = EROFS; break;
+    case ERROR_DIR_NOT_EMPTY: errno = ENOTEMPTY; break;
+    default: errno = EIO; break;
+    }
+    return false;
+}
+
 bool is_directory(const std::wstring& path) {
     const DWORD a = ::GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -80,13 +101,15 @@ Status status(const std::string& path) {
     const auto wide = native(path);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!wide || !::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
-        const DWORD error = ::GetLastError();
-        s.unknown = !wide || (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND);
+        const DWORD error = wide ? ::GetLastError() : ERROR_INVALID_NAME;
+        s.unknown = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        failed(error);
         return s;
     }
     const DWORD a = data.dwFileAttributes;
     s.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? Kind::DIRECTORY : (a & FILE_ATTRIBUTE_DEVICE) ? Kind::OTHER : Kind::FILE;
     s.writable = !(a & FILE_ATTRIBUTE_READONLY);
+    s.marked_read_only = s.kind == Kind::FILE && !s.writable;
     return s;
 }
 
@@ -162,7 +185,8 @@ std::FILE* create_new(const std::string& path, const Status*) {
 bool flush_to_disk(std::FILE* stream) {
     const bool flushed = std::fflush(stream) == 0;
     const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle) && flushed;
+    if (handle == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle)) return failed();
+    return flushed;
 }
 
 // rename() does not replace an existing file on Windows; MoveFileExW does,
@@ -170,23 +194,27 @@ bool flush_to_disk(std::FILE* stream) {
 bool replace(const std::string& from, const std::string& to) {
     const auto wide_from = native(from);
     const auto wide_to = native(to);
-    return wide_from && wide_to &&
-           ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!wide_from || !wide_to) return failed(ERROR_INVALID_NAME);
+    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+           failed();
 }
 
 bool remove_file(const std::string& path) {
     const auto wide = native(path);
-    return wide && ::DeleteFileW(wide->c_str());
+    if (!wide) return failed(ERROR_INVALID_NAME);
+    return ::DeleteFileW(wide->c_str()) || failed();
 }
 
 bool remove_directory(const std::string& path) {
     const auto wide = native(path);
-    return wide && ::RemoveDirectoryW(wide->c_str());
+    if (!wide) return failed(ERROR_INVALID_NAME);
+    return ::RemoveDirectoryW(wide->c_str()) || failed();
 }
 
 bool make_directory(const std::string& path) {
     const auto wide = native(path);
-    return wide && ::CreateDirectoryW(wide->c_str(), nullptr);
+    if (!wide) return failed(ERROR_INVALID_NAME);
+    return ::CreateDirectoryW(wide->c_str(), nullptr) || failed();
 }
 
 // The Universal C runtime refuses access(X_OK); any directory can be entered.

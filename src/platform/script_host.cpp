@@ -38,6 +38,10 @@ void ScriptHost::wait_ms(std::uint32_t ms) {
         return;
     }
     clock_ms_ += ms;
+    if (options_.time_limit_ms != 0 && clock_ms_ > options_.time_limit_ms) {
+        time_ran_out_ = true;
+        throw ProgramExit{3};
+    }
 }
 
 bool ScriptHost::reach_input(bool may_wait) {

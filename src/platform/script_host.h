@@ -16,6 +16,9 @@ struct ScriptOptions {
     std::string shots_dir;  // empty: screenshots are kept in memory only
     bool realtime = false;  // delay and sleep really wait
     std::FILE* console_out = nullptr;  // also writes the console text here at once
+    // A run whose virtual clock passes this ends as one whose keys ran out
+    // (0: no limit); time_ran_out() tells the two apart.
+    std::uint64_t time_limit_ms = 0;
 };
 
 class ScriptHost : public Host {
@@ -36,6 +39,7 @@ public:
     const std::vector<Tone>& tones() const { return tones_; }
     // True once the program asked for a key the script did not have.
     bool keys_ended() const { return keys_ended_; }
+    bool time_ran_out() const { return time_ran_out_; }
     // The screen when graphics was closed, or the last one presented.
     const Framebuffer& last_screen() const { return last_; }
     // Writes shots_dir/last.png; false when it cannot be written.
@@ -82,6 +86,7 @@ private:
     std::vector<Tone> tones_;
     std::vector<std::uint64_t> bells_;
     bool keys_ended_ = false;
+    bool time_ran_out_ = false;
     std::string write_error_;
 };
 

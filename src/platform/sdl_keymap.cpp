@@ -167,7 +167,10 @@ HostAction KeyMapper::feed(const SDL_Event& event, std::string& out, bool busy) 
         default: break;
     }
     if (const int scan = scan_of(k.sym)) {
-        put_scan(out, scan);
+        // Shift alone on a function key gives its own codes, as on a PC.
+        const bool shifted_f =
+            scan >= SCAN_F1 && scan <= SCAN_F10 && (k.mod & KMOD_SHIFT) && !(k.mod & (KMOD_CTRL | KMOD_ALT));
+        put_scan(out, shifted_f ? scan - SCAN_F1 + SCAN_SHIFT_F1 : scan);
         return HostAction::none;
     }
     if (!(k.mod & KMOD_NUM)) {

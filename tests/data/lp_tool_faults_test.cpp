@@ -17,10 +17,8 @@
 #include "support/test_support.h"
 
 // The tool itself, in this process, so the file layer's fault hook reaches
-// its writes; its main renamed beside the test's own.
-#define main tarvik_lp_main
-#include "../../apps/tarvik_lp.cpp"
-#undef main
+// its writes.
+#include "tarvik_lp/tool.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ Outcome import_in_process(const Dir& d) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     testing::internal::CaptureStderr();
-    const int status = tarvik_lp_main(static_cast<int>(args.size()), argv.data());
+    const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
     return {status, testing::internal::GetCapturedStderr()};
 }
 

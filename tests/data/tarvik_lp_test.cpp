@@ -11,42 +11,20 @@
 #include <string>
 
 #include "data/lp_codec.h"
+#include "data/lp_tool_fixture.h"
 #include "data/txt_format.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "support/test_support.h"
+#include "tarvik_version.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs tarvik-lp with `args` in `dir`; its output is caught outside `dir`,
-// so a test can see that the program wrote nothing there.
-Result lp(const std::string& dir, const std::string& args) {
-    static test::TempDir capture;
-    const std::string out = capture / "out", err = capture / "err";
-    const std::string command =
-        "cd '" + dir + "' && '" TARVIK_BINARY_DIR "/tarvik-lp' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int rc = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = test::read_file(out);
-    r.err = test::read_file(err);
-    return r;
-}
-
-// Every file under dir with its bytes.
-std::map<std::string, std::string> contents(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        files[e.path().string()] = e.is_regular_file() ? test::read_file(e.path().string()) : "<dir>";
-    return files;
-}
+using lp_test::contents;
+using lp_test::lp;
+using lp_test::Result;
 
 std::unique_ptr<MTRX> sample(int N) {
     std::mt19937 rng(N);
@@ -143,11 +121,11 @@ TEST(TarvikLp, CsvAndJson) {
     const Result json = lp(dir.path(), "export pit.lp --format=json -o pit.json");
     ASSERT_EQ(json.status, 0) << json.err;
     const std::string text = test::read_file(dir / "pit.json");
-    EXPECT_EQ(text.substr(0, 18), "{\n  \"records\": 10,");
+    EXPECT_EQ(text.substr(0, 23), "{\n  \"record_count\": 10,");
     EXPECT_NE(text.find("{\"record\": 1, \"speed_mph\": 170.0000, \"coriolis\": 0.250, \"position_ft\": -12.30001, "
-                        "\"raw\": [100000, 250, -72353]},"),
+                        "\"speed_raw\": 100000, \"coriolis_raw\": 250, \"position_raw\": -72353},"),
               std::string::npos);
-    const std::string tail = "]}\n  ]\n}\n";
+    const std::string tail = "}\n  ]\n}\n";
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
@@ -173,8 +151,10 @@ TEST(TarvikLp, BadInputWritesNothing) {
          "export in.lp -o out.lp", "not an LP file"},
         {"missing file", "", "export gone.lp -o out.lp", "gone.lp: no such file"},
         {"a directory", "<dir>", "info in.lp", "in.lp: is a directory"},
-        {"too few record lines", "No.\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\nLapTime: ~ 0.000 sec.\r\n",
-         "import in.lp -n 10 -o out.lp", "holds 1 record lines"},
+        {"too few record lines",
+         "No., Speed[mph], Coriolis[?], Position [ft]\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\n"
+         "LapTime: ~ 0.000 sec.\r\n",
+         "import in.lp -n 10 -o out.lp", "holds 1 record;"},
         {"output cannot be written", ok, "export in.lp -o nodir/out.txt", "nodir/out.txt: cannot be written"},
     };
     for (const auto& c : cases) {
@@ -202,25 +182,134 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
     for (const char* args : {"", "frobnicate race.lp", "export", "export race.lp race.lp", "export race.lp -n 9",
                              "export race.lp -n 2421", "export race.lp -n 12x", "export race.lp -n",
                              "export race.lp --format xml", "export race.lp -x", "info race.lp -n 20",
-                             "import race.lp -o out.lp", "import race.lp -n 20", "stats race.lp -o out.lp"}) {
+                             "import race.lp race.lp -o out.lp", "import race.lp -n 20", "stats race.lp -o out.lp",
+                             "import race.lp -o out.lp --format xml", "diff race.lp", "check", "check race.lp --game gp",
+                             "check race.lp --brake-g -1", "export race.lp race.lp -o out.lp"}) {
         const Result r = lp(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_FALSE(test::file_exists(dir / "out.lp")) << args;
     }
+    const Result version = lp(dir.path(), "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tarvik-lp ") + TARVIK_VERSION + "\n");
     const Result help = lp(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"info", "stats", "export", "import", "demo"}) {
+    EXPECT_NE(help.out.find("  --version "), std::string::npos);
+    for (const char* command : {"info", "stats", "export", "import", "diff", "check", "demo"}) {
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         const Result own = lp(dir.path(), std::string(command) + " --help");
         EXPECT_EQ(own.status, 0) << command;
         EXPECT_EQ(own.out.rfind(std::string("usage: tarvik-lp ") + command, 0), 0u) << own.out;
         EXPECT_GT(std::count(own.out.begin(), own.out.end(), '\n'), 1) << "a line or two of what it does";
     }
-    const Result version = lp(dir.path(), "--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("tarvik-lp ", 0), 0u) << version.out;
-    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+}
+
+// Import reads what export writes and nothing else: status 1, a line
+// naming the file and what is wrong, and no file.
+TEST(TarvikLp, ImportRefusesWhatIsNoExport) {
+    test::TempDir dir;
+    auto m = sample(40);
+    test::write_file(dir / "race.lp", encode_lp(*m, 40));
+    ASSERT_EQ(lp(dir.path(), "export race.lp -o race.txt").status, 0);
+    ASSERT_EQ(lp(dir.path(), "export race.lp --format json -o race.json").status, 0);
+    std::string broken = test::read_file(dir / "race.txt");
+    broken.replace(broken.find("\n  12.") + 1, 5, "  12,");
+    test::write_file(dir / "broken.txt", broken);
+    test::write_file(dir / "words.txt", "a list\r\n1 2 3\r\n");
+    test::write_file(dir / "numbers.csv", "1,2,3\n4,5,6\n");
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"import race.json --format txt -o out.lp",
+         "race.json: not a TXT export (it does not begin with the export's two head lines)"},
+        {"import words.txt -o out.lp", "words.txt: not a TXT export"},
+        {"import numbers.csv -o out.lp", "numbers.csv: not a TXT export"},
+        {"import numbers.csv --format csv -o out.lp", "numbers.csv: not a CSV export"},
+        {"import race.lp -o out.lp", "race.lp: not a TXT export"},
+        {"import broken.txt -o out.lp", "broken.txt: line 14: not a record line"},
+        {"import race.txt -n 41 -o out.lp", "race.txt: holds 40 records, fewer than -n 41"},
+    };
+    for (const auto& c : cases) {
+        const Result r = lp(dir.path(), c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(lp_test::lines(r.err), 1) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("tarvik-lp: ") + c.message, 0), 0u) << c.args << ": " << r.err;
+        EXPECT_FALSE(test::file_exists(dir / "out.lp")) << c.args;
+    }
+}
+
+TEST(TarvikLp, EveryFormatRoundTrips) {
+    test::TempDir dir;
+    auto m = sample(300);
+    test::write_file(dir / "race.lp", encode_lp(*m, 300));
+    for (const std::string format : {"csv", "json", "txt"}) {
+        SCOPED_TRACE(format);
+        const std::string f = " --format " + format;
+        ASSERT_EQ(lp(dir.path(), "export race.lp -o one." + format + f).status, 0);
+        ASSERT_EQ(lp(dir.path(), "import one." + format + " -o one.lp").status, 0) << format;
+        ASSERT_EQ(lp(dir.path(), "export one.lp -o two." + format + f).status, 0);
+        ASSERT_EQ(lp(dir.path(), "import two." + format + " -o two.lp").status, 0);
+        ASSERT_EQ(lp(dir.path(), "export two.lp -o three." + format + f).status, 0);
+        // CSV and JSON carry the raw values: the same file at once. TXT rounds
+        // them to its decimals once, then gives the same text again and again.
+        EXPECT_EQ(test::read_file(dir / ("three." + format)), test::read_file(dir / ("two." + format)));
+        EXPECT_EQ(test::read_file(dir / "two.lp"), test::read_file(dir / "one.lp"));
+        if (format != "txt") {
+            EXPECT_EQ(test::read_file(dir / "one.lp"), test::read_file(dir / "race.lp"));
+            EXPECT_EQ(test::read_file(dir / ("two." + format)), test::read_file(dir / ("one." + format)));
+        }
+    }
+}
+
+TEST(TarvikLp, SeveralFilesAndHonestCounts) {
+    test::TempDir dir;
+    test::write_file(dir / "a.lp", encode_lp(*sample(20), 20));
+    test::write_file(dir / "b.lp", encode_lp(*sample(30), 30));
+    test::write_file(dir / "bad.lp", "abc");
+
+    const Result info = lp(dir.path(), "info a.lp b.lp");
+    EXPECT_EQ(info.status, 0);
+    EXPECT_NE(info.out.find("file: a.lp\n"), std::string::npos);
+    EXPECT_NE(info.out.find("\n\nfile: b.lp\n"), std::string::npos);
+    const Result stats = lp(dir.path(), "stats a.lp bad.lp b.lp");
+    EXPECT_EQ(stats.status, 1);
+    EXPECT_EQ(stats.out.rfind("a.lp: 20 records\n", 0), 0u);
+    EXPECT_NE(stats.out.find("\nb.lp: 30 records\n"), std::string::npos);
+    EXPECT_EQ(stats.err, "tarvik-lp: bad.lp: not an LP file: its size, 3 bytes, is not 4 + 12 per record\n");
+
+    // -n beyond the records a file holds: said by every command that takes
+    // it, naming the file and its records; the tail reads as 0 (check
+    // checks the records the file holds).
+    const Result beyond = lp(dir.path(), "stats a.lp -n 25");
+    EXPECT_EQ(beyond.status, 0);
+    EXPECT_EQ(beyond.out.rfind("a.lp: 25 records\n", 0), 0u);
+    const std::string read_as_0 = "tarvik-lp: warning: a.lp holds 20 records; records 21 to 25 read as 0\n";
+    const struct {
+        const char* args;
+        std::string err;
+    } warned[] = {
+        {"stats a.lp b.lp -n 25", read_as_0},
+        {"export a.lp -n 25", read_as_0},
+        {"diff b.lp a.lp -n 25", read_as_0},
+        {"check a.lp -n 25 --game nascar2", "tarvik-lp: warning: a.lp holds 20 records; only those are checked\n"},
+    };
+    for (const auto& w : warned) EXPECT_EQ(lp(dir.path(), w.args).err, w.err) << w.args;
+
+    // Into a directory, made when missing, each file under its own name.
+    const Result both = lp(dir.path(), "export a.lp b.lp --format json -o out/");
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(test::read_file(dir / "out/a.json"), lp(dir.path(), "export a.lp --format json").out);
+    EXPECT_EQ(test::read_file(dir / "out/b.json"), lp(dir.path(), "export b.lp --format json").out);
+    EXPECT_EQ(lp(dir.path(), "export a.lp -o out").status, 0) << "an existing directory";
+    EXPECT_EQ(test::read_file(dir / "out/a.txt"), lp(dir.path(), "export a.lp").out);
+    // A bad file among them: nothing is written.
+    const auto before = contents(dir.path());
+    EXPECT_EQ(lp(dir.path(), "export a.lp bad.lp -o new/").status, 1);
+    EXPECT_EQ(contents(dir.path()), before);
+    EXPECT_EQ(lp(dir.path(), "export a.lp b.lp -o one.txt").status, 2);
+    EXPECT_EQ(lp(dir.path(), "export a.lp x/a.lp -o out/").status, 2) << "both would be out/a.txt";
 }
 
 }  // namespace

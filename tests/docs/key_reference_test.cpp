@@ -38,6 +38,7 @@ std::string scan_name(int scan) {
         {81, "PgDn"},  {82, "Ins"},   {83, "Del"},
     };
     if (scan >= 59 && scan <= 68) return "F" + std::to_string(scan - 58);
+    if (scan >= 84 && scan <= 93) return "Shift-F" + std::to_string(scan - 83);
     const auto it = names.find(scan);
     return it != names.end() ? it->second : "scan code " + std::to_string(scan);
 }
@@ -53,6 +54,7 @@ bool handled(const std::string& key_script) {
     }
     auto clip = new_table();
     Editor ed{m, *clip, 100, NASCAR2, 0, 0};
+    ed.loaded = copy_of(m);
     try {
         command_loop(ed);  // the next key read after the command ends the run
     } catch (const dos::ProgramExit&) {
@@ -85,7 +87,7 @@ std::set<std::string> keys_of_the_manual(std::string& error) {
     std::set<std::string> keys;
     bool in_table = false;
     const std::regex name("`([^`]+)`");
-    const std::regex range("`F([0-9]+)` to `F([0-9]+)`");
+    const std::regex range("`((?:Shift-)?F)([0-9]+)` to `(?:Shift-)?F([0-9]+)`");
     while (std::getline(lines, line)) {
         if (line.rfind("|", 0) != 0) {
             if (in_table) break;
@@ -97,7 +99,7 @@ std::set<std::string> keys_of_the_manual(std::string& error) {
         for (std::sregex_iterator it(first.begin(), first.end(), name), end; it != end; ++it)
             keys.insert((*it)[1]);
         for (std::sregex_iterator it(first.begin(), first.end(), range), end; it != end; ++it)
-            for (int k = std::stoi((*it)[1]); k <= std::stoi((*it)[2]); ++k) keys.insert("F" + std::to_string(k));
+            for (int k = std::stoi((*it)[2]); k <= std::stoi((*it)[3]); ++k) keys.insert((*it)[1].str() + std::to_string(k));
     }
     if (keys.empty()) error = "the table under \"### In the editor\" names no key";
     return keys;
@@ -110,7 +112,7 @@ TEST(KeyReference, NamesExactlyTheKeysTheCommandLoopHandles) {
     const std::set<std::string> loop = keys_of_the_loop();
 
     // A sanity check of the probe itself: these are certainly commands.
-    for (const char* key : {"Left", "ESC", "F1", "F10", "Alt-S", "+"}) EXPECT_TRUE(loop.count(key)) << key;
+    for (const char* key : {"Left", "ESC", "F1", "F10", "Shift-F10", "Alt-S", "+"}) EXPECT_TRUE(loop.count(key)) << key;
 
     for (const auto& key : loop)
         EXPECT_TRUE(manual.count(key)) << "the editor handles " << key

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ struct Outcome {
     std::string directory;  // current when the menu ended
     dos::Framebuffer fb;
     std::vector<dos::ScriptHost::Tone> tones;
+    UnwrittenFiles unwritten;
     int signals(int which) const { return test::count_signals(tones, which); }
 };
 
@@ -87,7 +89,7 @@ Outcome leave(Game& g, const std::string& keys) {
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = exit_menu(dirs, g.type, N, g.t.m) ? 1 : 0;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
     o.directory = dos::current_directory();
@@ -154,7 +156,8 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
         shown = test::count_in(150, 400, 269, 407, 7);
         dir = dos::current_directory();
     };
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m));
+    UnwrittenFiles unwritten;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -258,7 +261,7 @@ TEST(ExitMenu, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     auto lines = lp_lines(8);
     lines.push_back({170, 340, "Encoding file #9..."});
     lines.push_back({170, 350, "FAILED: not written."});
-    lines.push_back({150, 420, "Some LP-files were not written."});
+    lines.push_back({150, 420, "Some LP-files were not written in tracks\\trk."});
     lines.push_back({150, 440, "Choose again."});
     EXPECT_TRUE(test::shows(o.fb, lines));
     EXPECT_TRUE(test::shows(o.fb, MENU));
@@ -280,6 +283,28 @@ TEST(ExitMenu, AfterAFailureTheUserChoosesAgain) {
     // The second attempt wrote onto a cleared area.
     EXPECT_TRUE(test::shows(o.fb, lp_lines(9)));
     EXPECT_EQ(test::count_in(o.fb, 139, 420, 638, 447, 7), 0);
+    // The export not written is kept for the farewell.
+    ASSERT_EQ(o.unwritten.files.size(), 1u);
+    EXPECT_TRUE(same_dir(o.unwritten.files[0].path, g.track + "/tarvik/pit.txt"));
+    EXPECT_EQ(o.unwritten.files[0].error, EISDIR);
+}
+
+TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
+    Game g(0);
+    test::make_dirs(g.track + "/tarvik/pit.txt");
+    // The obstacle goes while the refusal signal of the first try sounds.
+    test::PausedScreen screen("TAB TAB");
+    bool removed = false;
+    screen.watch = [&](std::uint32_t) {
+        if (!removed) removed = fs::remove(g.track + "/tarvik/pit.txt");
+    };
+    const Directories dirs = g.enter();
+    draw_file_panel(NO_SLOT, g.type);
+    UnwrittenFiles unwritten;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten));
+    EXPECT_EQ(test::count_signals(screen.tones(), 1), 1);
+    for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
+    EXPECT_TRUE(unwritten.files.empty());
 }
 
 TEST(ExitMenu, BackToTheEditorThenEnterWritesIntoTheTrack) {

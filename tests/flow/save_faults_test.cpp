@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,6 +52,14 @@ struct Game {
         }
     }
 };
+
+const std::string FAREWELL = "\nSee you soon...\n\n\n";
+
+int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 std::string saved_txt(int slot) {
     auto m = new_table();
@@ -109,7 +118,10 @@ TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
             EXPECT_EQ(dos::injected_failures(), failures);
         }
         EXPECT_EQ(s->exit_code, 0);
-        EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
+        // The farewell, then a line for each file not written.
+        const std::string console = s->host.console();
+        EXPECT_EQ(console.substr(0, FAREWELL.size()), FAREWELL);
+        EXPECT_EQ(count_of(console, "\nNot written: "), failures) << console;
         const test::Tree after = test::snapshot(g.root.path());
         EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
         // A refusal signal per file not written, and the menu back again.
@@ -124,6 +136,59 @@ TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
             const bool written = static_cast<int>(i) < c.fault.skip;
             EXPECT_EQ(static_cast<bool>(test::shows(menu, x, y, txt_last ? "  OK." : "OK.")), written) << "slot " << k;
         }
+    }
+}
+
+TEST(SaveFaults, TheSaveLineSaysWhyAndTheFarewellNamesEachFile) {
+    // Whoever runs this (root writes anywhere), the hook fails the step as
+    // the system would; a read-only file is also marked so on the disk.
+    using F = dos::WriteFault;
+    struct Case {
+        const char* what;
+        const char* choice;
+        F fault;
+        const char* read_only_file;  // marked read-only before the run, or nullptr
+        const char* line;            // in place of "OK." of each file not written
+        const char* closing;         // the menu's line naming where they are
+        const char* reason;          // the system's, in the farewell
+    } cases[] = {
+        {"disk full in race.lp", "ENTER", {F::WRITE, 8, 100, 0}, nullptr, "FAILED: disk full.",
+         "Some LP-files were not written in tracks\\austral.", "No space left on device"},
+        {"race.lp read-only", "ENTER", {F::CREATE, 8, 0, EACCES}, "race.lp", "FAILED: read-only.",
+         "Some LP-files were not written in tracks\\austral.", "Permission denied"},
+        {"track directory read-only", "ENTER", {F::CREATE, 0, 0, EACCES}, nullptr, "FAILED: no permission.",
+         "Some LP-files were not written in tracks\\austral.", "Permission denied"},
+        {"read-only disk", "ENTER", {F::CREATE, 8, 0, EROFS}, nullptr, "FAILED: read-only.",
+         "Some LP-files were not written in tracks\\austral.", "Read-only file system"},
+        {"export directory read-only", "TAB", {F::CREATE, 7, 0, EACCES}, nullptr, "  FAILED: no permission.",
+         "Some TXT-files were not written in tracks\\austral\\tarvik.", "Permission denied"},
+        {"disk full in the exports", "TAB", {F::WRITE, 7, 10, 0}, nullptr, "  FAILED: disk full.",
+         "Some TXT-files were not written in tracks\\austral\\tarvik.", "No space left on device"},
+        {"a failing flush", "ENTER", {F::SYNC, 8, 0, 0}, nullptr, "FAILED: not written.",
+         "Some LP-files were not written in tracks\\austral.", "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g(false);
+        if (c.read_only_file) std::filesystem::permissions(g.root / (TRACK + c.read_only_file), std::filesystem::perms(0444));
+        std::unique_ptr<test::Session> s;
+        {
+            Fault fault(c.fault);
+            s = test::run_program(g.program, std::string("a ESC ") + c.choice + " SHOT ESC");
+        }
+        const bool lp = std::string(c.choice) == "ENTER";
+        const int x = lp ? 170 : 150;
+        ASSERT_EQ(s->host.shots().size(), 1u);
+        const dos::Framebuffer& menu = s->host.shots()[0];
+        std::string farewell = FAREWELL;
+        for (int k = 1; k <= 9; ++k) {
+            const bool failed = k > c.fault.skip;
+            EXPECT_TRUE(test::shows(menu, x, 110 + 30 * (k - 1), failed ? c.line : lp ? "OK." : "  OK.")) << k;
+            const std::string file = lp ? filenames[k] : std::string("tarvik/") + filenames2[k];
+            if (failed) farewell += "Not written: " + (g.root / (TRACK + file)) + ": " + c.reason + "\n";
+        }
+        EXPECT_TRUE(test::shows(menu, 150, lp ? 420 : 430, c.closing));
+        EXPECT_EQ(s->host.console(), farewell);
     }
 }
 

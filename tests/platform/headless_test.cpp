@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/png.h"
+#include "tarvik_version.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs the built tarvik-headless in `dir` with these arguments and standard input.
-Result headless(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "") {
-    test::TempDir io;
-    test::write_file(io / "in", input);
-    // Built by appending: GCC 12 warns falsely on a literal + string at -O3.
-    std::string command = "cd ";
-    command.append(quoted(dir)).append(" && ").append(quoted(std::string(TARVIK_BINARY_DIR) + "/tarvik-headless"));
-    for (const auto& a : args) command.append(" ").append(quoted(a));
-    command.append(" <").append(quoted(io / "in")).append(" >").append(quoted(io / "out"));
-    command.append(" 2>").append(quoted(io / "err"));
-    Result r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test::read_file(io / "out");
-    r.err = test::read_file(io / "err");
-    return r;
-}
+using Result = test::ProcessResult;
+using test::headless;
 
 // A program directory whose game directory has no game in it.
 std::string program_dir(const test::TempDir& root) {
@@ -131,6 +105,27 @@ TEST(Headless, UsageErrorsAndBadScriptsGiveTwo) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(Headless, HelpAndVersion) {
+    test::TempDir root;
+    const Result version = headless(root.path(), {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tarvik-headless ") + TARVIK_VERSION + "\n");
+
+    for (const char* arg : {"--help", "-h"}) {
+        const Result help = headless(root.path(), {arg});
+        EXPECT_EQ(help.status, 0) << arg;
+        EXPECT_EQ(help.err, "") << arg;
+        EXPECT_EQ(help.out.rfind("usage: tarvik-headless ", 0), 0u) << help.out;
+        // Every option, and the key script's tokens in brief.
+        for (const char* word : {"--keys", "--shots", "--tones", "--realtime", "--game", "--track", "--lp", "--txt",
+                                 "--version", "ESC", "ENTER", "PGUP", "F10", "ALT-A", "CTRL-Z", "BYTE", "T*n", "WAIT",
+                                 "SHOT", "CLOSE", "CLICK", "CTRL-WHEEL", "\"text\"", "#"})
+            EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    // Nothing of the program ran: no program directory, no console.
+    EXPECT_TRUE(std::filesystem::is_empty(root.path()));
 }
 
 }  // namespace

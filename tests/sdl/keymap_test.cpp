@@ -101,9 +101,15 @@ TEST(KeyMap, KeysWithoutACharacterGiveTheirScanCodes) {
         {SDLK_F6, 64}, {SDLK_F7, 65}, {SDLK_F8, 66}, {SDLK_F9, 67}, {SDLK_F10, 68},
     };
     for (const auto& [sym, code] : keys) {
-        // Modifiers change nothing, and Num Lock does not touch the cursor block.
-        EXPECT_EQ(feed(press(sym, SDL_GetScancodeFromKey(sym), 0)), scan(code)) << SDL_GetKeyName(sym);
-        EXPECT_EQ(feed(press(sym, SDL_GetScancodeFromKey(sym), KMOD_NUM | KMOD_LSHIFT)), scan(code)) << SDL_GetKeyName(sym);
+        // Num Lock does not touch the cursor block. Shift alone gives the
+        // function keys their own codes, 84 to 93, as on a PC; it changes
+        // nothing on the other keys, and Ctrl or Alt with it gives the plain key.
+        const bool function_key = code >= 59 && code <= 68;
+        const SDL_Scancode sc = SDL_GetScancodeFromKey(sym);
+        EXPECT_EQ(feed(press(sym, sc, 0)), scan(code)) << SDL_GetKeyName(sym);
+        EXPECT_EQ(feed(press(sym, sc, KMOD_NUM | KMOD_LSHIFT)), scan(function_key ? code + 25 : code)) << SDL_GetKeyName(sym);
+        EXPECT_EQ(feed(press(sym, sc, KMOD_RSHIFT)), scan(function_key ? code + 25 : code)) << SDL_GetKeyName(sym);
+        EXPECT_EQ(feed(press(sym, sc, KMOD_LSHIFT | KMOD_LCTRL)), scan(code)) << SDL_GetKeyName(sym);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,5 +157,41 @@ int count_signals(const std::vector<dos::ScriptHost::Tone>& tones, int signal) {
     }
     return found;
 }
+
+// Child processes through the POSIX shell; the Windows test programs leave
+// out the tests that start them (CMakeLists.txt).
+#ifndef _WIN32
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input) {
+    TempDir io;
+    write_file(io / "in", input);
+    // Built by appending: GCC 12 warns falsely on a literal + string at -O3.
+    std::string command = "cd ";
+    command.append(quoted(dir)).append(" && ").append(quoted(program));
+    for (const auto& a : args) command.append(" ").append(quoted(a));
+    command.append(" <").append(quoted(io / "in")).append(" >").append(quoted(io / "out"));
+    command.append(" 2>").append(quoted(io / "err"));
+    ProcessResult r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(io / "out");
+    r.err = read_file(io / "err");
+    return r;
+}
+
+ProcessResult headless(const std::string& dir, const std::vector<std::string>& args, const std::string& input) {
+    return run_process(dir, std::string(TARVIK_BINARY_DIR) + "/tarvik-headless", args, input);
+}
+#endif
 
 }  // namespace test

@@ -88,4 +88,15 @@ private:
 // base 600 (signal 1) or 1000 Hz (signal 2) and a nosound.
 int count_signals(const std::vector<dos::ScriptHost::Tone>& tones, int signal);
 
+// A built program run as a process in `dir` with these arguments and
+// standard input: its exit status, standard output and standard error.
+struct ProcessResult {
+    int status = -1;
+    std::string out, err;
+};
+ProcessResult run_process(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input = "");
+// The same for the built tarvik-headless.
+ProcessResult headless(const std::string& dir, const std::vector<std::string>& args, const std::string& input = "");
+
 }  // namespace test

@@ -1,0 +1,107 @@
+#include "start_options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dosfile.h"
+#include "platform/host_dirs.h"
+#include "platform/os_files.h"
+
+const char* const START_OPTIONS_HELP =
+    "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
+    "  --track TRKID       edit the track in tracks\\TRKID, without the track menu\n"
+    "  --lp                load the LP files, without asking\n"
+    "  --txt               load the TXT exports, without asking\n";
+
+const char* const COMMON_OPTIONS_HELP =
+    "  --help              this list\n"
+    "  --version           the program's name and version\n";
+
+namespace {
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, char** argv, const std::vector<std::string>& valued,
+                        const std::vector<std::string>& flags, CommandLine& line, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        const bool takes_value = arg == "--game" || arg == "--track" || contains(valued, arg);
+        if (!takes_value) {
+            const bool known = arg == "--lp" || arg == "--txt" || arg == "--help" || arg == "-h" ||
+                               arg == "--version" || contains(flags, arg);
+            if (!known) {
+                error = "unknown option " + std::string(argv[i]);
+                return false;
+            }
+            if (has_value) {
+                error = arg + " takes no value";
+                return false;
+            }
+            if (arg == "--lp" || arg == "--txt") {
+                const LoadSource source = arg == "--lp" ? LoadSource::LP : LoadSource::TXT;
+                if (line.start.source && *line.start.source != source) {
+                    error = "--lp and --txt exclude each other";
+                    return false;
+                }
+                line.start.source = source;
+            } else if (arg == "--help" || arg == "-h") {
+                line.help = true;
+            } else if (arg == "--version") {
+                line.version = true;
+            } else {
+                line.flags.insert(arg);
+            }
+            continue;
+        }
+        if (!has_value) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        if (arg == "--game") line.start.game = value;
+        else if (arg == "--track") line.start.trkid = value;
+        else line.values[arg] = value;
+    }
+    return true;
+}
+
+bool settle_command_line(const char* program, CommandLine& line, DirectStart& start, StartPlace& place,
+                         std::string& error) {
+    const auto here = dos::os::working_directory();
+    if (!here) {
+        error = "cannot find the current directory";
+        return false;
+    }
+    dos::set_current_directory(*here);
+    if (!line.start.game.empty()) {
+        const std::string game = dos::host_absolute(line.start.game);
+        if (game.empty()) {
+            error = "cannot find the game directory " + line.start.game;
+            return false;
+        }
+        line.start.game = game;
+    }
+    if (auto problem = settle_start(line.start, start, place)) {
+        error = *problem;
+        return false;
+    }
+    if (place.made) std::fprintf(stderr, "%s: made the program directory %s\n", program, place.program.c_str());
+    return true;
+}

@@ -1,0 +1,130 @@
+#include "files.h"
+
+#include <cstdio>
+
+#include "command.h"
+#include "data/exports.h"
+#include "data/games.h"
+#include "data/lp_codec.h"
+#include "platform/dosfile.h"
+#include "platform/host_dirs.h"
+#include "platform/host_files.h"
+
+namespace lp_tool {
+
+std::optional<std::string> read_input(const std::string& path, std::string& error) {
+    switch (dos::host_path_kind(path)) {
+    case dos::HostPathKind::MISSING: error = path + ": no such file"; return std::nullopt;
+    case dos::HostPathKind::DIRECTORY: error = path + ": is a directory"; return std::nullopt;
+    default: break;
+    }
+    auto bytes = dos::read_host_file(path);
+    if (!bytes) error = path + ": cannot be read";
+    return bytes;
+}
+
+bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
+    auto bytes = read_input(path, error);
+    if (!bytes) return false;
+    lp.bytes = std::move(*bytes);
+    const std::size_t size = lp.bytes.size();
+    if (size < 4 || (size - 4) % 12 != 0) {
+        error = path + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
+        return false;
+    }
+    lp.count = lp_count_field(lp.bytes);
+    lp.records = static_cast<long long>((size - 4) / 12);
+    if (lp.count > lp.records) {
+        error = path + ": not an LP file: its count field says " + std::to_string(lp.count) + " records, it holds " +
+                std::to_string(lp.records);
+        return false;
+    }
+    return true;
+}
+
+bool records_to_use(const std::string& path, long long count, long long records, std::optional<int> N, int& use,
+                    std::string& error) {
+    if (!N) {
+        if (count < MIN_RECORDS || count > RECORDS) {
+            error = path + ": its count field, " + std::to_string(count) + ", is outside 10 to 2420 (give -n N)";
+            return false;
+        }
+        use = static_cast<int>(count);
+        return true;
+    }
+    use = *N;
+    if (use > records)
+        warn(path + " holds " + std::to_string(records) + " records; records " + std::to_string(records + 1) +
+             " to " + std::to_string(use) + " read as 0");
+    return true;
+}
+
+std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes) {
+    if (const auto format = export_format_of_text(bytes)) return format;
+    const std::string name = base_name(path);
+    if (name.size() > 4 && dos::same_name(name.substr(name.size() - 4), ".txt")) return ExportFormat::TXT;
+    return std::nullopt;
+}
+
+bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
+    auto bytes = read_input(path, error);
+    if (!bytes) return false;
+    const std::optional<ExportFormat> format = export_format_of_file(path, *bytes);
+    if (format) {
+        ExportReading r = read_export(*bytes, *format);
+        if (!r.table) {
+            error = path + ": " + r.error;
+            return false;
+        }
+        line.format = format;
+        line.file_records = r.records;
+        line.table = std::move(r.table);
+        return records_to_use(path, r.records, r.records, N, line.records, error);
+    }
+    LpFile lp;
+    if (!read_lp_file(path, lp, error)) return false;
+    line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
+    if (!records_to_use(path, lp.count, lp.records, N, line.records, error)) return false;
+    line.table = new_table();
+    decode_lp(lp.bytes, line.records, *line.table);
+    return true;
+}
+
+bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error) {
+    if (out) {
+        if (dos::replace_host_file(*out, bytes)) return true;
+        error = *out + ": cannot be written";
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
+    error = "standard output: cannot be written";
+    return false;
+}
+
+std::optional<int> game_of_entries(const std::vector<std::string>& names) {
+    std::optional<int> found;
+    for (int game = 0; game < 3; ++game)
+        for (const std::string& name : names)
+            if (dos::same_name(name, GAME_EXECUTABLES[game])) found = game;
+    return found;
+}
+
+int slot_of_lp_name(std::string_view name) {
+    for (int slot = 1; slot <= 10; ++slot)
+        if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) return slot;
+    return 0;
+}
+
+std::string joined(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string base_name(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+}  // namespace lp_tool

@@ -1,0 +1,69 @@
+#pragma once
+// The files the commands read and write: input files read whole, LP files
+// checked before use, racing lines from LP files or exports, and outputs
+// that replace a file only once they are complete.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/exports.h"
+#include "data/mtrx.h"
+
+namespace lp_tool {
+
+// A file's bytes; empty with `error` ("race.lp: no such file") when it
+// cannot be read.
+std::optional<std::string> read_input(const std::string& path, std::string& error);
+
+// An LP file whose size fits whole records and which holds as many as its
+// count field says.
+struct LpFile {
+    std::string bytes;
+    long long count = 0;
+    long long records = 0;  // whole records in the file
+};
+// The LP file at path; false with `error` when it is not one.
+bool read_lp_file(const std::string& path, LpFile& lp, std::string& error);
+
+// The records a command uses of a file holding `records` whose count field
+// is `count`: -n, else the count field when it lies in 10 to 2420. With -n
+// beyond the records the file holds, a warning names the file and its
+// records, which the command then reads as 0 beyond its end.
+bool records_to_use(const std::string& path, long long count, long long records, std::optional<int> N, int& use,
+                    std::string& error);
+
+// The export a file is: known by its content, or a TXT export by a name
+// ending in ".txt" (in any case); none for what may be an LP file.
+std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes);
+
+// A racing line from an LP file or from an export (txt, csv or json,
+// known by its content, or a name ending in ".txt").
+struct RacingLine {
+    std::unique_ptr<MTRX> table;
+    int records = 0;        // the records used: -n, else the count field or the export's records
+    int file_records = 0;   // the records the file holds (its count field for an LP file)
+    std::optional<ExportFormat> format;  // the export's; none for an LP file
+};
+bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error);
+
+// Writes bytes to the file at `out` (replacing it only once they are all
+// written) or, with no `out`, to standard output; false with `error`.
+bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error);
+
+// The game whose executable is among the names of a game directory's
+// entries, matched as DOS names; of several, the last of GAME_EXECUTABLES
+// wins, as the editor decides. None when there is none.
+std::optional<int> game_of_entries(const std::vector<std::string>& names);
+// The slot 1 to 10 whose LP file name this is, matched as a DOS name; 0 for
+// any other name.
+int slot_of_lp_name(std::string_view name);
+
+// "dir/name" without a doubled '/'.
+std::string joined(const std::string& dir, const std::string& name);
+// The last name of a path: "tracks/daytona/race.lp" gives "race.lp".
+std::string base_name(const std::string& path);
+
+}  // namespace lp_tool

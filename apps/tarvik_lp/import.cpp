@@ -1,0 +1,68 @@
+// tarvik-lp import: an export of tarvik-lp or the editor back into an LP file.
+#include "command.h"
+#include "data/exports.h"
+#include "data/lp_codec.h"
+#include "files.h"
+
+namespace lp_tool {
+
+extern const Command IMPORT;
+
+namespace {
+
+constexpr Option OPTIONS[] = {{"-n", true}, {"-o", true}, {"--format", true}};
+
+int run(const Arguments& args) {
+    std::optional<int> N;
+    std::string word;
+    if (!record_count_option(IMPORT, args, N) || !choice_option(IMPORT, args, "--format", {"txt", "csv", "json"}, word))
+        return 2;
+    if (args.operands.size() != 1)
+        return usage(IMPORT, args.operands.empty() ? "import wants a file" : "import wants one file, not several");
+    const std::string* out = args.value("-o");
+    if (!out || out->empty()) return usage(IMPORT, "import wants -o OUT.lp");
+    const std::string& path = args.operands[0];
+
+    std::string error;
+    const auto text = read_input(path, error);
+    if (!text) {
+        report(error);
+        return 1;
+    }
+    // Without --format, a file that begins as no export does is taken for
+    // a TXT export, the editor's own, and refused as one.
+    const ExportFormat format = word.empty() ? export_format_of_text(*text).value_or(ExportFormat::TXT)
+                                             : *export_format_of_word(word);
+    const ExportReading r = read_export(*text, format);
+    if (!r.table) {
+        report(path + ": " + r.error);
+        return 1;
+    }
+    if (N && *N > r.records) {
+        report(path + ": holds " + std::to_string(r.records) + " records, fewer than -n " + std::to_string(*N));
+        return 1;
+    }
+    if (!write_output(*out, encode_lp(*r.table, N.value_or(r.records)), error)) {
+        report(error);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Command IMPORT = {
+    "import", "import FILE [-n N] -o OUT.lp [--format txt|csv|json]",
+    "an export read back into an LP file",
+    "Reads an export of tarvik-lp export (txt, csv or json) or of the editor (txt) and writes its\n"
+    "records as an LP file. Anything else is refused, naming the line that is not as the export\n"
+    "writes it, and nothing is written.\n"
+    "  -n N       records to write, 10 to 2420 (default: all the export's records)\n"
+    "  -o OUT     the LP file to write; it is replaced only once it is complete\n"
+    "  --format   the export's format (default: known by its first line)\n"
+    "txt: the two head lines, a line per record numbered from 1 with its three values, then\n"
+    "nothing or the export's footer (which is not read). csv and json: the raw values, each\n"
+    "display value agreeing with its raw value.\n",
+    OPTIONS, run};
+
+}  // namespace lp_tool

@@ -1,0 +1,62 @@
+// tarvik-lp stats: the lap statistics of LP files.
+#include <cstdio>
+
+#include "command.h"
+#include "data/lap_stats.h"
+#include "data/lp_codec.h"
+#include "files.h"
+
+namespace lp_tool {
+
+extern const Command STATS;
+
+namespace {
+
+constexpr Option OPTIONS[] = {{"-n", true}};
+
+std::string gcvt(double v) {
+    char T[13];
+    Gcvt(v, T);
+    return T;
+}
+
+int run(const Arguments& args) {
+    std::optional<int> N;
+    if (!record_count_option(STATS, args, N)) return 2;
+    if (args.operands.empty()) return usage(STATS, "stats wants a file");
+    int status = 0;
+    for (const std::string& path : args.operands) {
+        LpFile lp;
+        std::string error;
+        int use = 0;
+        if (!read_lp_file(path, lp, error) || !records_to_use(path, lp.count, lp.records, N, use, error)) {
+            report(error);
+            status = 1;
+            continue;
+        }
+        auto m = new_table();
+        decode_lp(lp.bytes, use, *m);
+        const PanelStats p = panel_stats(*m, use);
+        const ExportStats e = export_stats(*m, use);
+        std::printf("%s: %d records\n", path.c_str(), use);
+        std::printf("status panel: lap %s s, average %s mph, top %s mph\n", gcvt(p.lap).c_str(),
+                    gcvt(p.average).c_str(), gcvt(p.top).c_str());
+        std::printf("export:       lap %.3f s, average %.3f mph, top %.3f mph\n", static_cast<double>(e.lap),
+                    e.average, static_cast<double>(e.top));
+        std::fflush(stdout);
+    }
+    return status;
+}
+
+}  // namespace
+
+const Command STATS = {
+    "stats", "stats FILE.lp... [-n N]",
+    "lap time, average and top speed, as the editor's panel and export give them",
+    "Lap time, average and top speed of the first N records of each file: as the editor's status\n"
+    "panel shows them (End key) and as the foot of its TXT export gives them.\n"
+    "  -n N   records to use, 10 to 2420 (default: each file's count field); records beyond the\n"
+    "         end of a file read as 0, as the editor reads them, and a warning says so\n",
+    OPTIONS, run};
+
+}  // namespace lp_tool
