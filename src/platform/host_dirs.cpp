@@ -63,6 +63,8 @@ std::string host_absolute(const std::string& path) {
         names.push_back(name);
     }
     std::string result = full.substr(0, root);
+    for (char& c : result)
+        if (os::is_separator(c)) c = os::separator();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) result += os::separator();
         result += names[i];

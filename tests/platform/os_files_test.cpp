@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
 #include "support/test_support.h"
@@ -131,6 +132,44 @@ TEST(OsFiles, CalendarNowIsTheLocalTime) {
     EXPECT_GE(back, before);
     EXPECT_LE(back, after);
     EXPECT_GE(now.year, 2020);
+}
+
+// The tool's directories: absolute paths by their names alone, parents up
+// to the root, a tree made and removed, under a non-ASCII name too.
+TEST(HostDirs, AbsolutePathsParentsAndTrees) {
+    struct Case {
+        const char* path;
+        const char* absolute;
+        const char* parent;
+    };
+#ifdef _WIN32
+    const Case cases[] = {
+        {"C:\\games\\..\\race.lp", "C:\\race.lp", "C:\\"}, {"c:/games/./nascar2/", "c:\\games\\nascar2", "c:\\games"},
+        {"C:\\", "C:\\", ""},       {"C:\\..", "C:\\", ""},
+    };
+#else
+    const Case cases[] = {
+        {"/games/../race.lp", "/race.lp", "/"}, {"/games/./nascar2/", "/games/nascar2", "/games"},
+        {"/", "/", ""},                           {"/..", "/", ""},
+    };
+#endif
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos::host_absolute(c.path), c.absolute) << c.path;
+        EXPECT_EQ(dos::host_parent(c.path), c.parent) << c.path;
+    }
+    const std::string here = *dos::os::working_directory();
+    EXPECT_EQ(dos::host_absolute("a/../b"), here + dos::os::separator() + "b");
+
+    test::TempDir dir;
+    const std::string deep = dir / "\xC3\xA9t\xC3\xA9/a/b";  // "été/a/b"
+    ASSERT_TRUE(dos::make_host_directories(deep));
+    EXPECT_TRUE(dos::make_host_directories(deep)) << "it is there already";
+    ASSERT_TRUE(dos::replace_host_file(deep + "/race.lp", "x"));
+    EXPECT_EQ(dos::host_path_kind(deep + "/race.lp"), dos::HostPathKind::FILE);
+    EXPECT_FALSE(dos::make_host_directories(deep + "/race.lp/c")) << "through a file";
+    EXPECT_EQ(dos::list_host_directory(dir / "\xC3\xA9t\xC3\xA9"), (std::vector<std::string>{"a"}));
+    dos::remove_host_tree(dir / "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(dos::host_path_kind(dir / "\xC3\xA9t\xC3\xA9"), dos::HostPathKind::MISSING);
 }
 
 #ifdef _WIN32
