@@ -239,6 +239,13 @@ wine "$exe/tarvik-lp.exe" demo "$(winepath -w "$folder/game")" >/dev/null
 same_tree "tarvik-lp demo in it, by its Windows path" "$work/lin/demo" "$folder/game"
 run_headless win "$folder/game" "$root/docs/scripts/editor.keys" "$folder/run"
 same_file "tarvik-headless shoots in it" "$editor_shot" "$folder/run/shots/shot-001.png"
+# Started from elsewhere with --game, the game named as Windows names it.
+printf 'SHOT ESC SPACE\n' >"$work/direct.keys"
+(cd "$work" && "$lin/tarvik-headless" --game "$work/lin/demo" --track daytona --lp --keys direct.keys \
+    --shots lin/direct) >/dev/null 2>&1 || true
+(cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$folder/game")" --track daytona --lp \
+    --keys direct.keys --shots "$(winepath -w "$folder/direct")") >/dev/null 2>&1 || true
+same_file "--game by its Windows path starts at the track" "$work/lin/direct/shot-001.png" "$folder/direct/shot-001.png"
 window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
 
 # started_without_console GAME KEYS... : tarvik.exe as Explorer starts it,
