@@ -46,6 +46,8 @@ FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 FUZZ_MAX_LEN_lp_reader_fuzz := 32768
 FUZZ_MAX_LEN_lp_tool_fuzz := 32768
 FUZZ_MAX_LEN_txt_reader_fuzz := 65536
+# A journal with a header and a few entries of the whole lap (19380 bytes each).
+FUZZ_MAX_LEN_journal_reader_fuzz := 65536
 # A session of up to 512 keys and waits.
 FUZZ_MAX_LEN_session_fuzz := 512
 fuzz_max_len = $(or $(FUZZ_MAX_LEN_$(1)),4096)

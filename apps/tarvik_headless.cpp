@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "flow/run.h"
+#include "platform/calendar.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
 #include "platform/host_dirs.h"
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarvik-headless [--keys FILE] [--shots DIR] [--tones FILE] [--realtime]\n"
-    "                       [--game DIR] [--track TRKID] [--lp | --txt]";
+    "                       [--now YYYYMMDD-HHMMSS] [--game DIR] [--track TRKID]\n"
+    "                       [--lp | --txt]";
 
 constexpr const char* HELP =
     "The editor on a script host: keys from a key script, a virtual clock, PNG screenshots\n"
@@ -33,6 +36,8 @@ constexpr const char* HELP =
     "  --shots DIR         each SHOT writes DIR/shot-001.png, ...; the end writes DIR/last.png\n"
     "  --tones FILE        one line per tone change: milliseconds and frequency (0: silence)\n"
     "  --realtime          real time instead of the virtual clock\n"
+    "  --now TIME          the calendar's time all through the run, YYYYMMDD-HHMMSS\n"
+    "                      (2000-01-01 00:00:00 unless given): backups and journals\n"
     "%s%s"
     "\n"
     "Key script: tokens between white space; # comments to the end of the line.\n"
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
     argv = arguments.argv();
     CommandLine line;
     std::string error;
-    if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones"}, {"--realtime"}, line, error))
+    if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones", "--now"}, {"--realtime"}, line, error))
         return fail(error + " (tarvik-headless --help)");
     if (line.help) {
         std::printf("%s\n", USAGE);
@@ -77,6 +82,11 @@ int main(int argc, char** argv) {
     const std::string keys = line.values["--keys"];  // empty: no keys
     const std::string shots = line.values["--shots"];
     const std::string tones = line.values["--tones"];
+    std::optional<dos::CalendarTime> now;
+    if (line.values.count("--now")) {
+        now = dos::parse_calendar_stamp(line.values["--now"]);
+        if (!now) return fail("--now needs a time as YYYYMMDD-HHMMSS, not " + line.values["--now"]);
+    }
 
     std::string script;
     if (keys == "-") {
@@ -101,6 +111,7 @@ int main(int argc, char** argv) {
     host_options.shots_dir = shots;
     host_options.realtime = line.flags.count("--realtime") > 0;
     host_options.console_out = stdout;
+    if (now) host_options.now = *now;
     dos::ScriptHost host(std::move(*events), host_options);
     dos::bind_host(&host);
     dos::set_current_directory(place.program);

@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <random>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bench_support.h"
 #include "data/mtrx.h"
+#include "editor/change_history.h"
 #include "editor/command_loop.h"
+#include "editor/commands.h"
 #include "editor/findings.h"
 #include "platform/graphics.h"
 
@@ -114,6 +119,49 @@ void BM_ClearGraphArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearGraphArea);
+
+// Ctrl-Z on a fill of the whole lap and Ctrl-Y making it again, the message
+// line's news included: the editor's part of the two keys, without the
+// redraw. Timed as a pair, which keeps the timer's own cost out of it.
+void BM_UndoWholeLapFill(benchmark::State& state) {
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    const std::vector<std::int32_t> values(RECORDS, 88235);
+    write_values(ed, ChangeKind::fill, RACE_SLOT, SPEED, 1, values);
+    end_change(ed.history);
+    for (auto _ : state) {
+        undo_last_change(ed);
+        redo_last_change(ed);
+        ed.notices.clear();
+        benchmark::ClobberMemory();
+    }
+    state.counters["undo"] = benchmark::Counter(2.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UndoWholeLapFill);
+
+// One typed value stored with the journal on: the change recorded, its
+// entry appended to the journal file and flushed to the disk, as before the
+// next key is read.
+void BM_JournalOneChange(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    bench::Screen g;  // the host gives the journal's calendar time
+    const fs::path dir = fs::temp_directory_path() / ("tarvik-journal-bench-" + std::to_string(std::random_device{}()));
+    Lap lap;
+    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    ed.journal.path = (dir / "journal" / "bench.jnl").string();
+    ed.journal.header = {2, "bench", RECORDS, journal::Source::LP, "", std::vector<std::uint32_t>(10, 0)};
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        write_value(ed, ChangeKind::typed_value, SPEED, ++value);
+        end_change(ed.history);
+    }
+    if (ed.journal.failed) state.SkipWithError("the journal could not be written");
+    ed.journal.file.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_JournalOneChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

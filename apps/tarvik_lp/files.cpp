@@ -92,6 +92,10 @@ bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine&
 
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error) {
     if (out) {
+        // What a run cut off while writing this file left beside it goes first.
+        const std::size_t slash = out->rfind('/');
+        dos::remove_replacement_temporaries(slash == std::string::npos ? "." : slash == 0 ? "/" : out->substr(0, slash),
+                                            base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
         error = *out + ": cannot be written";
         return false;

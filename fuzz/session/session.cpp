@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "data/demo_game.h"
 #include "data/lp_codec.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
+#include "flow/direct_start.h"
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
@@ -28,6 +30,8 @@ const std::vector<std::string> TOKENS = {
     "LEFT", "RIGHT", "UP", "DOWN", "HOME", "END", "PGUP", "PGDN", "INS", "DEL",
     "ALT-P", "ALT-S", "ALT-C", "+", "-", "[", "]", "s", "p", "c",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+    // Undo, redo and the journal's restore.
+    "CTRL-Z", "CTRL-Y", "CTRL-R",
     // The reference curves and the findings.
     "SHIFT-F1", "SHIFT-F2", "SHIFT-F3", "SHIFT-F5", "SHIFT-F9", "SHIFT-F10", "o", "r", "n", "N", "k",
     // Typed values and names: the track menu's letters, digits, a point.
@@ -110,21 +114,24 @@ bool is_under(const std::string& path, const fs::path& dir) {
 
 // The LP files of a track as they were or saved whole, its exports as they
 // were or the text of what was saved.
-void check_track(const fs::path& track, int type, const std::map<std::string, std::string>& before,
+bool check_track(const fs::path& track, int type, const std::map<std::string, std::string>& before,
                  std::vector<std::string>& failures) {
     const auto race = before.find((track / filenames[RACE_SLOT]).string());
-    if (race == before.end()) return;
+    if (race == before.end()) return false;
+    bool saved = false;
     const int N = static_cast<int>(lp_count_field(race->second));
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         const std::string lp_path = (track / filenames[slot]).string();
         const std::string lp = read_file(lp_path);
         const bool lp_saved = lp != before.at(lp_path);
+        saved = saved || lp_saved;
         if (lp_saved && (lp_count_field(lp) != N || lp.size() != lp_file_size(N)))
             failures.push_back(lp_path + ": saved, but not an LP file of " + std::to_string(N) + " records");
         const std::string txt_path = (track / "tarvik" / filenames2[slot]).string();
         if (!fs::exists(txt_path)) continue;
         const std::string txt = read_file(txt_path);
         if (const auto old_txt = before.find(txt_path); old_txt != before.end() && txt == old_txt->second) continue;
+        saved = true;
         // An export saved with the LP files is the text of their table. One
         // saved alone holds a table the disk does not: it has the head and
         // record lines of its N records, and what they read as is what the
@@ -140,6 +147,40 @@ void check_track(const fs::path& track, int type, const std::map<std::string, st
             !std::equal(table->begin(), table->begin() + N, again->begin()))
             failures.push_back(txt_path + ": saved, but not the text of a table");
     }
+    return saved;
+}
+
+// How a session's editing ended.
+struct Ended {
+    Tables tables;
+    int N;
+    Track track;
+    LoadSource source;
+};
+
+// The track of a session cut off opened again directly, and Ctrl-R pressed
+// when a journal is there: the tables must be the session's at its end.
+void check_restore(const fs::path& work, int type, const Ended& ended, std::vector<std::string>& failures) {
+    const bool journal = fs::exists(work / "tarvik" / "journal");
+    std::string error;
+    dos::ScriptHost host(dos::parse_key_script(journal ? "CTRL-R" : "", error).value());
+    dos::bind_host(&host);
+    dos::set_current_directory((work / "tarvik").string());
+    std::optional<Ended> again;
+    try {
+        run(DirectStart{type, ended.track, ended.source},
+            [&](const SessionEnd& e) { again = Ended{copy_of(e.tables), e.N, e.track, e.source}; });
+    } catch (const dos::ProgramExit&) {
+    }
+    dos::bind_host(nullptr);
+    if (!again) {
+        failures.push_back("the track of the session cut off did not open again");
+        return;
+    }
+    for (int slot = 1; slot <= files_of_game(type); ++slot)
+        if (!std::equal(ended.tables[slot]->begin(), ended.tables[slot]->begin() + ended.N, again->tables[slot]->begin()))
+            failures.push_back(std::string(filenames[slot]) + ": opened again" + (journal ? " and restored" : "") +
+                               ", not as the session left it");
 }
 
 }  // namespace
@@ -242,13 +283,22 @@ Games::~Games() {
     fs::remove_all(root_, ec);
 }
 
-Outcome Games::play(const Input& input) { return play(input, [] { return run(); }); }
+Outcome Games::play(const Input& input) {
+    return play(input, [](const SessionWatch& watch) { return run({}, watch); });
+}
 
 Outcome Games::play(const Input& input, const Program& program) {
     const fs::path root(root_), work = root / "work";
     const fs::path game = root / ("g" + std::to_string(input.type));
-    fs::remove_all(work);
-    fs::copy(game, work, fs::copy_options::recursive);
+    // The fuzzer's timer interrupts system calls now and then: a copy cut
+    // short by it is made again.
+    for (;;) {
+        std::error_code ec;
+        fs::remove_all(work);
+        fs::copy(game, work, fs::copy_options::recursive, ec);
+        if (!ec) break;
+        if (ec != std::errc::interrupted) throw fs::filesystem_error("cannot copy the game", game, work, ec);
+    }
 
     // Time a session may take: its waits, and a minute a key for the
     // program's own pauses. A loop that pauses without reading keys runs past it.
@@ -260,8 +310,9 @@ Outcome Games::play(const Input& input, const Program& program) {
     dos::bind_host(&host);
     dos::set_current_directory((work / "tarvik").string());
     Outcome out;
+    std::optional<Ended> ended;
     try {
-        out.exit_code = program();
+        out.exit_code = program([&](const SessionEnd& e) { ended = Ended{copy_of(e.tables), e.N, e.track, e.source}; });
     } catch (const dos::ProgramExit& e) {
         out.exit_code = e.code;
     }
@@ -284,7 +335,14 @@ Outcome Games::play(const Input& input, const Program& program) {
     std::map<std::string, std::string> before;
     for (const auto& [path, bytes] : pristine_)
         if (is_under(path, game)) before[(work / fs::relative(path, game)).string()] = bytes;
-    for (const auto& e : fs::directory_iterator(work / "tracks")) check_track(e.path(), input.type, before, out.failures);
+    bool saved = false;
+    for (const auto& e : fs::directory_iterator(work / "tracks"))
+        saved = check_track(e.path(), input.type, before, out.failures) || saved;
+
+    // Cut off with nothing saved, the session's work is still there: the
+    // track opened again and its journal restored gives the tables of the
+    // last key.
+    if (host.keys_ended() && ended && !saved) check_restore(work, input.type, *ended, out.failures);
     return out;
 }
 

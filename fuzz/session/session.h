@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/run.h"
 #include "platform/key_script.h"
 
 namespace session {
@@ -40,8 +41,9 @@ Input decode(const std::uint8_t* data, std::size_t size);
 // the bytes give, SHOT is left out; false when a key is not one of TOKENS.
 bool encode(int type, const std::string& script, std::vector<std::uint8_t>& bytes, std::string& error);
 
-// The program a session runs: run() of the program, or a test's stand-in.
-using Program = std::function<int()>;
+// The program a session runs: run() of the program, or a test's stand-in,
+// given the watch on its editing session.
+using Program = std::function<int(const SessionWatch&)>;
 
 struct Outcome {
     int exit_code = 0;

@@ -17,6 +17,10 @@ using namespace dos;
 
 namespace {
 
+constexpr int KEY_CTRL_R = 18;
+constexpr int KEY_CTRL_Y = 25;
+constexpr int KEY_CTRL_Z = 26;
+
 // The cur. and new lines of one quantity share a cleared rectangle; the
 // labels are in the colour of the quantity's curve.
 struct ValueField {
@@ -199,6 +203,9 @@ bool key_command(Editor& ed) {
         ed.marks = !ed.marks;
         ed.marks_chosen = true;
         break;
+    case KEY_CTRL_Z: undo_last_change(ed); break;
+    case KEY_CTRL_Y: redo_last_change(ed); break;
+    case KEY_CTRL_R: restore_last_session(ed); break;
     default: refusal_signal();
     }
     return false;
@@ -257,6 +264,8 @@ void command_loop(Editor& ed) {
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
         else leave = key_command(ed);
+        // A change goes on as long as AutoStep enters the edit again.
+        if (ed.repeat.command == RepeatMode::none) end_change(ed.history);
         ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);

@@ -1,6 +1,9 @@
 #pragma once
 // The editing commands of the command loop. Field: SPEED, CORIOLIS or POSITION.
 
+#include <cstdint>
+#include <span>
+
 #include "editor/editor_state.h"
 
 // Keys p, s, c: type a new value for record X.
@@ -11,6 +14,21 @@ void adjust_mode(Editor& ed, int field);
 void copy_between_files(Editor& ed);
 // Del: fill a range with a value, a sum, a product or a ramp.
 void range_fill(Editor& ed);
+
+// Ctrl-Z, Ctrl-Y: take back the last change, or make the last one taken
+// back again.
+void undo_last_change(Editor& ed);
+void redo_last_change(Editor& ed);
+// Ctrl-R: the changes a former session left unsaved, as one change.
+void restore_last_session(Editor& ed);
+
+// Every write of the commands into a table: values into records first,
+// first + 1, ... (round the lap) of one quantity of a slot, as part of the
+// change being made. The command loop ends the change when its command
+// ends, unless AutoStep goes on with it.
+void write_values(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values);
+// One value into record X of the current file.
+void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value);
 
 // The slot a function key picks (F1 to F9, and F10 where the game has a
 // tenth file), or NO_SLOT.

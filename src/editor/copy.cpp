@@ -2,6 +2,9 @@
 // any file at any position, through the clipboard. Also the quantity and
 // range steps that the range fill shares.
 
+#include <cstdint>
+#include <vector>
+
 #include "data/lap.h"
 #include "data/mtrx.h"
 #include "display/panel.h"
@@ -126,7 +129,7 @@ void copy_between_files(Editor& ed) {
         if (target == NO_SLOT) refusal_signal();
     }
     draw_file_panel(target, ed.type);
-    MTRX& target_table = *ed.m[target];
+    const MTRX& target_table = *ed.m[target];
 
     const int XV = ed.X;
     for (int r = XE; r <= XV; ++r) ed.clip[r - 1][f] = ed.current_table()[r - 1][f];
@@ -165,7 +168,8 @@ void copy_between_files(Editor& ed) {
 
     // Reading from the clipboard keeps a copy within one file right when the
     // ranges overlap.
-    const int XPOS = ed.X - XE;
-    for (int r = XE; r <= XV; ++r) target_table[lap_record(r + XPOS, ed.N) - 1][f] = ed.clip[r - 1][f];
+    std::vector<std::int32_t> values;
+    for (int r = XE; r <= XV; ++r) values.push_back(ed.clip[r - 1][f]);
+    write_values(ed, ChangeKind::copy, target, f, ed.X, values);
     ed.slot = target;
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "data/mtrx.h"
+#include "editor/change_history.h"
+#include "editor/session_journal.h"
 #include "editor/findings.h"
 
 // With AutoStep on, an edit that ends with ENTER is entered again at once on
@@ -49,6 +51,10 @@ struct Editor {
     bool marks = false;
     bool marks_chosen = false;
     Findings findings = {};
+
+    // The changes of the session, to undo and redo, and their journal.
+    ChangeHistory history = {};
+    SessionJournal journal = {};
 
     MTRX& current_table() { return *m[slot]; }
     // The table of the reference curves, or null for none.

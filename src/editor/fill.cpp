@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "data/mtrx.h"
 #include "display/number_entry.h"
@@ -79,15 +80,17 @@ void range_fill(Editor& ed) {
     // A letter after the number ends it; one before it leaves no number: 0.
     const double v = std::strtod(ed.T, nullptr);
     const double factor = FACTOR[f];
-    MTRX& table = ed.current_table();
+    const MTRX& table = ed.current_table();
     const std::int64_t start = table[XE - 1][f];
+    std::vector<std::int32_t> values;
     for (int r = XE; r <= XV; ++r) {
-        std::int32_t& raw = table[r - 1][f];
+        const std::int32_t raw = table[r - 1][f];
         switch (rel) {
-        case VALUE: raw = CEIL(v / factor); break;
-        case SUM: raw = saturate(raw + round_wide(v / factor)); break;
-        case PRODUCT: raw = product(raw, v); break;
-        case RAMP: raw = saturate(start + round_wide((r - XE) * v / factor)); break;
+        case VALUE: values.push_back(CEIL(v / factor)); break;
+        case SUM: values.push_back(saturate(raw + round_wide(v / factor))); break;
+        case PRODUCT: values.push_back(product(raw, v)); break;
+        case RAMP: values.push_back(saturate(start + round_wide((r - XE) * v / factor))); break;
         }
     }
+    write_values(ed, ChangeKind::fill, ed.slot, f, XE, values);
 }

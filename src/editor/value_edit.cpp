@@ -49,7 +49,7 @@ void typed_entry(Editor& ed, int field) {
     // Getnumber has terminated the text; strtod reads as far as it forms a
     // number, so an empty entry, "-" or "." alone store 0.
     const double v = std::strtod(ed.T, nullptr);
-    ed.current_table()[ed.X - 1][field] = CEIL(v / FACTOR[field]);
+    write_value(ed, ChangeKind::typed_value, field, CEIL(v / FACTOR[field]));
     ed.X += ed.autostep;
 }
 
@@ -60,7 +60,7 @@ void adjust_mode(Editor& ed, int field) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    std::int32_t& raw = ed.current_table()[ed.X - 1][field];
+    const std::int32_t& raw = ed.current_table()[ed.X - 1][field];
     const double start = raw * factor;  // what ESC puts back
     int e = ed.increase;                // the working exponent
     if (ed.autostep != 0) ed.repeat = {RepeatMode::adjust_mode, field};
@@ -79,12 +79,12 @@ void adjust_mode(Editor& ed, int field) {
 
         const int key = getch();
         if (key == KEY_ENTER) {
-            raw = CEIL(v / factor);
+            write_value(ed, ChangeKind::adjust, field, CEIL(v / factor));
             ed.X += ed.autostep;
             return;
         }
         if (key == KEY_ESC) {
-            raw = CEIL(start / factor);
+            write_value(ed, ChangeKind::adjust, field, CEIL(start / factor));
             ed.repeat = {};
             return;
         }
@@ -93,8 +93,8 @@ void adjust_mode(Editor& ed, int field) {
             continue;
         }
         switch (getch()) {
-        case SCAN_UP: raw = CEIL((v + std::pow(10.0, e)) / factor); break;
-        case SCAN_DOWN: raw = CEIL((v - std::pow(10.0, e)) / factor); break;
+        case SCAN_UP: write_value(ed, ChangeKind::adjust, field, CEIL((v + std::pow(10.0, e)) / factor)); break;
+        case SCAN_DOWN: write_value(ed, ChangeKind::adjust, field, CEIL((v - std::pow(10.0, e)) / factor)); break;
         case SCAN_LEFT: e = change_increase(-1, ed.increase); break;
         case SCAN_RIGHT: e = change_increase(1, ed.increase); break;
         default: refusal_signal(); break;

@@ -2,15 +2,23 @@
 
 #include "editor/command_loop.h"
 #include "flow/exit_menu.h"
+#include "flow/journal_files.h"
 #include "platform/dosfile.h"
 
 FarewellLines edit_session(Editor& ed, const Directories& dirs) {
     UnwrittenFiles unwritten;
-    do command_loop(ed);
-    while (!exit_menu(dirs, ed.type, ed.N, ed.m, unwritten));
+    std::vector<std::string> unbacked;
+    ExitChoice choice;
+    do {
+        command_loop(ed);
+        choice = exit_menu(dirs, ed.type, ed.N, ed.m, unwritten, unbacked);
+    } while (choice == BACK_TO_EDITOR);
 
     FarewellLines farewell;
     for (const UnwrittenFiles::File& f : unwritten.files)
         farewell.push_back("Not written: " + f.path + ": " + dos::error_text(f.error));
+    for (const std::string& path : unbacked) farewell.push_back("Saved without a backup: " + path);
+    if (std::string unsaved = end_journal(ed, choice == LEAVE_WRITTEN); !unsaved.empty())
+        farewell.push_back(std::move(unsaved));
     return farewell;
 }

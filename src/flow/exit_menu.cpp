@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "display/signals.h"
+#include "flow/backups.h"
+#include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
@@ -27,6 +32,25 @@ const char* failure_text(const std::string& path, int error) {
     }
     return "FAILED: not written.";
 }
+
+// What one choice of the menu keeps of the files it replaces: a backup set
+// (none when the track has no key), and the files saved without a backup.
+struct SaveBackups {
+    std::optional<backups::Set> set;
+    std::vector<std::string>& unbacked;
+
+    // Keeps the file at the DOS path, to go into the set as `inside` and the
+    // file's name; true when it is kept or there is none to keep.
+    bool keep(const std::string& path, const std::string& inside) {
+        const std::string host = dos::resolve(path);
+        if (!set) return dos::File::open(path, "rb") == nullptr;
+        return set->keep(host, inside + host.substr(host.rfind('/') + 1));
+    }
+    void saved_without(const std::string& path) {
+        const std::string host = dos::resolve(path);
+        if (std::find(unbacked.begin(), unbacked.end(), host) == unbacked.end()) unbacked.push_back(host);
+    }
+};
 
 void draw_menu() {
     static const char* const lines[] = {
@@ -51,8 +75,10 @@ struct SavePass {
     int x;                 // of the file lines
     const char* progress;  // before the file number
     const char* ok;
+    const char* ok_no_backup;
     const char* indent;    // before the failure text
     std::string (*path)(int slot);
+    const char* backup_place;  // where in a backup set the file goes
     bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
 };
@@ -60,13 +86,13 @@ struct SavePass {
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
-constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.", "",
-                              lp_path, write_lp_file, true};
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
+                              "OK, no backup.", "", lp_path, "", write_lp_file, true};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               "  ", export_path, write_txt_file, false};
+                               "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -80,12 +106,14 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
+        const bool kept = backup.keep(path, pass.backup_place);
         int error = 0;
         const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
         const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
+        if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, ok ? pass.ok : failed.c_str());
+        outtextxy(pass.x, row + 10, !ok ? failed.c_str() : kept ? pass.ok : pass.ok_no_backup);
         if (ok) unwritten.written(dos::resolve(path));
         else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
@@ -100,14 +128,14 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten) {
-    return write_pass(LP_PASS, type, N, m, unwritten);
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup);
 }
 
-bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
     // An existing directory is used as it is.
     dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten);
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -136,22 +164,29 @@ void UnwrittenFiles::written(const std::string& path) {
     std::erase_if(files, [&](const File& f) { return f.path == path; });
 }
 
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten) {
+ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+                     std::vector<std::string>& unbacked) {
     draw_menu();
+    ExitChoice choice = LEAVE_WRITTEN;
+    const std::optional<std::string> track = track_key_of(dirs.track);
     for (;;) {
         const int key = getch();
         bool lp = true, txt = true;
+        // Each save keeps what it replaces in a set of its own.
+        SaveBackups backup{std::nullopt, unbacked};
+        if (track) backup.set.emplace(backups_path(dirs.program, *track), dos::host().calendar_time());
         switch (key) {
-        case KEY_ESC: break;
-        case KEY_BACKSPACE: return false;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten); break;
-        case KEY_TAB: txt = write_exports(type, N, m, unwritten); break;
+        case KEY_ESC: choice = LEAVE_UNSAVED; break;
+        case KEY_BACKSPACE: return BACK_TO_EDITOR;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, unwritten);
-            txt = write_exports(type, N, m, unwritten);
+            lp = write_lp_files(type, N, m, unwritten, backup);
+            txt = write_exports(type, N, m, unwritten, backup);
             break;
         default: refusal_signal(); continue;
         }
+        if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track), backup.set->name());
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
         // knowing ESC, and says what was not written and where.
@@ -168,5 +203,5 @@ bool exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFil
     outtextxy(150, 400, "Ready to leave.");
     dos::sleep(1);
     dos::set_current_directory(dirs.program);
-    return true;
+    return choice;
 }

@@ -21,7 +21,15 @@ struct UnwrittenFiles {
     void written(const std::string& path);
 };
 
-// True when the user leaves: the program directory is current again. False
-// back to the editor (BACKSPACE). A file that cannot be written keeps the
-// user in the menu and stays in `unwritten` until it is written.
-bool exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten);
+// The user's choice, true when it leaves: back to the editor (BACKSPACE), or
+// leave with the program directory current again, without saving (ESC) or
+// with every file of the choice written.
+enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
+
+// A file that cannot be written keeps the user in the menu and stays in
+// `unwritten` until it is written. Before a save replaces a file, the old
+// one goes into a backup set of the track (flow/backups.h); a file saved
+// without one (its line says "OK, no backup.") is added to `unbacked` as a
+// host path.
+ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+                     std::vector<std::string>& unbacked);

@@ -7,7 +7,10 @@
 #include "display/editor_screen.h"
 #include "flow/directories.h"
 #include "flow/editing.h"
+#include "flow/farewell.h"
+#include "flow/program_files.h"
 #include "flow/game_choice.h"
+#include "flow/journal_files.h"
 #include "flow/loading.h"
 #include "flow/working_files.h"
 #include "platform/console.h"
@@ -16,6 +19,10 @@
 #include "title/intro.h"
 
 namespace {
+
+// The message line's notice for a track whose directory name cannot name
+// its journal and backups.
+constexpr const char* UNUSABLE_NAME = "Track name unfit for a file name: no journal, no backups.";
 
 constexpr std::size_t TABLE_BYTES = sizeof(MTRX);  // 29040
 
@@ -43,7 +50,7 @@ bool start_graphics() {
     return false;
 }
 
-int run_phases(const DirectStart& start) {
+int run_phases(const DirectStart& start, const SessionWatch& watch) {
     static_assert(sizeof(MTRX) == 29040);
     if (!memory_probe()) {
         dos::cprintf("Not enough memory. Sorry, I need some more...\n");
@@ -68,6 +75,8 @@ int run_phases(const DirectStart& start) {
         prep = prepare_track(dirs, type, track.trkid, start.source);
     }
 
+    remove_cut_off_temporaries(dirs);
+
     Tables m;
     const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
@@ -84,7 +93,19 @@ int run_phases(const DirectStart& start) {
     Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
     ed.loaded = copy_of(m);
     for (const std::string& notice : notices) ed.notify(notice);
-    const FarewellLines farewell = edit_session(ed, dirs);
+    if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
+    begin_journal(ed, dirs, prep->source);
+    const auto watched = [&] {
+        if (watch) watch({m, prep->N, track, prep->source});
+    };
+    FarewellLines farewell;
+    try {
+        farewell = edit_session(ed, dirs);
+    } catch (const dos::ProgramExit&) {
+        watched();
+        throw;
+    }
+    watched();
 
     dos::closegraph();
     dos::clrscr();
@@ -94,9 +115,9 @@ int run_phases(const DirectStart& start) {
 
 }  // namespace
 
-int run(const DirectStart& start) {
+int run(const DirectStart& start, const SessionWatch& watch) {
     try {
-        return run_phases(start);
+        return run_phases(start, watch);
     } catch (const dos::ProgramExit& e) {
         return e.code;
     }

@@ -7,9 +7,8 @@
 #endif
 #else
 #include <cerrno>
-#endif
-
 #include <ctime>
+#endif
 
 namespace dos {
 
@@ -59,16 +58,5 @@ void sleep_until_us(std::uint64_t deadline) {
 }
 
 #endif
-
-os::CalendarTime os::calendar_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    ::localtime_s(&local, &now);  // the Windows runtime's argument order
-#else
-    ::localtime_r(&now, &local);
-#endif
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
-}
 
 }  // namespace dos

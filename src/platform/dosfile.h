@@ -72,15 +72,21 @@ private:
     std::string temp_path_;
 };
 
-// Test hook: makes replacements (File::replace and replace_host_file) fail
-// as a failing disk would, so tests can show that a failed save keeps the
-// old file and leaves no temporary. The program never sets it. From the
-// (skip + 1)-th replacement on, until it is set to WriteFault{} again:
+// Test hook: makes file operations fail as a failing disk would, so tests
+// can show that a failed save keeps the old file and leaves no temporary.
+// The program never sets it. It strikes the operations named in `ops`
+// (replacements alone unless set otherwise), from the (skip + 1)-th of them
+// on, until it is set to WriteFault{} again. On a replacement (File::replace,
+// replace_host_file) and a copy (copy_host_file):
 // CREATE  the temporary cannot be created;
 // WRITE   the disk is full: the first `bytes` bytes of the replacement
 //         reach it, later writes fail;
 // SYNC    flushing it to the disk fails;
 // RENAME  renaming it over the old file fails.
+// On an append file (AppendFile): CREATE it cannot be opened; WRITE the
+// disk fills after `bytes` more bytes; SYNC or RENAME flushing fails. A
+// rename, a listing, a removal or a making of directories fails whatever
+// the kind.
 // The failing step gives `error` as its errno: EACCES for a directory or a
 // file this process may not write, EROFS for a read-only disk; 0 gives the
 // step's usual one (ENOSPC for CREATE and WRITE, EIO for SYNC and RENAME).
@@ -89,10 +95,15 @@ struct WriteFault {
     int skip = 0;
     long bytes = 0;
     int error = 0;
+    enum Op : unsigned {
+        REPLACE = 1, APPEND = 2, MOVE = 4, COPY = 8, MAKE_DIRECTORY = 16, REMOVE = 32, LIST = 64,
+        ALL = 127,
+    };
+    unsigned ops = REPLACE;
 };
 void inject_write_failure(const WriteFault& fault);
 
-// How many replacements the fault has struck since it was set.
+// How many operations the fault has struck since it was set.
 int injected_failures();
 
 // What kept the file at a DOS path from being written, from the system's

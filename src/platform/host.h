@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/calendar.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
 
@@ -35,6 +36,9 @@ public:
     // responsive (window events) while it waits.
     virtual std::uint64_t now_ms() = 0;
     virtual void wait_ms(std::uint32_t ms) = 0;
+    // The calendar's time, for the names of backups and journals: the
+    // system's local time unless a host keeps a time of its own.
+    virtual CalendarTime calendar_time() { return local_calendar_time(); }
 
     // The speaker: a square wave at hz, or silence for 0.
     virtual void tone(int hz) = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/dosfile.h"
+#include "platform/host_files.h"
 #include "platform/os_files.h"
 
 namespace dos {
@@ -17,14 +19,18 @@ HostPathKind host_path_kind(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> list_host_directory(const std::string& path) {
+    if (write_fault_strikes(WriteFault::LIST)) return std::nullopt;
     auto names = os::list_directory(path);
     if (names) std::sort(names->begin(), names->end());
     return names;
 }
 
-bool make_host_directory(const std::string& path) { return os::make_directory(path); }
+bool make_host_directory(const std::string& path) {
+    return !write_fault_strikes(WriteFault::MAKE_DIRECTORY) && os::make_directory(path);
+}
 
 bool make_host_directories(const std::string& path) {
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) return false;
     const std::string full = host_absolute(path);
     if (full.empty()) return false;
     for (std::size_t at = os::root_length(full); at <= full.size(); ++at) {

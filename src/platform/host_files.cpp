@@ -1,9 +1,11 @@
 #include "platform/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 #include "platform/os_files.h"
 
 namespace dos {
@@ -19,9 +21,10 @@ std::FILE* struck_stream = nullptr;
 std::string struck_temp;
 long struck_room = 0;
 
-// Whether the fault strikes the replacement being opened.
-bool strikes() {
-    if (fault.kind == WriteFault::NONE) return false;
+}  // namespace
+
+bool write_fault_strikes(unsigned op) {
+    if (fault.kind == WriteFault::NONE || (fault.ops & op) == 0) return false;
     if (fault_skip > 0) {
         --fault_skip;
         return false;
@@ -29,6 +32,8 @@ bool strikes() {
     ++fault_struck;
     return true;
 }
+
+namespace {
 
 // An existing target must be a regular file this process may write: renaming
 // over a read-only file would defeat its protection. False with errno set.
@@ -83,7 +88,10 @@ std::optional<std::string> read_host_file(const std::string& path) {
     return bytes;
 }
 
-std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
+namespace {
+
+// open_replacement for a replacement (REPLACE) or a copy (COPY).
+std::FILE* open_replacement_as(unsigned op, const std::string& path, std::string& temp_path) {
     temp_path.clear();
     if (path.empty() || path.find('\0') != std::string::npos) {
         errno = EINVAL;
@@ -91,7 +99,7 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     }
     os::Status old;
     if (!may_replace(path, old)) return nullptr;
-    const bool struck = strikes();
+    const bool struck = write_fault_strikes(op);
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = fault_error(ENOSPC);
         return nullptr;
@@ -117,6 +125,12 @@ std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
     }
     errno = EEXIST;
     return nullptr;
+}
+
+}  // namespace
+
+std::FILE* open_replacement(const std::string& path, std::string& temp_path) {
+    return open_replacement_as(WriteFault::REPLACE, path, temp_path);
 }
 
 bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path, const std::string& path) {
@@ -146,12 +160,101 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
     return true;
 }
 
-bool replace_host_file(const std::string& path, std::string_view bytes) {
+namespace {
+
+bool replace_as(unsigned op, const std::string& path, std::string_view bytes) {
     std::string temp;
-    std::FILE* stream = open_replacement(path, temp);
+    std::FILE* stream = open_replacement_as(op, path, temp);
     if (!stream) return false;
     const bool written = write_replacement(stream, bytes.data(), bytes.size()) == bytes.size();
     return commit_replacement(stream, written, temp, path);
+}
+
+bool valid_path(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
+}  // namespace
+
+bool replace_host_file(const std::string& path, std::string_view bytes) {
+    return replace_as(WriteFault::REPLACE, path, bytes);
+}
+
+std::unique_ptr<AppendFile> AppendFile::open(const std::string& path) {
+    if (!valid_path(path)) return nullptr;
+    const bool struck = write_fault_strikes(WriteFault::APPEND);
+    if (struck && fault.kind == WriteFault::CREATE) {
+        errno = ENOSPC;
+        return nullptr;
+    }
+    const os::Kind kind = os::status(path).kind;
+    if (kind != os::Kind::NONE && kind != os::Kind::FILE) return nullptr;
+    std::uint64_t size = 0;
+    std::FILE* stream = os::open_append(path, size);
+    if (!stream) return nullptr;
+    if (struck) {
+        struck_stream = stream;
+        struck_room = fault.bytes;
+    }
+    return std::unique_ptr<AppendFile>(new AppendFile(stream, size));
+}
+
+AppendFile::~AppendFile() {
+    if (stream_ == struck_stream) struck_stream = nullptr;
+    std::fclose(stream_);
+}
+
+bool AppendFile::append(std::string_view bytes) {
+    bool ok = write_replacement(stream_, bytes.data(), bytes.size()) == bytes.size();
+    const bool flush_struck = stream_ == struck_stream && (fault.kind == WriteFault::SYNC || fault.kind == WriteFault::RENAME);
+    ok = std::fflush(stream_) == 0 && ok;
+    ok = ok && !flush_struck && os::flush_data_to_disk(stream_);
+    if (ok) {
+        size_ += bytes.size();
+        return true;
+    }
+    // What reached the file of these bytes goes again.
+    std::clearerr(stream_);
+    if (os::truncate(stream_, size_)) os::flush_data_to_disk(stream_);
+    return false;
+}
+
+bool rename_host_file(const std::string& from, const std::string& to) {
+    if (!valid_path(from) || !valid_path(to) || write_fault_strikes(WriteFault::MOVE)) return false;
+    return os::replace(from, to);
+}
+
+bool remove_host_path(const std::string& path) {
+    if (!valid_path(path) || write_fault_strikes(WriteFault::REMOVE)) return false;
+    if (!os::exists(path)) return false;
+    // A file or a link goes as a file; a directory, empty, as a directory.
+    return os::remove_file(path) || os::remove_directory(path);
+}
+
+bool is_replacement_temporary(std::string_view name, std::string_view of) {
+    // "." NAME ".tmp-" PID "-" N, as open_replacement_as names them.
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) return false;
+    if (!of.empty() && name.substr(1, mark - 1) != of) return false;
+    const std::string_view tail = name.substr(mark + 5);
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+std::vector<std::string> remove_replacement_temporaries(const std::string& directory, std::string_view of) {
+    std::vector<std::string> removed;
+    for (const std::string& name : list_host_directory(directory).value_or(std::vector<std::string>{})) {
+        const std::string path = directory + "/" + name;
+        if (is_replacement_temporary(name, of) && os::status(path).kind == os::Kind::FILE && remove_host_path(path))
+            removed.push_back(name);
+    }
+    return removed;
+}
+
+bool copy_host_file(const std::string& from, const std::string& to) {
+    const auto bytes = read_host_file(from);
+    return bytes && replace_as(WriteFault::COPY, to, *bytes);
 }
 
 }  // namespace dos

@@ -6,6 +6,7 @@
 // directory, as POSIX refuses it (Windows would drop both unlooked-at). The
 // file layer above (host_files, dosfile) is written once against these.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -63,7 +64,15 @@ std::FILE* open(const std::string& path, const char* mode);
 std::FILE* create_new(const std::string& path, const Status* replaced);
 // Flushes the stream and its file's data to the disk.
 bool flush_to_disk(std::FILE* stream);
-// Renames `from` over `to` (which may exist) and makes the rename durable.
+// The same for the file's content alone (not its times), as an append needs.
+bool flush_data_to_disk(std::FILE* stream);
+// An unbuffered stream that writes at the end of `path`, which is made when
+// missing (its directory then synced); `size` gets the file's length.
+std::FILE* open_append(const std::string& path, std::uint64_t& size);
+// Cuts the stream's file back to `size` bytes.
+bool truncate(std::FILE* stream, std::uint64_t size);
+// Renames the file `from` over `to` (which may exist) and makes the rename
+// durable in both directories.
 bool replace(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 // An empty directory removed; false when it holds anything.

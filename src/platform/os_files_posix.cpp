@@ -79,9 +79,37 @@ bool flush_to_disk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0 && flushed;
 }
 
+bool flush_data_to_disk(std::FILE* stream) {
+    const bool flushed = std::fflush(stream) == 0;
+    return ::fdatasync(::fileno(stream)) == 0 && flushed;
+}
+
+std::FILE* open_append(const std::string& path, std::uint64_t& size) {
+    const bool existed = exists(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, "ab");
+    struct stat st {};
+    // Unbuffered: each append goes to the system whole, and nothing of a
+    // failed one stays behind in the stream.
+    if (!stream || std::setvbuf(stream, nullptr, _IONBF, 0) != 0 || ::fstat(fd, &st) != 0) {
+        if (stream) std::fclose(stream);
+        else ::close(fd);
+        return nullptr;
+    }
+    if (!existed) sync_directory(directory_of(path));
+    size = static_cast<std::uint64_t>(st.st_size);
+    return stream;
+}
+
+bool truncate(std::FILE* stream, std::uint64_t size) {
+    return ::ftruncate(::fileno(stream), static_cast<off_t>(size)) == 0;
+}
+
 bool replace(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     sync_directory(directory_of(to));
+    if (directory_of(to) != directory_of(from)) sync_directory(directory_of(from));
     return true;
 }
 

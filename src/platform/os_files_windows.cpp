@@ -189,6 +189,34 @@ bool flush_to_disk(std::FILE* stream) {
     return flushed;
 }
 
+// Windows has no flush of the content alone.
+bool flush_data_to_disk(std::FILE* stream) { return flush_to_disk(stream); }
+
+// A new file's entry is durable with the file's first flush on Windows.
+std::FILE* open_append(const std::string& path, std::uint64_t& size) {
+    const auto wide = native(path);
+    if (!wide) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                            _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::_fdopen(fd, "ab");
+    struct _stat64 st {};
+    if (!stream || std::setvbuf(stream, nullptr, _IONBF, 0) != 0 || ::_fstat64(fd, &st) != 0) {
+        if (stream) std::fclose(stream);
+        else ::_close(fd);
+        return nullptr;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+    return stream;
+}
+
+bool truncate(std::FILE* stream, std::uint64_t size) {
+    return ::_chsize_s(::_fileno(stream), static_cast<long long>(size)) == 0;
+}
+
 // rename() does not replace an existing file on Windows; MoveFileExW does,
 // and with MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
 bool replace(const std::string& from, const std::string& to) {

@@ -16,6 +16,7 @@ struct ScriptOptions {
     std::string shots_dir;  // empty: screenshots are kept in memory only
     bool realtime = false;  // delay and sleep really wait
     std::FILE* console_out = nullptr;  // also writes the console text here at once
+    CalendarTime now{};     // the calendar's time all through the run
     // A run whose virtual clock passes this ends as one whose keys ran out
     // (0: no limit); time_ran_out() tells the two apart.
     std::uint64_t time_limit_ms = 0;
@@ -59,6 +60,7 @@ public:
     Input read_input() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
+    CalendarTime calendar_time() override { return options_.now; }
     void tone(int hz) override;
     void visual_bell() override;
     void console_write(std::string_view text) override;

@@ -27,6 +27,7 @@ std::string byte_name(int c) {
     case 32: return "SPACE";
     default: break;
     }
+    if (c >= 1 && c <= 26) return std::string("Ctrl-") + static_cast<char>('A' + c - 1);
     if (c > 32 && c < 127) return std::string(1, static_cast<char>(c));
     return "byte " + std::to_string(c);
 }

@@ -132,14 +132,14 @@ void run_case(const Case& c) {
     SCOPED_TRACE(c.what);
     Game g;
     c.breaks(g);
-    const test::Tree before = test::snapshot(g.root.path());
+    const test::Tree before = test::game_files(g.root.path());
     auto s = test::run_program(g.program, c.keys);
     EXPECT_EQ(s->exit_code, c.exit_code);
     EXPECT_EQ(s->host.console().substr(0, c.console.size()), c.console) << s->host.console();
     test::Tree expected = before;
     const fs::path track_rel = fs::relative(g.track, g.root.path());
     for (const auto& [rel, bytes] : c.writes(g)) expected[(track_rel / rel).generic_string()] = bytes;
-    const test::Tree after = test::snapshot(g.root.path());
+    const test::Tree after = test::game_files(g.root.path());
     EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
 }
 

@@ -89,7 +89,7 @@ TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game g(c.old_exports);
-        const test::Tree before = test::snapshot(g.root.path());
+        const test::Tree before = test::game_files(g.root.path());
         // The replacements in the order the menu makes them; the first
         // `skip` go through, the rest fail.
         std::vector<std::string> order;
@@ -122,7 +122,7 @@ TEST(SaveFaults, TheExitMenuKeepsEveryOldFileAndSaysSo) {
         const std::string console = s->host.console();
         EXPECT_EQ(console.substr(0, FAREWELL.size()), FAREWELL);
         EXPECT_EQ(count_of(console, "\nNot written: "), failures) << console;
-        const test::Tree after = test::snapshot(g.root.path());
+        const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
         // A refusal signal per file not written, and the menu back again.
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), failures);
@@ -210,14 +210,14 @@ TEST(SaveFaults, FilesThatCannotBeCreatedOnDisk) {
         SCOPED_TRACE(c.what);
         Game g(false);
         c.block(g);
-        const test::Tree before = test::snapshot(g.root.path());
+        const test::Tree before = test::game_files(g.root.path());
         test::Tree expected = before;
         for (int k = 1; k <= 9; ++k)
             if (std::find(c.failed.begin(), c.failed.end(), k) == c.failed.end())
                 expected[TRACK + "tarvik/" + filenames2[k]] = saved_txt(k);
         auto s = test::run_program(g.program, c.keys);
         EXPECT_EQ(s->exit_code, 0);
-        const test::Tree after = test::snapshot(g.root.path());
+        const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), static_cast<int>(c.failed.size()));
         ASSERT_EQ(s->host.shots().size(), 1u);
@@ -231,7 +231,7 @@ TEST(SaveFaults, ANewLpFileOnAFailingDiskEndsTheProgramWritingNothing) {
         SCOPED_TRACE(fault.kind);
         Game g(false);
         std::filesystem::remove(g.root / (TRACK + "maxpanic.lp"));
-        const test::Tree before = test::snapshot(g.root.path());
+        const test::Tree before = test::game_files(g.root.path());
         std::unique_ptr<test::Session> s;
         {
             Fault f(fault);
@@ -240,7 +240,7 @@ TEST(SaveFaults, ANewLpFileOnAFailingDiskEndsTheProgramWritingNothing) {
         }
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_EQ(s->host.console(), "I cannot create the file 'maxpanic.lp'.\nSee you next time...\n\n");
-        const test::Tree after = test::snapshot(g.root.path());
+        const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
 }

@@ -30,6 +30,18 @@ inline Tree snapshot(const std::string& root) {
     return tree;
 }
 
+// The game's own files: the snapshot without the records the editor keeps
+// in its program directory (backup sets, journals).
+inline Tree game_files(const std::string& root) {
+    Tree tree = snapshot(root);
+    std::erase_if(tree, [](const auto& entry) {
+        for (const char* own : {"tarvik/backups", "tarvik/journal"})
+            if (entry.first.rfind(own, 0) == 0) return true;
+        return false;
+    });
+    return tree;
+}
+
 // The entries that differ between two trees, one line each, for messages.
 inline std::string tree_diff(const Tree& before, const Tree& after) {
     std::string out;

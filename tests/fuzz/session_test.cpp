@@ -130,7 +130,7 @@ TEST(Sessions, BrokenProgramsAreCaught) {
     session::Games games;
     const fs::path work = fs::path(games.root()) / "work";
     // Whatever the session saved as race.lp loses its last record.
-    const session::Program short_save = [&] {
+    const session::Program short_save = [&](const SessionWatch&) {
         const fs::path race = work / "tracks/indy/race.lp";
         const std::string before = read(race);
         const int code = run();
@@ -143,31 +143,41 @@ TEST(Sessions, BrokenProgramsAreCaught) {
         }
         return code;
     };
-    const session::Program endless_pause = [] {
+    const session::Program endless_pause = [](const SessionWatch&) {
         for (;;) dos::delay(100);
         return 0;
     };
-    const session::Program outside = [&] {
+    const session::Program outside = [&](const SessionWatch&) {
         std::ofstream(fs::path(games.root()) / "outside" / "stray.lp") << "x";
         return 0;
     };
+    // The journal lost when the run is cut off.
+    const session::Program no_journal = [&](const SessionWatch& watch) {
+        const int code = run({}, watch);
+        fs::remove_all(work / "tarvik/journal");
+        return code;
+    };
+    const Seed saving = {"save", 0, "e l PGUP s \"123\" ENTER ESC ENTER ESC"};
+    const Seed cut_off = {"cut off", 0, "e l PGUP s \"123\" ENTER"};
     struct Case {
         const char* name;
         const session::Program& program;
+        const Seed& seed;
         const char* failure;
     } cases[] = {
-        {"short save", short_save, "not an LP file of 40 records"},
-        {"endless pause", endless_pause, "ran past"},
-        {"write outside", outside, "created outside the game"},
+        {"short save", short_save, saving, "not an LP file of 40 records"},
+        {"endless pause", endless_pause, saving, "ran past"},
+        {"write outside", outside, saving, "created outside the game"},
+        {"journal lost", no_journal, cut_off, "race.lp: opened again, not as the session left it"},
     };
-    const Seed saving = {"save", 0, "e l PGUP s \"123\" ENTER ESC ENTER ESC"};
     for (const auto& c : cases) {
-        const auto out = games.play(input_of(saving), c.program);
+        const auto out = games.play(input_of(c.seed), c.program);
+        fs::remove(fs::path(games.root()) / "outside" / "stray.lp");
         ASSERT_FALSE(out.failures.empty()) << c.name;
         EXPECT_NE(out.failures[0].find(c.failure), std::string::npos) << c.name << ": " << out.failures[0];
     }
-    fs::remove(fs::path(games.root()) / "outside" / "stray.lp");
     EXPECT_TRUE(games.play(input_of(saving)).failures.empty());
+    EXPECT_TRUE(games.play(input_of(cut_off)).failures.empty());
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST(Headless, UsageErrorsAndBadScriptsGiveTwo) {
         {{"--keys", "../missing.keys"}, "cannot read the key script ../missing.keys"},
         {{"--keys", "../bad.keys"}, "../bad.keys: line 2: unknown token: FOO"},
         {{"--shots", "../shots"}, "cannot create the directory ../shots"},
+        {{"--now", "20260229-120000"}, "--now needs a time as YYYYMMDD-HHMMSS, not 20260229-120000"},
+        {{"--now=2026-12-22"}, "--now needs a time as YYYYMMDD-HHMMSS"},
     };
     for (const Case& c : cases) {
         const Result r = headless(dir, c.args);

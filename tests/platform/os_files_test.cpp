@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/calendar.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -116,9 +116,9 @@ TEST(OsFiles, AppendRotateListAndRemove) {
 
 // The calendar is the machine's local time: read back through the C
 // library's own conversion it names this moment.
-TEST(OsFiles, CalendarNowIsTheLocalTime) {
+TEST(OsFiles, CalendarIsTheLocalTime) {
     const std::time_t before = std::time(nullptr);
-    const dos::os::CalendarTime now = dos::os::calendar_now();
+    const dos::CalendarTime now = dos::local_calendar_time();
     const std::time_t after = std::time(nullptr);
     std::tm local{};
     local.tm_year = now.year - 1900;

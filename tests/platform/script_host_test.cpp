@@ -96,6 +96,33 @@ TEST(ScriptHost, ClockMovesOnlyByPausesAndWaits) {
     EXPECT_EQ(h.now_ms(), 2080u);
 }
 
+TEST(ScriptHost, CalendarTimeIsFixedUnlessGiven) {
+    EXPECT_EQ(dos::calendar_stamp(Bound("").host.calendar_time()), "20000101-000000");
+    dos::ScriptOptions options;
+    options.now = *dos::parse_calendar_stamp("20261222-235959");
+    auto b = std::make_unique<Bound>("WAIT 5000", options);
+    EXPECT_EQ(dos::calendar_stamp(dos::host().calendar_time()), "20261222-235959");
+    EXPECT_EQ(exit_code_of([] { dos::getch(); }), 3);
+    EXPECT_EQ(dos::calendar_stamp(dos::host().calendar_time()), "20261222-235959");  // time passing moves it not
+
+    const std::pair<const char*, bool> stamps[] = {
+        {"20000101-000000", true},  {"20240229-235959", true},  {"20000229-120000", true},
+        {"19000229-120000", false}, {"20250229-120000", false}, {"20261231-240000", false},
+        {"20261231-236000", false}, {"20261231-235960", false}, {"20261301-000000", false},
+        {"20261200-000000", false}, {"20260431-000000", false}, {"2026122-0000000", false},
+        {"20261222 000000", false}, {"20261222-00000", false},  {"+2026122-000000", false},
+    };
+    for (const auto& [text, good] : stamps) {
+        const auto t = dos::parse_calendar_stamp(text);
+        EXPECT_EQ(t.has_value(), good) << text;
+        if (t) {
+            EXPECT_EQ(dos::calendar_stamp(*t), text);
+        }
+    }
+    const auto local = dos::local_calendar_time();
+    EXPECT_TRUE(dos::parse_calendar_stamp(dos::calendar_stamp(local))) << dos::calendar_stamp(local);
+}
+
 TEST(ScriptHost, KbhitIsPacedAndSeesNoKeyBeforeTheWaitPasses) {
     // A fresh host owes no pace to an earlier test's kbhit: the first call is at 0.
     auto b = std::make_unique<Bound>("WAIT 25 x WAIT 5");

@@ -116,8 +116,8 @@ std::vector<dos::ScriptEvent> keys(const std::string& script) {
     return events.value_or(std::vector<dos::ScriptEvent>{});
 }
 
-std::unique_ptr<Session> run_program(const std::string& dir, const std::string& script) {
-    auto s = std::make_unique<Session>(keys(script));
+std::unique_ptr<Session> run_program(const std::string& dir, const std::string& script, dos::ScriptOptions options) {
+    auto s = std::make_unique<Session>(keys(script), std::move(options));
     dos::bind_host(&s->host);
     dos::set_current_directory(dir);
     s->exit_code = run();

@@ -64,9 +64,11 @@ struct Session {
     int exit_code = -1;
     std::string directory;  // the DOS layer's current directory when the run ended
     dos::ScriptHost host;
-    explicit Session(std::vector<dos::ScriptEvent> events) : host(std::move(events)) {}
+    explicit Session(std::vector<dos::ScriptEvent> events, dos::ScriptOptions options = {})
+        : host(std::move(events), std::move(options)) {}
 };
-std::unique_ptr<Session> run_program(const std::string& dir, const std::string& script);
+std::unique_ptr<Session> run_program(const std::string& dir, const std::string& script,
+                                     dos::ScriptOptions options = {});
 
 // The events of a key script; fails the test on a bad script.
 std::vector<dos::ScriptEvent> keys(const std::string& script);

@@ -1,0 +1,63 @@
+#include "game_dirs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "files.h"
+#include "flow/program_files.h"
+#include "platform/host_dirs.h"
+
+namespace lp_tool {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool is_directory(const std::string& path) { return dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY; }
+
+}  // namespace
+
+std::string entry_named(const std::string& dir, const std::string& name) {
+    const auto names = dos::list_host_directory(dir);
+    if (!names) return {};
+    if (std::find(names->begin(), names->end(), name) != names->end()) return name;
+    for (const std::string& entry : *names)  // sorted
+        if (same_ignoring_case(entry, name)) return entry;
+    return {};
+}
+
+bool program_directory(const std::string& game, std::string& program, std::string& error) {
+    if (!is_directory(game)) {
+        error = game + ": no such directory";
+        return false;
+    }
+    const std::string name = entry_named(game, "tarvik");
+    if (name.empty() || !is_directory(joined(game, name))) {
+        error = game + ": no program directory 'tarvik' in it";
+        return false;
+    }
+    program = joined(game, name);
+    return true;
+}
+
+bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error) {
+    const std::string tracks = entry_named(game, "tracks");
+    const auto names = tracks.empty() ? std::nullopt : dos::list_host_directory(joined(game, tracks));
+    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        const std::string path = joined(joined(game, tracks), name);
+        if (track_key(name) == key && is_directory(path)) {
+            track = path;
+            return true;
+        }
+    }
+    error = joined(game, "tracks") + ": no track directory '" + key + "'";
+    return false;
+}
+
+}  // namespace lp_tool

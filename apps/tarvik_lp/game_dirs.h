@@ -1,0 +1,22 @@
+#pragma once
+// A game directory as the editor finds its way in it, on host paths: names
+// matched without regard to case, the program directory "tarvik", the
+// track directories in "tracks", and a track's backup sets.
+
+#include <optional>
+#include <string>
+
+namespace lp_tool {
+
+// The name in `dir` that `name` means: itself when it is there, else the
+// first (in sorted order) that differs only in case; empty when none.
+std::string entry_named(const std::string& dir, const std::string& name);
+
+// GAMEDIR/tarvik, where the editor runs; false with `error` when the game
+// directory or it is not there.
+bool program_directory(const std::string& game, std::string& program, std::string& error);
+// The directory in GAMEDIR/tracks whose key (flow/program_files.h) is
+// `key`; false with `error` when there is none.
+bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error);
+
+}  // namespace lp_tool

@@ -1,0 +1,29 @@
+#pragma once
+// The time of the calendar, which names backups and journals: the system's
+// local time, and its "YYYYMMDD-HHMMSS" stamps.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// A moment of the calendar, to the second.
+struct CalendarTime {
+    int year = 2000;
+    int month = 1;   // 1 to 12
+    int day = 1;     // 1 to the month's last
+    int hour = 0;    // 0 to 23
+    int minute = 0;
+    int second = 0;  // 0 to 59
+    bool operator==(const CalendarTime&) const = default;
+};
+
+// The system's local time now.
+CalendarTime local_calendar_time();
+// "YYYYMMDD-HHMMSS", and back; nullopt for any other text or a date that
+// does not exist.
+std::string calendar_stamp(const CalendarTime& t);
+std::optional<CalendarTime> parse_calendar_stamp(std::string_view text);
+
+}  // namespace dos

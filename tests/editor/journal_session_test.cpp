@@ -1,0 +1,349 @@
+// The recovery journal over whole sessions of the program on the script
+// host, in real game directories: written as the changes are made, offered
+// and restored with Ctrl-R when the track is opened again, removed once the
+// work is saved.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/journal.h"
+#include "data/lp_codec.h"
+#include "display/pixels_fixture.h"
+#include "display/message_line.h"
+#include "edit_fixture.h"
+#include "editor/command_loop.h"
+#include "editor/editor_fixture.h"
+#include "platform/dosfile.h"
+#include "platform/framebuffer.h"
+#include "random_keys.h"
+
+using namespace edit_test;
+
+namespace {
+
+std::string journal_file(const test::TempDir& dir) { return dir / "tarvik/journal/indy.jnl"; }
+
+// The bytes of the track's LP files, slot by slot.
+std::vector<std::string> lp_files(const test::TempDir& dir) {
+    std::vector<std::string> out;
+    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+        out.push_back(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])));
+    return out;
+}
+
+// The track's LP files after the editor keys and a save, in a game of its own.
+std::vector<std::string> saved_after(const std::string& keys) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    auto s = test::run_program(program, "e " + keys + " ESC ENTER");
+    EXPECT_EQ(s->exit_code, 0) << keys;
+    return lp_files(dir);
+}
+
+// The message line of the screen shows exactly this text.
+::testing::AssertionResult shows_message(const dos::Framebuffer& fb, const std::string& text) {
+    test::Screen screen;
+    draw_message_line(text.c_str());
+    const dos::Framebuffer ref = dos::framebuffer();
+    for (int y = 468; y <= 477; ++y)
+        for (int x = 139; x <= 638; ++x)
+            if ((fb.at(x, y) == dos::WHITE) != (ref.at(x, y) == dos::WHITE))
+                return ::testing::AssertionFailure() << "\"" << text << "\": pixel (" << x << ", " << y << ") differs";
+    return ::testing::AssertionSuccess();
+}
+
+// The signals 2 of a session that opens the track and leaves at once (the
+// ready signal among them), to count those of a command beside them.
+int plain_session_signals() {
+    test::TempDir dir;
+    auto s = test::run_program(indy_game(dir), "e ESC ESC");
+    return test::count_signals(s->host.tones(), 2);
+}
+
+const char* const OFFER_ONE = "1 unsaved change of 2000-01-01 00:00; Ctrl-R restores.";
+
+std::string offer(int changes) {
+    return changes == 1 ? OFFER_ONE
+                        : std::to_string(changes) + " unsaved changes of 2000-01-01 00:00; Ctrl-R restores.";
+}
+
+// The console's farewell, with its line about changes not saved.
+std::string farewell(int changes) {
+    return "\nSee you soon...\n\n\n" +
+           (changes == 1 ? std::string("1 change was not saved; it can be restored when the track is opened again.\n")
+                         : std::to_string(changes) +
+                               " changes were not saved; they can be restored when the track is opened again.\n");
+}
+
+struct KindCase {
+    const char* keys;
+    int changes;  // in effect at the end
+};
+
+TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
+    const KindCase cases[] = {
+        {"s 1 5 0 ENTER", 1},
+        {"TAB s 1 ENTER 2 ENTER 3 ENTER ESC TAB TAB", 1},
+        {"ALT-S UP UP ENTER RIGHT ALT-P DOWN ESC", 1},
+        {"F3 TAB ALT-C UP ENTER UP ENTER DOWN ESC TAB TAB", 1},
+        {"INS s RIGHT*5 INS F1 RIGHT*30 ENTER", 1},
+        {"RIGHT*90 INS p RIGHT*9 INS F6 ENTER", 1},  // past the last record into the first
+        {"DEL s RIGHT*61 DEL 1 2 0 ENTER F2 DEL c RIGHT*9 DEL 0 . 5 i ENTER", 2},
+        {"DEL s RIGHT*9 DEL 5 r ENTER s 1 ENTER CTRL-Z", 1},
+        {"s 1 ENTER RIGHT c 2 ENTER CTRL-Z CTRL-Z CTRL-Y", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        const auto loaded = lp_files(dir);
+        auto left = test::run_program(program, std::string("e ") + c.keys + " ESC ESC");
+        EXPECT_EQ(left->exit_code, 0);
+        EXPECT_EQ(left->host.console(), farewell(c.changes));
+        EXPECT_EQ(lp_files(dir), loaded);
+        ASSERT_TRUE(test::file_exists(journal_file(dir)));
+        const std::string journal = test::read_file(journal_file(dir));
+
+        auto restored = test::run_program(program, "e SHOT CTRL-R SHOT ESC ENTER");
+        EXPECT_EQ(restored->exit_code, 0);
+        ASSERT_EQ(restored->host.shots().size(), 2u);
+        EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(c.changes)));
+        EXPECT_EQ(lp_files(dir), saved_after(c.keys));
+        // Saved: the session's journal is gone, the one it restored set aside.
+        EXPECT_FALSE(test::file_exists(journal_file(dir)));
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+    }
+}
+
+TEST(JournalSession, RestoreShowsTheFileAndRecordOfTheLastChangeAndIsOneChange) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    test::run_program(program, "e s 1 ENTER F4 RIGHT*41 DEL p RIGHT*3 DEL 7 ENTER F1 ESC ESC");
+    // Ctrl-R, then Ctrl-Z takes the whole restore back and Ctrl-Y makes it again.
+    auto s = test::run_program(program, "e CTRL-R SHOT CTRL-R CTRL-Z SHOT CTRL-Y SHOT CTRL-Z ESC ENTER");
+    ASSERT_EQ(s->host.shots().size(), 3u);
+    EXPECT_TRUE(shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
+    EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // the second Ctrl-R
+    EXPECT_TRUE(shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
+    EXPECT_TRUE(shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
+    EXPECT_EQ(lp_files(dir), saved_after(""));
+}
+
+// The ways a journal may not fit the track opened: it is not restored, and
+// the first new change keeps it aside.
+TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
+    const struct {
+        const char* what;
+        void (*spoil)(const test::TempDir& dir);
+        const char* message;
+    } cases[] = {
+        {"a file changed since",
+         [](const test::TempDir& dir) {
+             std::string bytes = test::read_file(dir / "tracks/indy/pit.lp");
+             bytes[40] ^= 1;
+             test::write_file(dir / "tracks/indy/pit.lp", bytes);
+         },
+         "Unsaved changes of 2000-01-01 00:00 do not match the files."},
+        {"a foreign file", [](const test::TempDir& dir) { test::write_file(journal_file(dir), "not a journal"); },
+         "The track's journal cannot be read; nothing to restore."},
+        {"a damaged header",
+         [](const test::TempDir& dir) {
+             std::string bytes = test::read_file(journal_file(dir));
+             bytes[12] ^= 0x20;
+             test::write_file(journal_file(dir), bytes);
+         },
+         "The track's journal cannot be read; nothing to restore."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e s 1 ENTER ESC ESC");
+        c.spoil(dir);
+        const auto files = lp_files(dir);
+        const std::string journal = test::read_file(journal_file(dir));
+
+        auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
+        EXPECT_TRUE(shows_message(s->host.shots()[0], c.message));
+        EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // Ctrl-R
+        EXPECT_EQ(lp_files(dir), files);
+        EXPECT_EQ(test::read_file(journal_file(dir)), journal);  // no new change: left where it is
+
+        test::run_program(program, "e c 3 ENTER ESC ESC");
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+        auto next = test::run_program(program, "e SHOT ESC ESC");
+        EXPECT_TRUE(shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
+    }
+}
+
+TEST(JournalSession, ATornLastEntryIsLeftOutAndEverythingBeforeItRestored) {
+    for (int cut : {1, 20, 27}) {
+        SCOPED_TRACE(cut);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e s 1 ENTER RIGHT s 2 ENTER RIGHT s 3 ENTER ESC ESC");
+        std::string bytes = test::read_file(journal_file(dir));
+        bytes.resize(bytes.size() - cut);  // each entry of one value is 28 bytes
+        test::write_file(journal_file(dir), bytes);
+
+        auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
+        EXPECT_TRUE(shows_message(s->host.shots()[0], offer(2)));
+        EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
+    }
+}
+
+TEST(JournalSession, NothingLeftToRestoreIsNoNewsAndCtrlRIsSignalTwo) {
+    for (const char* keys : {"", "s 1 ENTER CTRL-Z", "ALT-S UP UP ESC"}) {
+        SCOPED_TRACE(keys);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        auto left = test::run_program(program, std::string("e ") + keys + " ESC ESC");
+        EXPECT_EQ(left->host.console(), "\nSee you soon...\n\n\n");
+        auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
+        EXPECT_EQ(test::count_in(s->host.shots()[0], 139, 468, 638, 477, dos::WHITE), 0);
+        EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());
+    }
+}
+
+TEST(JournalSession, AnExitMenuChoiceThatWritesRemovesTheJournal) {
+    for (const char* choice : {"ENTER", "TAB", "SPACE"}) {
+        SCOPED_TRACE(choice);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        auto s = test::run_program(program, std::string("e s 1 ENTER ESC BS s 2 ENTER ESC ") + choice);
+        EXPECT_EQ(s->exit_code, 0);
+        EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
+        EXPECT_FALSE(test::file_exists(journal_file(dir)));
+    }
+}
+
+// A journal that cannot be written: the editor goes on and says so once, and
+// an older journal stays as it was.
+TEST(JournalSession, AJournalThatCannotBeWrittenIsSaidOnceAndTheWorkGoesOn) {
+    const struct {
+        const char* what;
+        dos::WriteFault fault;
+        bool journal_dir_is_a_file;
+        bool older_journal;
+    } cases[] = {
+        {"no journal directory", {}, true, false},
+        {"the directory cannot be made", {.kind = dos::WriteFault::CREATE, .ops = dos::WriteFault::MAKE_DIRECTORY}, false, false},
+        {"the file cannot be opened", {.kind = dos::WriteFault::CREATE, .ops = dos::WriteFault::APPEND}, false, false},
+        {"disk full", {.kind = dos::WriteFault::WRITE, .bytes = 10, .ops = dos::WriteFault::APPEND}, false, false},
+        {"flush fails", {.kind = dos::WriteFault::SYNC, .ops = dos::WriteFault::APPEND}, false, false},
+        {"the older journal cannot be set aside", {.kind = dos::WriteFault::RENAME, .ops = dos::WriteFault::MOVE}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        if (c.journal_dir_is_a_file) test::write_file(dir / "tarvik/journal", "");
+        if (c.older_journal) test::run_program(program, "e p 9 ENTER ESC ESC");
+        const std::string older = c.older_journal ? test::read_file(journal_file(dir)) : "";
+        dos::inject_write_failure(c.fault);
+        auto s = test::run_program(program, "e s 1 ENTER SHOT RIGHT s 2 ENTER SHOT RIGHT s 3 ENTER SHOT ESC ESC");
+        dos::inject_write_failure({});
+        ASSERT_EQ(s->host.shots().size(), 3u);
+        EXPECT_TRUE(shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
+        EXPECT_EQ(test::count_in(s->host.shots()[2], 139, 468, 638, 477, dos::WHITE), 0);
+        EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n3 changes were not saved, and not journaled.\n");
+        if (c.older_journal) {
+            EXPECT_EQ(test::read_file(journal_file(dir)), older);
+        }
+    }
+}
+
+// The key script, one key a token: T*n written out n times.
+std::vector<std::string> single_keys(const std::string& script) {
+    std::vector<std::string> out;
+    std::istringstream in(script);
+    for (std::string token; in >> token;) {
+        const auto star = token.find('*');
+        const int n = star == std::string::npos ? 1 : std::stoi(token.substr(star + 1));
+        for (int k = 0; k < n; ++k) out.push_back(token.substr(0, star));
+    }
+    return out;
+}
+
+// The tables of the track after the editor's keys until they run out, from
+// the command loop on the loaded files.
+Tables tables_after(const test::TempDir& dir, int N, const std::string& keys) {
+    Tables m;
+    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot) {
+        m[slot] = new_table();
+        decode_lp(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])), N, *m[slot]);
+    }
+    auto clip = new_table();
+    Editor ed{m, *clip, N, INDYCAR2, 0, 0};
+    test::Screen screen(keys);
+    test::until_keys_end([&] { command_loop(ed); });
+    return m;
+}
+
+TEST(JournalSession, ARunCutOffAtAnyKeyIsRestoredAsItWasAtThatKey) {
+    int changed = 0;  // runs cut off with changes in the tables
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        const std::vector<std::string> keys = single_keys(random_changes(seed, 12));
+        const std::size_t cut = seed * 7919u % (keys.size() + 1);
+        std::string script;
+        for (std::size_t k = 0; k < cut; ++k) script += keys[k] + " ";
+        SCOPED_TRACE(script);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        const Tables expected = tables_after(dir, 100, script);
+        const Tables loaded = tables_after(dir, 100, "");
+        for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+            if (*expected[slot] != *loaded[slot]) {
+                ++changed;
+                break;
+            }
+
+        auto cut_off = test::run_program(program, "e " + script);
+        EXPECT_EQ(cut_off->exit_code, 3);
+        test::run_program(program, "e CTRL-R ESC ENTER");
+        for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot) {
+            MTRX saved{};
+            decode_lp(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])), 100, saved);
+            EXPECT_TRUE(saved == *expected[slot]) << filenames[slot];
+        }
+    }
+    EXPECT_GE(changed, 5);
+}
+
+// The built tarvik-headless in the program directory, the keys on its
+// standard input; its exit status and standard output.
+std::pair<int, std::string> headless(const std::string& program, const std::string& now, const std::string& keys) {
+    test::TempDir io;
+    test::write_file(io / "keys", keys);
+    std::string command = "cd '";
+    command.append(program).append("' && '").append(TARVIK_BINARY_DIR).append("/tarvik-headless' --keys - --now ");
+    command.append(now).append(" <'").append(io / "keys").append("' >'").append(io / "out").append("' 2>/dev/null");
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(io / "out")};
+}
+
+TEST(JournalSession, TarvikHeadlessCutOffAndOpenedAgainRestoresWithCtrlR) {
+    const std::string keys = "s 1 5 0 ENTER RIGHT DEL s RIGHT*3 DEL 9 ENTER TAB ALT-P UP ENTER UP";
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    EXPECT_EQ(headless(program, "20261222-093000", "e " + keys).first, 3);
+    const auto journal = journal::decode(test::read_file(journal_file(dir)));
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->header.started, "20261222-093000");
+    EXPECT_EQ(journal->header.track, "indy");
+
+    const auto [status, out] = headless(program, "20261223-100000", "e CTRL-R ESC ENTER");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "\nSee you soon...\n\n\n");
+    // The adjust session was cut off after its second step: both steps count.
+    EXPECT_EQ(lp_files(dir), saved_after(keys + " ENTER ESC TAB TAB"));
+    EXPECT_FALSE(test::file_exists(journal_file(dir)));
+}
+
+}  // namespace
