@@ -1,5 +1,7 @@
 # make demo: set up, build and start the editor on a sample game.
 # make test: set up, build and run the whole suite.
+# make web: the page in build-web/site (and node builds for the tests), with
+#   Debian's emscripten; serve it with any static web server.
 # make fuzz: build the libFuzzer targets (the readers, whole sessions) with clang and run each
 #   for FUZZ_SECONDS (20); a crash or a failed property stops it.
 # make windows: cross-build the Windows programs (mingw-w64, a static SDL2
@@ -12,7 +14,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_GAME := $(BUILD)/demo-game
 
-.PHONY: all deps build test demo bench clean docs fuzz windows windows-check package
+.PHONY: all deps build test demo bench clean docs fuzz web windows windows-check package
 
 all: build
 
@@ -37,6 +39,11 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target tarvik-bench
 	$(BUILD)-bench/tarvik-bench
+
+WEB_BUILD ?= build-web
+
+web:
+	JOBS=$(JOBS) tools/build-web.sh $(WEB_BUILD)
 
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 20

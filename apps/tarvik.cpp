@@ -5,6 +5,10 @@
 #include <string>
 
 #include "flow/problem_lines.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
@@ -65,18 +69,32 @@ int main(int argc, char** argv) {
     StartPlace place;
     if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
 
-    // Binding the host starts the DOS layer in the process's directory; the
-    // run takes place in the program directory. Screenshots go there too.
+#ifdef __EMSCRIPTEN__
+    // The page offers each screenshot put here as a download.
+    options.screenshot_dir = "/screenshots";
+#else
+    // Screenshots go into the program directory.
     options.screenshot_dir = place.program;
-    dos::SdlHost host(std::move(options));
-    dos::bind_host(&host);
-    dos::set_current_directory(place.program);
-    const int code = run(start);
-    dos::bind_host(nullptr);
-    std::fflush(stdout);
-    if (!console) {
-        const std::string problems = problem_lines(host.console_text()) + host.host_problems();
-        if (!problems.empty()) dos::show_problems("Tarvik", problems);
+#endif
+    int code;
+    std::string problems;  // for a user without a console
+    {
+        // Binding the host starts the DOS layer in the process's directory;
+        // the run takes place in the program directory.
+        dos::SdlHost host(std::move(options));
+        dos::bind_host(&host);
+        dos::set_current_directory(place.program);
+        code = run(start);
+        dos::bind_host(nullptr);
+        if (!console) problems = problem_lines(host.console_text()) + host.host_problems();
     }
+    std::fflush(stdout);
+    if (!problems.empty()) dos::show_problems("Tarvik", problems);
+#ifdef __EMSCRIPTEN__
+    // In the page main has handed its stack back to the browser long ago
+    // (each wait does): the exit is made here, once the window is closed,
+    // so that the page hears of it.
+    emscripten_force_exit(code);
+#endif
     return code;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/std_fallbacks.h"
+
 namespace lp_tool {
 
 const std::string* Arguments::value(std::string_view name) const {
@@ -94,7 +96,7 @@ bool positive_option(const Command& command, const Arguments& args, const char* 
     const std::string* v = args.value(name);
     if (!v) return true;
     double d = 0;
-    const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
+    const auto [end, ec] = compat::from_chars(v->data(), v->data() + v->size(), d);
     if (v->empty() || ec != std::errc{} || end != v->data() + v->size() || !std::isfinite(d) || d <= 0) {
         usage(command, std::string(name) + " wants a number above 0, not '" + *v + "'");
         return false;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "data/std_fallbacks.h"
+
 namespace export_lines {
 
 bool next_line(std::string_view& text, std::string_view& line) {
@@ -28,7 +30,7 @@ std::optional<double> decimal(std::string_view field) {
     // Digits or a point first: from_chars would also take "inf" and "nan".
     if (k >= field.size() || !(digit(field[k]) || field[k] == '.')) return std::nullopt;
     double v = 0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+    const auto [end, ec] = compat::from_chars(field.data(), field.data() + field.size(), v);
     if (ec != std::errc{} || end != field.data() + field.size()) return std::nullopt;
     return v;
 }

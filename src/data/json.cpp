@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdint>
 
+#include "data/std_fallbacks.h"
+
 namespace {
 
 constexpr int MAX_DEPTH = 64;
@@ -148,7 +150,7 @@ private:
             while (more() && digit(peek())) ++at_;
         }
         v.type = Json::NUMBER;
-        const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + at_, v.number);
+        const auto [end, ec] = compat::from_chars(text_.data() + start, text_.data() + at_, v.number);
         (void)end;
         if (ec != std::errc{}) return fail("a number out of range");
         return true;

@@ -1,10 +1,11 @@
 #include "data/mtrx.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
+
+#include "data/std_fallbacks.h"
 
 std::unique_ptr<MTRX> new_table() { return std::make_unique<MTRX>(); }
 
@@ -31,7 +32,7 @@ float to_single(std::int32_t raw, double factor) {
     // when hi fell exactly on the midpoint between two floats: its bits below
     // float precision are then a one and 28 zeros. The product's rounding
     // error (exact by fma) then tells which side the product lies on.
-    const auto bits = std::bit_cast<std::uint64_t>(hi);
+    const auto bits = compat::bit_cast<std::uint64_t>(hi);
     constexpr std::uint64_t below = (std::uint64_t{1} << 29) - 1;
     if ((bits & below) == (std::uint64_t{1} << 28)) {
         const double lo = std::fma(x, factor, -hi);

@@ -1,12 +1,13 @@
 #include "data/txt_format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/export_lines.h"
 #include "data/lap_stats.h"
+#include "data/std_fallbacks.h"
 
 namespace {
 
@@ -54,16 +55,6 @@ void append_number(std::string& out, int n) {
     out.append(text, 5);
 }
 
-// The next line of text without its end (LF, or CR LF); false at the end.
-bool next_line(std::string_view& text, std::string_view& line) {
-    if (text.empty()) return false;
-    const std::size_t end = text.find('\n');
-    line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return true;
-}
-
 bool blank(char c) { return c == ' ' || c == '\t'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -81,7 +72,7 @@ double number(std::string_view field) {
         if (p < end && (*p == '+' || *p == '-')) return 0;
     }
     double v = 0;
-    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+    const auto [stop, ec] = compat::from_chars(p, end, v);
     if (ec != std::errc{} || (stop < end && (*stop == 'x' || *stop == 'X'))) {
         // Hexadecimal, out of range or nothing: strtod's own answer, sign
         // included, so "- 5" reads as 0 as atof reads it.
@@ -157,9 +148,9 @@ void parse_txt(std::string_view text, int N, MTRX& table) {
     N = clamp_count(N);
     std::string_view line;
     for (int head = 0; head < 2; ++head)
-        if (!next_line(text, line)) text = {};
+        if (!export_lines::next_line(text, line)) text = {};
     int i = 0;
-    for (; i < N && next_line(text, line); ++i) parse_record(line, table[i]);
+    for (; i < N && export_lines::next_line(text, line); ++i) parse_record(line, table[i]);
     // A file that ends early leaves its missing records 0.
     for (; i < N; ++i) table[i] = {0, 0, 0};
 }
@@ -167,8 +158,8 @@ void parse_txt(std::string_view text, int N, MTRX& table) {
 int txt_record_lines(std::string_view text) {
     std::string_view line;
     for (int head = 0; head < 2; ++head)
-        if (!next_line(text, line)) return 0;
+        if (!export_lines::next_line(text, line)) return 0;
     int n = 0;
-    while (next_line(text, line) && !line.empty()) ++n;
+    while (export_lines::next_line(text, line) && !line.empty()) ++n;
     return n;
 }

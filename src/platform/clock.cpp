@@ -10,6 +10,10 @@
 #include <ctime>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace dos {
 
 #ifdef _WIN32
@@ -48,6 +52,46 @@ std::uint64_t steady_us() {
     return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// In the page the program shares the browser's one thread: a sleep hands it
+// back, for the screen, the sound and the keys. Browsers hold a timeout set
+// from a timeout's callback to 4 ms at least, which would stretch every
+// short pause of the lap animation; one set from a message's callback they
+// keep to time. So every step goes through a message: a timeout to half a
+// millisecond before the end, then message after message to the end.
+EM_ASYNC_JS(void, page_pause, (double ms), {
+    const end = performance.now() + ms;
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        const next = () => channel.port2.postMessage(0);
+        channel.port1.onmessage = () => {
+            const left = end - performance.now();
+            if (left <= 0) {
+                channel.port1.close();
+                resolve();
+            } else if (left > 0.5) {
+                setTimeout(next, left - 0.5);
+            } else {
+                next();
+            }
+        };
+        next();
+    });
+});
+
+}  // namespace
+
+void sleep_until_us(std::uint64_t deadline) {
+    // performance.now() is the clock of steady_us here.
+    for (std::uint64_t now = steady_us(); now < deadline; now = steady_us())
+        page_pause(static_cast<double>(deadline - now) / 1000);
+}
+
+#else
+
 void sleep_until_us(std::uint64_t deadline) {
     timespec t{};
     t.tv_sec = static_cast<time_t>(deadline / 1000000u);
@@ -56,6 +100,8 @@ void sleep_until_us(std::uint64_t deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
 }
+
+#endif
 
 #endif
 

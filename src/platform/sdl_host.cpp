@@ -8,6 +8,10 @@
 #include <deque>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "platform/keyboard.h"
@@ -104,6 +108,11 @@ struct SdlHost::Impl {
         // from a terminal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+#ifdef __EMSCRIPTEN__
+        // The host's own waits hand the page its thread back; SDL's extra
+        // one at every present would add a timeout to every frame.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = SDL_GetError();
             return false;
@@ -290,6 +299,17 @@ struct SdlHost::Impl {
     // to date.
     void wait_event(std::uint64_t until) {
         const std::uint64_t now = steady_us();
+#ifdef __EMSCRIPTEN__
+        // The page's events come while the browser has its thread, which
+        // SDL's wait would not hand back. A plain timeout of 10 ms at most
+        // while `until` is more than 5 ms off (a timeout may be held to 4
+        // ms), the exact pause of sleep_until_us for the rest.
+        if (until > now + 5000)
+            emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>((until - now) / 1000 - 4, 10)));
+        else
+            sleep_until_us(until);
+        pump();
+#else
         // Rounded up: a wait of 0 would only poll, and the caller would spin.
         const int ms = until > now ? static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 1000)) : 0;
         SDL_Event e;
@@ -297,6 +317,7 @@ struct SdlHost::Impl {
             handle(e);
             pump();
         }
+#endif
         refresh();
     }
 
@@ -399,8 +420,15 @@ void SdlHost::wait_ms(std::uint32_t ms) {
     s.refresh();
     for (std::uint64_t now = steady_us(); now < deadline; now = steady_us()) {
         // Window events are handled while the end is more than 2 ms off;
-        // the rest is one sleep to the deadline itself.
-        if (s.window && deadline - now > 2000) s.wait_event(s.next_change(deadline - 2000));
+        // the rest is one sleep to the deadline itself. (In the page every
+        // sleep lets the events in: a pause of a few milliseconds, as the
+        // animation's, is one sleep.)
+#ifdef __EMSCRIPTEN__
+        constexpr std::uint64_t events_until = 8000;
+#else
+        constexpr std::uint64_t events_until = 2000;
+#endif
+        if (s.window && deadline - now > events_until) s.wait_event(s.next_change(deadline - 2000));
         else sleep_until_us(deadline);
     }
     s.last_wake = steady_us();

@@ -76,6 +76,7 @@ TEST(DemoGame, TracksOfEachKindWithPlausibleLines) {
 }
 
 TEST(DemoGame, TarvikLpWritesAGameTheEditorOpens) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     const std::string game = root / "game";
     const std::string command = "'" TARVIK_BINARY_DIR "/tarvik-lp' demo '" + game + "' >/dev/null 2>&1";

@@ -51,6 +51,7 @@ Outcome import_in_process(const Dir& d) {
 }
 
 TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
+    SKIP_UNLESS_PROGRAMS_START();
     using F = dos::WriteFault;
     const struct {
         const char* what;
@@ -82,6 +83,7 @@ TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
 }
 
 TEST(LpToolFaults, ImportWhereTheFileCannotBeWritten) {
+    SKIP_UNLESS_PROGRAMS_START();
     // The built program on real obstacles: a directory in the output's
     // place, a missing directory, and a file-size limit that stops the
     // write part-way as a full disk does.

@@ -50,6 +50,7 @@ struct Game {
 };
 
 TEST(TarvikLpBackups, ListsTheSetsOfATrackOrOfAll) {
+    SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const std::string austral =
         "2026-12-22 09:30:15  austral  20261222-093015  race.lp tarvik/race.txt\n"
@@ -79,6 +80,7 @@ TEST(TarvikLpBackups, ListsTheSetsOfATrackOrOfAll) {
 }
 
 TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
+    SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const std::string track = g.root / "tracks/AUSTRAL";
     const std::string race_before = test::read_file(track + "/RACE.LP");
@@ -113,6 +115,7 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
 }
 
 TEST(TarvikLpBackups, RestoreRefusals) {
+    SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const test::Tree before = test::snapshot(g.root.path());
     const struct {
@@ -141,6 +144,7 @@ TEST(TarvikLpBackups, RestoreRefusals) {
 }
 
 TEST(TarvikLpBackups, AFileWrittenTakesTheTemporariesLeftBesideItAway) {
+    SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const std::string track = g.root / "tracks/monza";
     for (const char* name : {".race.txt.tmp-77-1", ".race.txt.tmp-78-2", ".pit.txt.tmp-77-3"})
@@ -154,6 +158,7 @@ TEST(TarvikLpBackups, AFileWrittenTakesTheTemporariesLeftBesideItAway) {
 }
 
 TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
+    SKIP_UNLESS_PROGRAMS_START();
     using F = dos::WriteFault;
     for (const F& fault : {F{.kind = F::WRITE, .ops = F::COPY}, F{.kind = F::CREATE, .ops = F::MAKE_DIRECTORY}}) {
         Game g;

@@ -36,6 +36,7 @@ std::unique_ptr<MTRX> broken() {
 }
 
 TEST(TarvikLpCheck, FindingsInCompilerFormat) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "broken.lp", encode_lp(*broken(), N));
     const auto r = lp(dir.path(), "check broken.lp --game nascar2");
@@ -53,6 +54,7 @@ TEST(TarvikLpCheck, FindingsInCompilerFormat) {
 }
 
 TEST(TarvikLpCheck, TheGameLimitsAndTheThresholds) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "broken.lp", encode_lp(*broken(), N));
     const auto count = [&](const std::string& options, const char* kind) {
@@ -84,6 +86,7 @@ TEST(TarvikLpCheck, TheGameLimitsAndTheThresholds) {
 }
 
 TEST(TarvikLpCheck, AGameDirectoryWithABrokenTrack) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     const std::string game = root / "game";
     ASSERT_EQ(lp(root.path(), "demo game").status, 0);
@@ -139,6 +142,7 @@ TEST(TarvikLpCheck, AGameDirectoryWithABrokenTrack) {
 }
 
 TEST(TarvikLpCheck, ExportsCountsAndWhatCannotBeRead) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     ASSERT_EQ(lp(root.path(), "demo game").status, 0);
     const std::string exports = root / "game/tracks/daytona/tarvik";

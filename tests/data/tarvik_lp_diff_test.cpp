@@ -39,6 +39,7 @@ std::unique_ptr<MTRX> edited() {
 }
 
 TEST(TarvikLpDiff, RunsInDisplayUnitsAndOneSummary) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "a.lp", encode_lp(*flat(), N));
     test::write_file(dir / "b.lp", encode_lp(*edited(), N));
@@ -57,6 +58,7 @@ TEST(TarvikLpDiff, RunsInDisplayUnitsAndOneSummary) {
 }
 
 TEST(TarvikLpDiff, SameValuesCountsAndExports) {
+    SKIP_UNLESS_PROGRAMS_START();
     const struct {
         const char* what;
         std::string a, b;
@@ -96,6 +98,7 @@ TEST(TarvikLpDiff, SameValuesCountsAndExports) {
 }
 
 TEST(TarvikLpDiff, TrackDirectoriesSlotBySlot) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::make_dirs(dir / "old");
     test::make_dirs(dir / "new");
@@ -117,6 +120,7 @@ TEST(TarvikLpDiff, TrackDirectoriesSlotBySlot) {
 }
 
 TEST(TarvikLpDiff, TroubleIsStatusTwoWithALineNamingTheFile) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "a.lp", encode_lp(*flat(), N));
     test::write_file(dir / "broken.lp", "abc");
@@ -153,6 +157,7 @@ TEST(TarvikLpDiff, TroubleIsStatusTwoWithALineNamingTheFile) {
 }
 
 TEST(TarvikLpDiff, CsvAndJsonGiveTheSameRunsWithRawValues) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "a.lp", encode_lp(*flat(), N));
     test::write_file(dir / "b.lp", encode_lp(*edited(), N));

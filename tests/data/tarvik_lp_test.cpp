@@ -39,6 +39,7 @@ std::unique_ptr<MTRX> sample(int N) {
 }
 
 TEST(TarvikLp, ExportIsTheEditorsExport) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
@@ -59,6 +60,7 @@ TEST(TarvikLp, ExportIsTheEditorsExport) {
 }
 
 TEST(TarvikLp, ImportReadsAsTheEditorAndIsStableWithExport) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::Screen screen;
     auto m = sample(300);
@@ -85,6 +87,7 @@ TEST(TarvikLp, ImportReadsAsTheEditorAndIsStableWithExport) {
 }
 
 TEST(TarvikLp, InfoAndStats) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = new_table();
     for (int i = 0; i < 1000; ++i) (*m)[i] = {100000, i - 500, 5882 * (i % 7) - 17647};
@@ -107,6 +110,7 @@ TEST(TarvikLp, InfoAndStats) {
 }
 
 TEST(TarvikLp, CsvAndJson) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(10);
     test::write_file(dir / "pit.lp", encode_lp(*m, 10));
@@ -132,6 +136,7 @@ TEST(TarvikLp, CsvAndJson) {
 // Bad input: status 1, one line naming the file and the reason, nothing
 // written (an existing output keeps its bytes).
 TEST(TarvikLp, BadInputWritesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string ok = encode_lp(*sample(20), 20);
     std::string long_count = ok;
     long_count[0] = 21;  // says 21 records, holds 20
@@ -177,6 +182,7 @@ TEST(TarvikLp, BadInputWritesNothing) {
 }
 
 TEST(TarvikLp, UsageErrorsAndHelp) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "race.lp", encode_lp(*sample(20), 20));
     for (const char* args : {"", "frobnicate race.lp", "export", "export race.lp race.lp", "export race.lp -n 9",
@@ -208,6 +214,7 @@ TEST(TarvikLp, UsageErrorsAndHelp) {
 // Import reads what export writes and nothing else: status 1, a line
 // naming the file and what is wrong, and no file.
 TEST(TarvikLp, ImportRefusesWhatIsNoExport) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(40);
     test::write_file(dir / "race.lp", encode_lp(*m, 40));
@@ -241,6 +248,7 @@ TEST(TarvikLp, ImportRefusesWhatIsNoExport) {
 }
 
 TEST(TarvikLp, EveryFormatRoundTrips) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
@@ -264,6 +272,7 @@ TEST(TarvikLp, EveryFormatRoundTrips) {
 }
 
 TEST(TarvikLp, SeveralFilesAndHonestCounts) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
     test::write_file(dir / "a.lp", encode_lp(*sample(20), 20));
     test::write_file(dir / "b.lp", encode_lp(*sample(30), 30));

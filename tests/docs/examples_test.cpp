@@ -35,6 +35,7 @@ std::vector<std::vector<std::string>> code_blocks(const std::string& text) {
 }
 
 TEST(ManualExamples, TarvikLpCommandsPrintWhatTheManualShows) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string text = docs::section(docs::manual(), "## tarvik-lp, the command-line companion");
     ASSERT_FALSE(text.empty()) << "docs/manual.md has no section \"## tarvik-lp, the command-line companion\"";
     test::TempDir root;
@@ -58,6 +59,7 @@ TEST(ManualExamples, TarvikLpCommandsPrintWhatTheManualShows) {
 }
 
 TEST(ManualExamples, TxtExampleIsTheExportOfItsFile) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string text = docs::section(docs::manual(), "## The TXT export");
     const auto blocks = code_blocks(text);
     ASSERT_FALSE(blocks.empty()) << "the TXT export section shows no example";

@@ -36,6 +36,7 @@ std::set<std::string> tokens_of(const std::vector<std::string>& lines) {
 }
 
 TEST(FirstSession, EveryStepShowsSomethingAndTheFilesAreWritten) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string text = docs::section(docs::manual(), "### A first session");
     ASSERT_FALSE(text.empty()) << "docs/manual.md has no section \"### A first session\"";
     const std::vector<std::string> steps = first_block(text);

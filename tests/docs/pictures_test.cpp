@@ -69,6 +69,7 @@ std::vector<fs::path> scripts() {
 }
 
 TEST(Pictures, EveryScriptDrawsItsCommittedPicture) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string manual = docs::manual();
     const auto all = scripts();
     ASSERT_FALSE(all.empty());

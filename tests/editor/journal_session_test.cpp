@@ -22,6 +22,7 @@
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "random_keys.h"
+#include "support/test_support.h"
 
 using namespace edit_test;
 
@@ -329,6 +330,7 @@ std::pair<int, std::string> headless(const std::string& program, const std::stri
 }
 
 TEST(JournalSession, TarvikHeadlessCutOffAndOpenedAgainRestoresWithCtrlR) {
+    SKIP_UNLESS_PROGRAMS_START();
     const std::string keys = "s 1 5 0 ENTER RIGHT DEL s RIGHT*3 DEL 9 ENTER TAB ALT-P UP ENTER UP";
     test::TempDir dir;
     const std::string program = indy_game(dir);

@@ -10,8 +10,7 @@ namespace edit_test {
 // Random keys of one change, or of a move, an undo or a redo.
 inline std::string random_step(std::mt19937& rng) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char* quantity = "psc" + pick(3);
-    const std::string letter(quantity, 1);
+    const std::string letter(1, "psc"[pick(3)]);
     const std::string alt = letter == "p" ? "ALT-P" : letter == "s" ? "ALT-S" : "ALT-C";
     auto number = [&] { return std::to_string(pick(3) ? pick(400) : -pick(50)) + (pick(2) ? " . 5" : ""); };
     auto digits = [&] {

@@ -42,6 +42,7 @@ struct Game {
 };
 
 TEST(DirectStart, TheOptionsAnswerTheQuestionsTheKeysWouldAnswer) {
+    SKIP_UNLESS_PROGRAMS_START();
     struct Case {
         const char* what;
         bool from_program;  // started in the program directory, else beside the game
@@ -78,6 +79,7 @@ TEST(DirectStart, TheOptionsAnswerTheQuestionsTheKeysWouldAnswer) {
 }
 
 TEST(DirectStart, AGameWithoutItsProgramDirectoryGetsOne) {
+    SKIP_UNLESS_PROGRAMS_START();
     for (const char* existing : {"", "TARVIK"}) {
         SCOPED_TRACE(existing);
         test::TempDir outer;
@@ -96,6 +98,7 @@ TEST(DirectStart, AGameWithoutItsProgramDirectoryGetsOne) {
 }
 
 TEST(DirectStart, BadValuesEndWithOneLineAndTwo) {
+    SKIP_UNLESS_PROGRAMS_START();
     struct Case {
         const char* what;
         std::vector<std::string> args;  // from the game directory's parent

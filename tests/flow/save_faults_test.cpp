@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -150,22 +151,22 @@ TEST(SaveFaults, TheSaveLineSaysWhyAndTheFarewellNamesEachFile) {
         const char* read_only_file;  // marked read-only before the run, or nullptr
         const char* line;            // in place of "OK." of each file not written
         const char* closing;         // the menu's line naming where they are
-        const char* reason;          // the system's, in the farewell
+        int error;                   // the system's reason, in the farewell
     } cases[] = {
         {"disk full in race.lp", "ENTER", {F::WRITE, 8, 100, 0}, nullptr, "FAILED: disk full.",
-         "Some LP-files were not written in tracks\\austral.", "No space left on device"},
+         "Some LP-files were not written in tracks\\austral.", ENOSPC},
         {"race.lp read-only", "ENTER", {F::CREATE, 8, 0, EACCES}, "race.lp", "FAILED: read-only.",
-         "Some LP-files were not written in tracks\\austral.", "Permission denied"},
+         "Some LP-files were not written in tracks\\austral.", EACCES},
         {"track directory read-only", "ENTER", {F::CREATE, 0, 0, EACCES}, nullptr, "FAILED: no permission.",
-         "Some LP-files were not written in tracks\\austral.", "Permission denied"},
+         "Some LP-files were not written in tracks\\austral.", EACCES},
         {"read-only disk", "ENTER", {F::CREATE, 8, 0, EROFS}, nullptr, "FAILED: read-only.",
-         "Some LP-files were not written in tracks\\austral.", "Read-only file system"},
+         "Some LP-files were not written in tracks\\austral.", EROFS},
         {"export directory read-only", "TAB", {F::CREATE, 7, 0, EACCES}, nullptr, "  FAILED: no permission.",
-         "Some TXT-files were not written in tracks\\austral\\tarvik.", "Permission denied"},
+         "Some TXT-files were not written in tracks\\austral\\tarvik.", EACCES},
         {"disk full in the exports", "TAB", {F::WRITE, 7, 10, 0}, nullptr, "  FAILED: disk full.",
-         "Some TXT-files were not written in tracks\\austral\\tarvik.", "No space left on device"},
+         "Some TXT-files were not written in tracks\\austral\\tarvik.", ENOSPC},
         {"a failing flush", "ENTER", {F::SYNC, 8, 0, 0}, nullptr, "FAILED: not written.",
-         "Some LP-files were not written in tracks\\austral.", "Input/output error"},
+         "Some LP-files were not written in tracks\\austral.", EIO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +186,7 @@ TEST(SaveFaults, TheSaveLineSaysWhyAndTheFarewellNamesEachFile) {
             const bool failed = k > c.fault.skip;
             EXPECT_TRUE(test::shows(menu, x, 110 + 30 * (k - 1), failed ? c.line : lp ? "OK." : "  OK.")) << k;
             const std::string file = lp ? filenames[k] : std::string("tarvik/") + filenames2[k];
-            if (failed) farewell += "Not written: " + (g.root / (TRACK + file)) + ": " + c.reason + "\n";
+            if (failed) farewell += "Not written: " + (g.root / (TRACK + file)) + ": " + std::strerror(c.error) + "\n";
         }
         EXPECT_TRUE(test::shows(menu, 150, lp ? 420 : 430, c.closing));
         EXPECT_EQ(s->host.console(), farewell);

@@ -90,6 +90,7 @@ Clock::duration save_killed_after(const Game& g, Clock::duration after) {
 }
 
 TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
     // The save undisturbed, for its length.
     Clock::duration save{};
     {

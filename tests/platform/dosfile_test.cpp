@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,13 +28,27 @@ protected:
     // The names in a directory, to see that no temporary is left behind.
     static std::set<std::string> names(const std::string& path) { return test::names_in(path); }
     // True when permission bits stop this process (they do not stop root).
+    // Both kinds the tests use: a read-only file and a read-only directory.
+    // (Under node, access() judges by the bits while the files obey root.)
     bool permissions_bind() {
         const std::string probe = dir / "probe";
         test::write_file(probe, "x");
         ::chmod(probe.c_str(), 0444);
-        const bool bind = ::access(probe.c_str(), W_OK) != 0;
+        bool bind = ::access(probe.c_str(), W_OK) != 0;
         ::chmod(probe.c_str(), 0644);  // Windows deletes no read-only file
-        fs::remove(probe);
+        ::unlink(probe.c_str());
+#ifndef _WIN32  // a read-only flag on a Windows directory keeps nothing out, and no test there asks it to
+        test::make_dirs(probe);
+        ::chmod(probe.c_str(), 0555);
+        const int fd = ::open((probe + "/file").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            bind = false;
+            ::close(fd);
+            ::unlink((probe + "/file").c_str());
+        }
+        ::chmod(probe.c_str(), 0755);
+        ::rmdir(probe.c_str());
+#endif
         return bind;
     }
     // True when the file system tells names apart by case alone (Windows's does not).

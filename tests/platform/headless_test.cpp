@@ -22,6 +22,7 @@ std::string program_dir(const test::TempDir& root) {
 }
 
 TEST(Headless, KeysRunningOutEndWithThreeAndTheShotsAreWritten) {
+    SKIP_UNLESS_PROGRAMS_START();
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -54,6 +55,7 @@ TEST(Headless, KeysRunningOutEndWithThreeAndTheShotsAreWritten) {
 }
 
 TEST(Headless, ToneLogAndConsoleOfARefusedKeyAndEsc) {
+    SKIP_UNLESS_PROGRAMS_START();
     // No game found: the manual choice refuses "x" with a signal and ESC ends the run.
     test::TempDir root;
     const std::string dir = program_dir(root);
@@ -82,6 +84,7 @@ TEST(Headless, ToneLogAndConsoleOfARefusedKeyAndEsc) {
 }
 
 TEST(Headless, UsageErrorsAndBadScriptsGiveTwo) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     const std::string dir = program_dir(root);
     test::write_file(root / "bad.keys", "a\nFOO\n");
@@ -110,6 +113,7 @@ TEST(Headless, UsageErrorsAndBadScriptsGiveTwo) {
 }
 
 TEST(Headless, HelpAndVersion) {
+    SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
     const Result version = headless(root.path(), {"--version"});
     EXPECT_EQ(version.status, 0);

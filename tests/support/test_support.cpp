@@ -67,6 +67,14 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+bool can_start_programs() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool file_exists(const std::string& path) { return fs::exists(host(path)); }
 
 std::set<std::string> names_in(const std::string& dir) {

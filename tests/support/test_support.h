@@ -57,6 +57,13 @@ struct TrackLayout {
 };
 void make_track(const std::string& root, const TrackLayout& layout);
 
+// Whether the tests may start the built programs. Not in the browser
+// build's tests under node: its programs are .js files, and node gives a
+// program neither the environment nor a broken pipe as a system does.
+bool can_start_programs();
+#define SKIP_UNLESS_PROGRAMS_START() \
+    if (!test::can_start_programs()) GTEST_SKIP() << "programs cannot be started here"
+
 // Runs the whole program on the script host with the key script, in dir. A
 // host bound later (a reference screen) starts in another directory, so the
 // run's last directory is kept.

@@ -1,0 +1,386 @@
+// The page around the program: choosing a game folder, starting the
+// program on it, the keys and the full screen, and the end of a session.
+'use strict';
+
+const tarvikPage = (() => {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const stage = $('stage');
+  const folders = tarvikFolder;
+  const SCREENSHOTS = '/screenshots';
+
+  let session = null;  // the running or last session
+  let lastSource = null;
+
+  function show(section) {
+    for (const id of ['start', 'session', 'end']) $(id).hidden = id !== section;
+  }
+
+  // --- The canvas: as large as the window allows (the program letterboxes
+  // its picture into it at a whole-number scale). Registered before the
+  // program's own resize handling, which reads the size set here.
+
+  function layout() {
+    if (document.fullscreenElement === stage) {
+      canvas.style.width = window.innerWidth + 'px';
+      canvas.style.height = window.innerHeight + 'px';
+    } else {
+      const top = $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
+      canvas.style.width = document.documentElement.clientWidth + 'px';
+      canvas.style.height = Math.max(240, window.innerHeight - top) + 'px';
+    }
+  }
+  window.addEventListener('resize', layout);
+
+  // --- Keys: while the canvas has the focus, the browser does nothing of
+  // its own with a key or wheel turn the program reads.
+
+  const PROGRAM_KEYS = new Set([
+    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End', 'Insert', 'Delete',
+    'Tab', 'Backspace', 'Escape', 'Alt', 'ContextMenu',
+    'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
+  ]);
+
+  function programKey(e) {
+    if (PROGRAM_KEYS.has(e.key)) return true;
+    // Ctrl or Alt with a letter (or any key with a character); AltGr, which
+    // some systems report as Ctrl and Alt, makes characters the program
+    // takes as text, so its keys stay as they are.
+    if (e.getModifierState && e.getModifierState('AltGraph')) return false;
+    return (e.ctrlKey || e.altKey) && e.key.length === 1;
+  }
+
+  for (const type of ['keydown', 'keyup']) {
+    canvas.addEventListener(type, (e) => {
+      if (programKey(e)) e.preventDefault();
+    });
+  }
+  canvas.addEventListener('wheel', (e) => e.preventDefault(), { passive: false });
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('mousedown', () => canvas.focus());
+
+  // F11 is the page's: the browser's full screen of the stage, with the
+  // keyboard locked where the browser can, so that ESC reaches the program
+  // instead of leaving full screen. It never reaches the program.
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'F11' || !session || !session.running) return;
+    if (document.activeElement !== canvas && document.fullscreenElement !== stage) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (!e.repeat) toggleFullscreen();
+  }, true);
+  window.addEventListener('keyup', (e) => {
+    if (e.key === 'F11' && session && session.running) e.stopImmediatePropagation();
+  }, true);
+
+  async function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      await document.exitFullscreen().catch(() => {});
+      return;
+    }
+    if (!stage.requestFullscreen) return;
+    try {
+      await stage.requestFullscreen({ navigationUI: 'hide' });
+      if (navigator.keyboard && navigator.keyboard.lock) await navigator.keyboard.lock();
+    } catch (e) {
+      trouble('Full screen is not available here: ' + e.message);
+    }
+    canvas.focus();
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    layout();
+  });
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // Leaving the page ends the program where it stands, without its exit
+  // menu, and drops the changed files that only the page has: while the
+  // program runs, or while such changes wait to be downloaded, the browser
+  // asks first.
+  window.addEventListener('beforeunload', (e) => {
+    if (!session || !(session.running || session.undownloaded())) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  // The program's end is thrown out of the pause it ended from, which the
+  // browser resumed from a promise; the page has heard of the end already.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
+
+  // --- Messages and downloads.
+
+  function trouble(text) {
+    const p = $('trouble');
+    p.textContent = p.hidden ? text : p.textContent + '\n' + text;
+    p.hidden = false;
+    layout();
+  }
+
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // The changed files of the session, as one zip with the paths inside the
+  // game folder; removed files are named on the page, as a zip cannot say.
+  function downloadChanged() {
+    const s = session;
+    const files = s.changedFiles();
+    download(s.name + '-changed.zip', tarvikZip.make(files), 'application/zip');
+    s.downloaded();
+    const removed = s.removedFiles();
+    if (removed.length) trouble('Removed in this session (delete them in your folder too): ' + removed.join(', '));
+  }
+  $('download').addEventListener('click', downloadChanged);
+  $('download-end').addEventListener('click', downloadChanged);
+
+  // --- The sources of a session.
+
+  // A real folder, read and written through the File System Access API.
+  async function folderSource(handle) {
+    const files = await folders.readDirectory(handle);
+    const failed = new Map();  // writes that did not reach the folder, to download
+    let undownloaded = false;
+    const sink = folders.directorySink(handle, {
+      failed(what, path, e, bytes) {
+        trouble('Could not ' + what + ' ' + path + ' in the folder ' + handle.name + ': ' + e.message);
+        if (bytes) failed.set(path, bytes);
+        undownloaded = failed.size > 0;
+        if (session) session.refreshDownload();
+      },
+      written(path) {
+        if (failed.delete(path) && session) session.refreshDownload();
+      },
+    });
+    return {
+      name: handle.name,
+      files,
+      sink,
+      settled: () => sink.settled(),
+      persistent: false,
+      where: 'Saved files go straight into the folder ' + handle.name +
+        ', and so do the journal and backups, in its tarvik folder.',
+      changedFiles: () => [...failed].map(([path, bytes]) => ({ path, bytes })),
+      removedFiles: () => [],
+      undownloaded: () => undownloaded && failed.size > 0,
+      downloaded: () => { undownloaded = false; },
+      // The program runs in it: made in the folder too, as an install would.
+      createProgramDirectory: () => sink.mkdir('tarvik'),
+    };
+  }
+
+  // A folder in memory (an upload or the sample game): the changed files
+  // are downloaded; the program directory lives in the browser's storage.
+  function memorySource(folder) {
+    return {
+      name: folder.name,
+      files: folder.files(),
+      sink: folder.sink,
+      settled: () => Promise.resolve(),
+      persistent: true,
+      where: 'Saved files stay in this page: download them as a zip. The journal and backups are kept in ' +
+        "this browser's storage, for a folder named " + folder.name + '.',
+      changedFiles: folder.changedFiles,
+      removedFiles: folder.removedFiles,
+      undownloaded: folder.undownloaded,
+      downloaded: folder.downloaded,
+      createProgramDirectory: null,
+    };
+  }
+
+  // --- A session.
+
+  function tarvikLoaded() {
+    if (typeof createTarvik === 'function') return Promise.resolve();
+    const script = document.querySelector('script[src="index.js"]');
+    return new Promise((resolve, reject) => {
+      script.addEventListener('load', resolve);
+      script.addEventListener('error', () => reject(new Error('index.js could not be loaded')));
+    });
+  }
+
+  // The browser's storage of a file system: fills it or saves it.
+  function syncfs(FS, populate) {
+    return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
+  }
+
+  // source: a function giving the session's folder, given the new instance
+  // of the program (the sample game is in its data).
+  async function start(makeSource) {
+    lastSource = makeSource;
+    $('loading').hidden = false;
+    await tarvikLoaded();
+    const output = [];
+    let ended = false;
+    const finish = (code, reason) => {
+      if (ended) return;
+      ended = true;
+      end(output, code, reason);
+    };
+    const M = await createTarvik({
+      canvas,
+      noInitialRun: true,
+      // The program's console is its standard output; standard error has
+      // the host's notes for a terminal (a screenshot's path in the page's
+      // own file system), which the browser's console keeps.
+      print: (text) => output.push(text),
+      printErr: (text) => console.warn(text),
+      // Keys go to the program only while the canvas has the focus.
+      preRun: [(module) => { module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas'; }],
+      onExit: (code) => finish(code, null),
+      onAbort: (what) => finish(null, String(what)),
+    });
+    const source = await makeSource(M);
+    const FS = M.FS;
+    const root = folders.GAME_ROOT + '/' + source.name;
+    const programDir = root + '/tarvik';
+
+    // The program directory: in the browser's storage for a folder in
+    // memory, a file of the folder where it is newer.
+    let persist = () => Promise.resolve();
+    FS.mkdirTree(programDir);
+    let files = source.files;
+    if (source.persistent) {
+      FS.mount(M.IDBFS, {}, programDir);
+      await syncfs(FS, true);
+      files = files.filter((f) => {
+        if (!f.path.toLowerCase().startsWith('tarvik/')) return true;
+        const path = root + '/' + f.path;
+        const there = FS.analyzePath(path);
+        return !there.exists || there.object.timestamp < f.modified;
+      });
+      let saving = Promise.resolve();
+      let pending = false;
+      persist = () => {
+        if (pending) return saving;
+        pending = true;
+        saving = saving.then(() => {
+          pending = false;
+          return syncfs(FS, false);
+        }).catch((e) => trouble('The browser could not keep the journal and backups: ' + e));
+        return saving;
+      };
+    }
+    folders.populate(FS, root, files);
+    if (source.createProgramDirectory) source.createProgramDirectory();
+    if (source.persistent) await persist();
+
+    FS.mkdirTree(SCREENSHOTS);
+    const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
+    folders.watch(FS, root, {
+      write(path, bytes) {
+        source.sink.write(path, bytes);
+        if (inProgramDir(path)) persist();
+        refreshDownload();
+      },
+      remove(path) {
+        source.sink.remove(path);
+        if (inProgramDir(path)) persist();
+        refreshDownload();
+      },
+      mkdir(path) {
+        source.sink.mkdir(path);
+        if (inProgramDir(path)) persist();
+      },
+      picture: (name, bytes) => download(name, bytes, 'image/png'),
+    }, SCREENSHOTS);
+
+    const refreshDownload = () => {
+      const any = source.changedFiles().length > 0;
+      $('download').hidden = !any;
+      $('download-end').hidden = !any;
+    };
+    session = {
+      name: source.name, module: M, running: true, output, settled: source.settled, persist,
+      changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
+      undownloaded: source.undownloaded, downloaded: source.downloaded,
+    };
+    $('where').textContent = source.where;
+    $('end-where').textContent = source.where;
+    $('trouble').hidden = true;
+    $('trouble').textContent = '';
+    refreshDownload();
+    $('loading').hidden = true;
+    show('session');
+    layout();
+    FS.chdir(programDir);
+    canvas.focus();
+    M.callMain([]);
+  }
+
+  async function end(output, code, reason) {
+    const s = session;
+    s.running = false;
+    if (document.fullscreenElement) await document.exitFullscreen().catch(() => {});
+    let text = output.join('\n');
+    if (reason !== null) text += (text ? '\n' : '') + 'The program stopped: ' + reason;
+    $('console').textContent = text;
+    show('end');
+    await s.settled();
+    await s.persist();
+    s.refreshDownload();
+    s.done = true;
+    $('again').focus();
+  }
+
+  // --- The buttons of the start.
+
+  const fsAccess = typeof window.showDirectoryPicker === 'function';
+  $('open-folder').hidden = !fsAccess;
+  $('upload-label').hidden = fsAccess;
+  $('open-note').textContent = fsAccess
+    ? 'The folder is opened for reading and writing: what Tarvik saves goes straight into it.'
+    : 'This browser cannot write into a folder: the folder is read into the page, and the files ' +
+      'Tarvik changes are downloaded as one zip.';
+
+  function failed(e) {
+    $('loading').hidden = true;
+    show('start');
+    $('open-note').textContent = 'The game could not be opened: ' + e.message;
+  }
+
+  function openDirectory(handle) {
+    return start(() => folderSource(handle)).catch(failed);
+  }
+
+  $('open-folder').addEventListener('click', async () => {
+    let handle;
+    try {
+      handle = await window.showDirectoryPicker({ id: 'tarvik-game', mode: 'readwrite' });
+    } catch (e) {
+      if (e.name !== 'AbortError') failed(e);
+      return;
+    }
+    openDirectory(handle);
+  });
+
+  $('upload').addEventListener('change', async (e) => {
+    const list = e.target.files;
+    if (!list || !list.length) return;
+    const upload = await folders.readUpload(list);
+    const folder = folders.memoryFolder(upload.name, upload.files);
+    e.target.value = '';
+    start(() => memorySource(folder)).catch(failed);
+  });
+
+  let sample = null;  // kept across runs: the session's changes stay
+  $('sample').addEventListener('click', () => {
+    start((M) => {
+      if (!sample) sample = folders.memoryFolder('sample', folders.readSample(M.FS));
+      return memorySource(sample);
+    }).catch(failed);
+  });
+
+  $('again').addEventListener('click', () => start(lastSource).catch(failed));
+  $('choose').addEventListener('click', () => show('start'));
+
+  return { openDirectory, get session() { return session; } };
+})();

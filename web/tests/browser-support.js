@@ -1,0 +1,165 @@
+// Driving the page in Debian's Chromium, headless, through puppeteer-core
+// (which downloads no browser of its own): a server on 127.0.0.1, the
+// browser, key scripts typed as a user would, and the picture on the canvas
+// read back as the program drew it. Shared by the browser test and
+// tools/measure-web.js.
+'use strict';
+
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+const { PNG } = require('pngjs');
+
+const BROWSER = process.env.TARVIK_BROWSER || '/usr/bin/chromium';
+const WIDTH = 640, HEIGHT = 480;
+
+// --- Key scripts, as far as the session uses them.
+
+const KEYS = {
+  ESC: 'Escape', ENTER: 'Enter', TAB: 'Tab', BS: 'Backspace', SPACE: 'Space', UP: 'ArrowUp', DOWN: 'ArrowDown',
+  LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', HOME: 'Home', END: 'End', PGUP: 'PageUp', PGDN: 'PageDown',
+  INS: 'Insert', DEL: 'Delete',
+};
+
+// [{key}|{text}|{shot: true}] of a script.
+function steps(script) {
+  const out = [];
+  for (const token of script.match(/"[^"]*"|\S+/g)) {
+    if (token === 'SHOT') {
+      out.push({ shot: true });
+    } else if (token.startsWith('"')) {
+      for (const c of token.slice(1, -1)) out.push({ text: c });
+    } else {
+      const [name, times] = token.split('*');
+      const step = name.length === 1 ? { text: name } : { key: KEYS[name] };
+      assert.ok(step.text || step.key, 'unknown key ' + name);
+      for (let i = 0; i < Number(times || 1); i++) out.push(step);
+    }
+  }
+  return out;
+}
+// RGB of a native shot, a palette picture of 640 x 480.
+function rgbOfShot(bytes) {
+  const png = PNG.sync.read(bytes);
+  assert.strictEqual(png.width, WIDTH);
+  assert.strictEqual(png.height, HEIGHT);
+  const out = new Uint32Array(WIDTH * HEIGHT);
+  for (let i = 0; i < out.length; i++) out[i] = (png.data[4 * i] << 16) | (png.data[4 * i + 1] << 8) | png.data[4 * i + 2];
+  return out;
+}
+
+// --- The browser.
+
+async function serve(dir) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', dir],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const m = seen.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    server.on('exit', (code) => reject(new Error('the web server ended: ' + code)));
+    setTimeout(() => reject(new Error('the web server did not start')), 10000);
+  });
+  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+}
+
+async function launch(profile, downloads) {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile, '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox needs a user namespace it cannot have as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: BROWSER, headless: true, args });
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const dialogs = [];
+  page.on('dialog', async (d) => {
+    dialogs.push(d.type());
+    await d.accept();
+  });
+  await page.setViewport({ width: 1000, height: 760, deviceScaleFactor: 1 });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  return { browser, page, problems, dialogs };
+}
+
+// The 640 x 480 picture on the canvas: the program letterboxes it at a
+// whole-number scale, centred.
+async function canvasPicture(page) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { x: r.x + window.scrollX, y: r.y + window.scrollY, w: r.width, h: r.height };
+  });
+  if (box.w < WIDTH || box.h < HEIGHT) return null;  // not shown yet
+  const shot = PNG.sync.read(await page.screenshot({ clip: { x: box.x, y: box.y, width: box.w, height: box.h } }));
+  const scale = Math.min(Math.floor(shot.width / WIDTH), Math.floor(shot.height / HEIGHT));
+  const left = Math.floor((shot.width - WIDTH * scale) / 2), top = Math.floor((shot.height - HEIGHT * scale) / 2);
+  const out = new Uint32Array(WIDTH * HEIGHT);
+  for (let y = 0; y < HEIGHT; y++) {
+    for (let x = 0; x < WIDTH; x++) {
+      const i = 4 * ((top + y * scale) * shot.width + left + x * scale);
+      out[y * WIDTH + x] = (shot.data[i] << 16) | (shot.data[i + 1] << 8) | shot.data[i + 2];
+    }
+  }
+  return out;
+}
+
+function differing(a, b) {
+  if (!a) return b.length;
+  let n = 0;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) n++;
+  return n;
+}
+
+// Waits until the canvas shows `want` exactly; fails with the count of
+// differing pixels of the last look.
+async function expectPicture(page, want, what) {
+  const deadline = Date.now() + 20000;
+  let diff;
+  do {
+    diff = differing(await canvasPicture(page), want);
+    if (diff === 0) return;
+    await new Promise((r) => setTimeout(r, 100));
+  } while (Date.now() < deadline);
+  assert.fail(what + ': ' + diff + ' pixels differ from the native picture');
+}
+
+// Sends the steps up to the next SHOT (or the end); gives the rest.
+async function sendUntilShot(page, list) {
+  let i = 0;
+  for (; i < list.length && !list[i].shot; i++) {
+    if (list[i].key) await page.keyboard.press(list[i].key);
+    else await page.keyboard.type(list[i].text);
+  }
+  return list.slice(i + 1);
+}
+
+async function waitFor(page, fn, what, ...args) {
+  try {
+    await page.waitForFunction(fn, { timeout: 30000, polling: 100 }, ...args);
+  } catch (e) {
+    assert.fail('timed out waiting for ' + what);
+  }
+}
+
+function waitForFile(dir, name) {
+  const deadline = Date.now() + 15000;
+  return new Promise((resolve, reject) => {
+    const look = () => {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p) && !fs.existsSync(p + '.crdownload') && fs.statSync(p).size > 0) return resolve(fs.readFileSync(p));
+      if (Date.now() > deadline) return reject(new Error('no download ' + name));
+      setTimeout(look, 100);
+    };
+    look();
+  });
+}
+module.exports = {
+  WIDTH, HEIGHT, steps, rgbOfShot, serve, launch, canvasPicture, differing, expectPicture, sendUntilShot, waitFor,
+  waitForFile,
+};

@@ -1,0 +1,155 @@
+// What the page reads of a game folder, and what reaches the folder of the
+// program's file operations: on the page's own file system (emscripten's,
+// from the built page, TARVIK_WEB_BUILD), through the calls the program's
+// system calls make.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const folders = require('../game-folder.js');
+
+test('only what the program reads is read, in any case', () => {
+  const cases = [
+    ['nascar2.exe', 'marker'], ['INDYCAR.EXE', 'marker'], ['Nascar.Exe', 'marker'], ['other.exe', null],
+    ['tracks/daytona/race.lp', 'file'], ['TRACKS/DAYTONA/RACE.LP', 'file'], ['tracks/daytona/daytona.txt', 'file'],
+    ['tracks/daytona/track.dat', null], ['tracks/race.lp', null],
+    ['tracks/daytona/tarvik/race.txt', 'file'], ['tracks/daytona/TARVIK/RACE.TXT', 'file'],
+    ['tracks/daytona/other/race.txt', null], ['tracks/daytona/tarvik/deeper/race.txt', null],
+    ['tarvik/journal/daytona.jnl', 'file'], ['tarvik/backups/daytona/20240309-134558/race.lp', 'file'],
+    ['tarvik/tarvik', null], ['tarvik/tarvik-001.png', null], ['readme.txt', null],
+  ];
+  for (const [p, kind] of cases) assert.strictEqual(folders.wanted(p), kind, p);
+  const dirs = [
+    ['', true], ['tracks', true], ['Tracks/Daytona', true], ['tracks/daytona/tarvik', true],
+    ['tracks/daytona/other', false], ['tarvik', true], ['tarvik/journal', true],
+    ['tarvik/backups/daytona/20240309-134558', true], ['tarvik/screens', false], ['cars', false],
+  ];
+  for (const [d, go] of dirs) assert.strictEqual(folders.descend(d), go, d);
+});
+
+test('paths are taken apart as the file system takes them', () => {
+  assert.strictEqual(folders.normalize('/games//g/./tarvik/../tracks/'), '/games/g/tracks');
+  assert.strictEqual(folders.inside('/games/g', '/games/g/tarvik/../tracks/a.lp'), 'tracks/a.lp');
+  assert.strictEqual(folders.inside('/games/g', '/games/g'), '');
+  assert.strictEqual(folders.inside('/games/g', '/games/gx/a.lp'), null);
+  assert.strictEqual(folders.inside('/games/g', '/screenshots/a.png'), null);
+});
+
+test('the folder hears of renames into place, files written and removals, never of temporaries',
+  { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
+    const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
+    const createTarvik = require(path.join(site, 'index.js'));
+    // The wasm given as bytes: node's fetch cannot load a file path.
+    const M = await createTarvik({
+      noInitialRun: true, print: () => {}, printErr: () => {},
+      wasmBinary: fs.readFileSync(path.join(site, 'index.wasm')), locateFile: (name) => path.join(site, name),
+    });
+    const FS = M.FS;
+    const root = '/games/g';
+    const bytes = (s) => new TextEncoder().encode(s);
+    folders.populate(FS, root, [
+      { path: 'nascar2.exe', kind: 'marker' },
+      { path: 'tracks/daytona/race.lp', kind: 'file', bytes: bytes('old lp') },
+      { path: 'tarvik/journal/daytona.jnl', kind: 'file', bytes: bytes('one\n') },
+    ]);
+    FS.mkdirTree(root + '/tracks/daytona/tarvik');
+    FS.mkdirTree('/screenshots');
+    assert.deepStrictEqual(FS.readFile(root + '/nascar2.exe'), new Uint8Array(0));
+
+    const told = [];
+    folders.watch(FS, root, {
+      write: (p, b) => told.push(['write', p, new TextDecoder().decode(b)]),
+      remove: (p) => told.push(['remove', p]),
+      mkdir: (p) => told.push(['mkdir', p]),
+      picture: (name, b) => told.push(['picture', name, b.length]),
+    }, '/screenshots');
+    // Each case is one step of the program: what it did is told by the
+    // time the page has its thread again.
+    const expect = async (what, run, want) => {
+      told.length = 0;
+      run();
+      await new Promise((resolve) => setImmediate(resolve));
+      assert.deepStrictEqual(told, want, what);
+    };
+    const lp = root + '/tracks/daytona/race.lp';
+    const temp = root + '/tracks/daytona/.race.lp.tmp-1-1';
+
+    await expect('a safe save', () => {
+      FS.writeFile(temp, 'new lp');
+      FS.rename(temp, lp);
+    }, [['write', 'tracks/daytona/race.lp', 'new lp']]);
+    await expect('a failed save', () => {
+      FS.writeFile(temp, 'half');
+      FS.unlink(temp);
+    }, []);
+    await expect('a file written in place and left', () => FS.writeFile(root + '/tracks/daytona/x.lp', 'x'),
+      [['write', 'tracks/daytona/x.lp', 'x']]);
+    await expect('a file written in place, then replaced', () => {
+      FS.writeFile(root + '/tracks/daytona/x.lp', 'y');
+      FS.writeFile(temp, 'z');
+      FS.rename(temp, root + '/tracks/daytona/x.lp');
+    }, [['write', 'tracks/daytona/x.lp', 'z']]);
+    await expect('a file written in place and removed', () => {
+      FS.writeFile(root + '/tracks/daytona/x.lp', 'y');
+      FS.unlink(root + '/tracks/daytona/x.lp');
+    }, [['remove', 'tracks/daytona/x.lp']]);
+    await expect('an append', () => {
+      const s = FS.open(root + '/tarvik/journal/daytona.jnl', 'a');
+      FS.write(s, bytes('two\n'), 0, 4);
+      FS.close(s);
+    }, [['write', 'tarvik/journal/daytona.jnl', 'one\ntwo\n']]);
+    await expect('opened to append and closed unwritten', () => FS.close(FS.open(root + '/tarvik/journal/daytona.jnl', 'a')), []);
+    await expect('a rename of a file there', () => FS.rename(root + '/tarvik/journal/daytona.jnl', root + '/tarvik/journal/daytona.jnl.old'),
+      [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n']]);
+    await expect('a new directory and a file put into it', () => {
+      FS.mkdir(root + '/tarvik/backups');
+      FS.mkdir(root + '/tarvik/backups/.set.tmp');
+      FS.writeFile(root + '/tarvik/backups/.set.tmp/race.lp', 'old lp');
+      FS.rename(root + '/tarvik/backups/.set.tmp', root + '/tarvik/backups/set');
+    }, [['mkdir', 'tarvik/backups'], ['mkdir', 'tarvik/backups/.set.tmp'], ['remove', 'tarvik/backups/.set.tmp'],
+      ['mkdir', 'tarvik/backups/set'], ['write', 'tarvik/backups/set/race.lp', 'old lp']]);
+    await expect('removals', () => {
+      FS.unlink(root + '/tarvik/backups/set/race.lp');
+      FS.rmdir(root + '/tarvik/backups/set');
+      FS.rmdir(root + '/tracks/daytona/tarvik');
+    }, [['remove', 'tarvik/backups/set/race.lp'], ['remove', 'tarvik/backups/set'], ['remove', 'tracks/daytona/tarvik']]);
+    await expect('outside the folder', () => {
+      FS.writeFile('/tmp/.a.tmp', 'a');
+      FS.rename('/tmp/.a.tmp', '/tmp/a');
+    }, []);
+    await expect('a screenshot', () => FS.writeFile('/screenshots/tarvik-001.png', new Uint8Array(5)), [['picture', 'tarvik-001.png', 5]]);
+  });
+
+test('a folder in memory keeps its changes and names only what differs', () => {
+  const bytes = (s) => new TextEncoder().encode(s);
+  const folder = folders.memoryFolder('g', [
+    { path: 'tracks/a/race.lp', kind: 'file', bytes: bytes('a') },
+    { path: 'tracks/a/pit.lp', kind: 'file', bytes: bytes('p') },
+    { path: 'tracks/a/pace.lp', kind: 'file', bytes: bytes('c') },
+  ]);
+  folder.sink.write('tracks/a/race.lp', bytes('b'));
+  folder.sink.write('tracks/a/pit.lp', bytes('p'));  // saved again, the same
+  folder.sink.write('tracks/a/tarvik/race.txt', bytes('t'));
+  folder.sink.write('tracks/a/new.lp', bytes('n'));
+  folder.sink.remove('tracks/a/new.lp');
+  folder.sink.remove('tracks/a/pace.lp');
+  assert.deepStrictEqual(folder.changedFiles().map((f) => [f.path, new TextDecoder().decode(f.bytes)]),
+    [['tracks/a/race.lp', 'b'], ['tracks/a/tarvik/race.txt', 't']]);
+  assert.deepStrictEqual(folder.removedFiles(), ['tracks/a/pace.lp']);
+  assert.deepStrictEqual(folder.files().map((f) => f.path).sort(),
+    ['tracks/a/pit.lp', 'tracks/a/race.lp', 'tracks/a/tarvik/race.txt']);
+
+  // Changes wait for a download, until the next change.
+  assert.strictEqual(folder.undownloaded(), true);
+  folder.downloaded();
+  assert.strictEqual(folder.undownloaded(), false);
+  folder.sink.write('tracks/a/race.lp', bytes('c'));
+  assert.strictEqual(folder.undownloaded(), true);
+  // Back to the bytes it had: nothing left to download.
+  folder.sink.write('tracks/a/race.lp', bytes('a'));
+  folder.sink.remove('tracks/a/tarvik/race.txt');
+  folder.sink.write('tracks/a/pace.lp', bytes('c'));
+  assert.strictEqual(folder.undownloaded(), false);
+});
