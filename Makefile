@@ -4,12 +4,17 @@
 #   Debian's emscripten; serve it with any static web server.
 # make fuzz: build the libFuzzer targets (the readers, whole sessions) with clang and run each
 #   for FUZZ_SECONDS (20); a crash or a failed property stops it.
+# make windows: cross-build the Windows programs (mingw-w64, a static SDL2
+#   made once from Debian's source package) and zip them.
+# make windows-check: the Windows test programs and programs under wine,
+#   against the Linux build.
+# make package: a .deb of the Linux programs and the manual.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_GAME := $(BUILD)/demo-game
 
-.PHONY: all deps build test demo bench clean docs fuzz web
+.PHONY: all deps build test demo bench clean docs fuzz web windows windows-check package
 
 all: build
 
@@ -74,5 +79,31 @@ fuzz: deps
 	  echo "$$t: $$runs executions in $(FUZZ_SECONDS) s ($$rate/s), no crash"; \
 	done
 
+WIN_BUILD ?= build-win
+WIN_LIBS := $(WIN_BUILD)/libs
+WIN_CONFIGURE := cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH=$(abspath $(WIN_LIBS))/prefix \
+  -DTARVIK_LICENSES=$(abspath $(WIN_LIBS))/licenses -DCMAKE_CROSSCOMPILING_EMULATOR=wine
+
+windows:
+	@tools/install-deps.sh windows
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS) sdl2
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarvik tarvik-lp tarvik-headless
+	cd $(WIN_BUILD) && cpack -G ZIP
+	@ls -l $(WIN_BUILD)/tarvik-*-windows-x64.zip
+
+windows-check: windows build
+	@tools/install-deps.sh windows wine
+	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS) googletest
+	$(WIN_CONFIGURE)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	tools/check-windows.sh $(BUILD) $(WIN_BUILD)
+
+package: build
+	@tools/install-deps.sh package
+	cd $(BUILD) && cpack -G DEB
+	@ls -l $(BUILD)/tarvik_*.deb
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(WIN_BUILD)

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
+#include "platform/os_files.h"
 
 const char* const START_OPTIONS_HELP =
     "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
@@ -83,21 +84,19 @@ bool parse_command_line(int argc, char** argv, const std::vector<std::string>& v
 
 bool settle_command_line(const char* program, CommandLine& line, DirectStart& start, StartPlace& place,
                          std::string& error) {
-    std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    if (ec) {
+    const auto here = dos::os::working_directory();
+    if (!here) {
         error = "cannot find the current directory";
         return false;
     }
-    dos::set_current_directory(here.string());
+    dos::set_current_directory(*here);
     if (!line.start.game.empty()) {
-        const std::filesystem::path game = std::filesystem::absolute(line.start.game, ec);
-        if (ec) {
+        const std::string game = dos::host_absolute(line.start.game);
+        if (game.empty()) {
             error = "cannot find the game directory " + line.start.game;
             return false;
         }
-        line.start.game = game.lexically_normal().string();
-        while (line.start.game.size() > 1 && line.start.game.back() == '/') line.start.game.pop_back();
+        line.start.game = game;
     }
     if (auto problem = settle_start(line.start, start, place)) {
         error = *problem;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "flow/problem_lines.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -11,6 +12,7 @@
 #include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/program_start.h"
 #include "platform/sdl_host.h"
 #include "start_options.h"
 #include "tarvik_version.h"
@@ -34,6 +36,12 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started from a console, its lines go there; started without one, the
+    // lines that tell of a problem are shown as it ends.
+    const bool console = dos::attach_console();
+    dos::ProgramArguments arguments(argc, argv);
+    argc = arguments.argc();
+    argv = arguments.argv();
     CommandLine line;
     std::string error;
     if (!parse_command_line(argc, argv, {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, line, error))
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
     options.screenshot_dir = place.program;
 #endif
     int code;
+    std::string problems;  // for a user without a console
     {
         // Binding the host starts the DOS layer in the process's directory;
         // the run takes place in the program directory.
@@ -77,8 +86,10 @@ int main(int argc, char** argv) {
         dos::set_current_directory(place.program);
         code = run(start);
         dos::bind_host(nullptr);
+        if (!console) problems = problem_lines(host.console_text()) + host.host_problems();
     }
     std::fflush(stdout);
+    if (!problems.empty()) dos::show_problems("Tarvik", problems);
 #ifdef __EMSCRIPTEN__
     // In the page main has handed its stack back to the browser long ago
     // (each wait does): the exit is made here, once the window is closed,

@@ -3,7 +3,6 @@
 
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -13,7 +12,9 @@
 #include "platform/calendar.h"
 #include "platform/dosfile.h"
 #include "platform/host.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/program_start.h"
 #include "platform/program_exit.h"
 #include "platform/script_host.h"
 #include "start_options.h"
@@ -61,6 +62,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    dos::start_console_program();
+    dos::ProgramArguments arguments(argc, argv);
+    argc = arguments.argc();
+    argv = arguments.argv();
     CommandLine line;
     std::string error;
     if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones", "--now"}, {"--realtime"}, line, error))
@@ -100,11 +105,7 @@ int main(int argc, char** argv) {
     StartPlace place;
     if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
-    if (!shots.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(shots, ec);
-        if (!std::filesystem::is_directory(shots)) return fail("cannot create the directory " + shots);
-    }
+    if (!shots.empty() && !dos::make_host_directories(shots)) return fail("cannot create the directory " + shots);
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = shots;

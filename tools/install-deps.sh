@@ -2,6 +2,14 @@
 # Installs what building and testing Tarvik needs, where it is missing.
 # Debian and Ubuntu: apt-get, through sudo when not root. Elsewhere it names
 # the packages to install and stops.
+#
+# usage: tools/install-deps.sh [windows] [wine] [package]
+#   windows  also the cross build for Windows: the posix-thread mingw-w64
+#            compilers, zlib built for them, dpkg-source (for the source
+#            package of SDL2)
+#   wine     also wine, to run the Windows programs, and unzip
+#   package  also what CPack's .deb needs to find the libraries' packages:
+#            file and dpkg-shlibdeps
 set -euo pipefail
 
 packages=(
@@ -10,6 +18,15 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-xkb-utils
 )
+for extra in "$@"; do
+  case $extra in
+    windows) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+                        libz-mingw-w64-dev dpkg-dev) ;;
+    wine) packages+=(wine wine64 unzip) ;;
+    package) packages+=(file dpkg-dev) ;;
+    *) echo "install-deps: unknown set $extra (windows, wine, package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -1,16 +1,13 @@
 #include "platform/dosfile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/host_files.h"
+#include "platform/os_files.h"
 #include "platform/run_reset.h"
 #include "platform/vformat.h"
 
@@ -20,28 +17,23 @@ namespace {
 
 std::string cwd = ".";
 
-bool is_directory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+bool is_directory(const std::string& path) { return os::status(path).kind == os::Kind::DIRECTORY; }
+
+// `name` inside the directory `dir`.
+std::string join(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && os::is_separator(dir.back())) return dir + name;
+    return dir + "/" + name;
 }
 
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
-
-// The name in `dir` that `name` means: itself when it exists, else the first
-// (in sorted order, so the choice is stable) that differs only in case.
+// The name in `dir` that `name` means: itself when it exists (as stored,
+// where the system matches names without regard to case), else the first (in
+// sorted order, so the choice is stable) that differs only in case.
 std::string match_name(const std::string& dir, const std::string& name) {
-    if (exists(dir + "/" + name)) return name;
-    std::error_code ec;
+    if (auto stored = os::stored_name(join(dir, name))) return *stored;
     std::vector<std::string> found;
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-        std::string entry = it->path().filename().string();
+    for (std::string& entry : os::list_directory(dir).value_or(std::vector<std::string>{}))
         if (same_name(entry, name)) found.push_back(std::move(entry));
-    }
     if (found.empty()) return name;
     return *std::min_element(found.begin(), found.end());
 }
@@ -49,12 +41,13 @@ std::string match_name(const std::string& dir, const std::string& name) {
 // The parent, found by the name unless that cannot be trusted: under a name
 // that does not exist ".." must fail as it does on disk, so it stays.
 std::string parent_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (last.empty() || last == "." || last == ".." || !is_directory(path)) return path + "/..";
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    const std::size_t start = os::name_start(path);
+    const std::string last = path.substr(start);
+    if (last.empty() || last == "." || last == ".." || !is_directory(path)) return join(path, "..");
+    if (start == 0) return ".";
+    std::string parent = path.substr(0, start);
+    while (parent.size() > os::root_length(parent) && os::is_separator(parent.back())) parent.pop_back();
+    return parent;
 }
 
 bool valid(std::string_view path) { return path.find('\0') == std::string_view::npos; }
@@ -72,16 +65,12 @@ bool same_name(std::string_view a, std::string_view b) {
 
 void set_current_directory(const std::string& host_path) {
     cwd = host_path.empty() ? "." : host_path;
-    while (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+    while (cwd.size() > std::max<std::size_t>(1, os::root_length(cwd)) && os::is_separator(cwd.back())) cwd.pop_back();
 }
 
 const std::string& current_directory() { return cwd; }
 
-void reset_current_directory() {
-    std::error_code ec;
-    const std::filesystem::path here = std::filesystem::current_path(ec);
-    set_current_directory(ec ? std::string(".") : here.string());
-}
+void reset_current_directory() { set_current_directory(os::working_directory().value_or(".")); }
 
 std::string resolve(std::string_view path) {
     std::string result = cwd;
@@ -96,7 +85,7 @@ std::string resolve(std::string_view path) {
             result = parent_of(result);
             continue;
         }
-        result = (result == "/" ? "" : result) + "/" + match_name(result, name);
+        result = join(result, match_name(result, name));
     }
     return result;
 }
@@ -104,7 +93,7 @@ std::string resolve(std::string_view path) {
 std::optional<std::string> find_directory(std::string_view path) {
     if (path.empty() || !valid(path)) return std::nullopt;
     std::string target = resolve(path);
-    if (!is_directory(target) || ::access(target.c_str(), X_OK) != 0) return std::nullopt;
+    if (!is_directory(target) || !os::may_enter(target)) return std::nullopt;
     return target;
 }
 
@@ -118,8 +107,8 @@ int chdir(std::string_view path) {
 int mkdir(std::string_view path) {
     if (!valid(path)) return -1;
     const std::string target = resolve(path);
-    if (exists(target)) return -1;
-    return ::mkdir(target.c_str(), 0777) == 0 ? 0 : -1;
+    if (os::exists(target)) return -1;
+    return os::make_directory(target) ? 0 : -1;
 }
 
 std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
@@ -132,7 +121,7 @@ std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
     const std::string host_path = resolve(path);
     // fopen of a directory succeeds on the host; DOS gives no stream.
     if (is_directory(host_path)) return nullptr;
-    std::FILE* stream = std::fopen(host_path.c_str(), write ? "wb" : "rb");
+    std::FILE* stream = os::open(host_path, write ? "wb" : "rb");
     if (!stream) return nullptr;
     return std::unique_ptr<File>(new File(stream, text, {}, {}));
 }
@@ -156,7 +145,7 @@ File::File(std::FILE* stream, bool text, std::string final_path, std::string tem
 File::~File() {
     if (stream_) std::fclose(stream_);
     // A replacement never committed leaves the old file as it was.
-    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    if (!temp_path_.empty()) os::remove_file(temp_path_);
 }
 
 int File::getc() {
@@ -267,14 +256,13 @@ WriteTrouble write_trouble(std::string_view path, int error) {
     switch (error) {
     case EROFS: return WriteTrouble::read_only;
     case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows
     case EDQUOT:
+#endif
     case EFBIG: return WriteTrouble::disk_full;
     case EACCES:
     case EPERM: {
-        struct stat st {};
-        const std::string host_path = valid(path) ? resolve(path) : std::string();
-        const bool marked_read_only =
-            !host_path.empty() && ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+        const bool marked_read_only = valid(path) && os::status(resolve(path)).marked_read_only;
         return marked_read_only ? WriteTrouble::read_only : WriteTrouble::no_permission;
     }
     default: return WriteTrouble::other;

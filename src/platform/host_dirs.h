@@ -24,6 +24,10 @@ bool make_host_directories(const std::string& path);
 // Removes a file or a directory with everything in it, as far as it can.
 void remove_host_tree(const std::string& path);
 
+// `path` as an absolute path, its "." and ".." taken out by the names alone,
+// no separator at its end but the root's; empty when the working directory
+// cannot be found.
+std::string host_absolute(const std::string& path);
 // The directory that holds `path` (a file or a directory), as an absolute
 // path; empty at the root.
 std::string host_parent(const std::string& path);

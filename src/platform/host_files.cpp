@@ -1,15 +1,12 @@
 #include "platform/host_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
+#include "platform/os_files.h"
 
 namespace dos {
 
@@ -38,40 +35,21 @@ bool write_fault_strikes(unsigned op) {
 
 namespace {
 
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // An existing target must be a regular file this process may write: renaming
 // over a read-only file would defeat its protection. False with errno set.
-bool may_replace(const std::string& path, struct stat* old, bool* exists) {
-    *exists = false;
-    if (::stat(path.c_str(), old) != 0) return errno == ENOENT;
-    *exists = true;
-    if (!S_ISREG(old->st_mode)) {
-        errno = S_ISDIR(old->st_mode) ? EISDIR : EINVAL;
+bool may_replace(const std::string& path, os::Status& old) {
+    old = os::status(path);
+    if (old.kind == os::Kind::NONE) return !old.unknown;
+    if (old.kind != os::Kind::FILE) {
+        errno = old.kind == os::Kind::DIRECTORY ? EISDIR : EINVAL;
         return false;
     }
-    return ::access(path.c_str(), W_OK) == 0;
+    if (!old.writable) errno = EACCES;
+    return old.writable;
 }
 
 // The error number the struck step gives: the test's, or the step's usual one.
 int fault_error(int usual) { return fault.error != 0 ? fault.error : usual; }
-
-void sync_directory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);  // the rename is durable once the directory is; best effort
-    ::close(fd);
-}
 
 }  // namespace
 
@@ -97,10 +75,8 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
 }
 
 std::optional<std::string> read_host_file(const std::string& path) {
-    struct stat st {};
-    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (path.find('\0') != std::string::npos || os::status(path).kind != os::Kind::FILE) return std::nullopt;
+    std::FILE* f = os::open(path, "rb");
     if (!f) return std::nullopt;
     std::string bytes;
     char buffer[65536];
@@ -121,37 +97,22 @@ std::FILE* open_replacement_as(unsigned op, const std::string& path, std::string
         errno = EINVAL;
         return nullptr;
     }
-    struct stat old {};
-    bool exists = false;
-    if (!may_replace(path, &old, &exists)) return nullptr;
+    os::Status old;
+    if (!may_replace(path, old)) return nullptr;
     const bool struck = write_fault_strikes(op);
     if (struck && fault.kind == WriteFault::CREATE) {
         errno = fault_error(ENOSPC);
         return nullptr;
     }
-    const std::string stem = directory_of(path) + "/." + name_of(path) + ".tmp-" + std::to_string(::getpid()) + "-";
+    const std::size_t start = os::name_start(path);
+    const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tmp-" +
+                             std::to_string(os::process_id()) + "-";
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = stem + std::to_string(++counter);
-        // 0666 under the umask, as a plain new file would get.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(candidate.c_str());
-            errno = error;
-            return nullptr;
-        }
-        std::FILE* stream = ::fdopen(fd, "wb");
+        std::FILE* stream = os::create_new(candidate, old.kind == os::Kind::FILE ? &old : nullptr);
         if (!stream) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(candidate.c_str());
-            errno = error;
+            if (errno == EEXIST) continue;
             return nullptr;
         }
         temp_path = candidate;
@@ -184,21 +145,18 @@ bool commit_replacement(std::FILE* stream, bool ok, const std::string& temp_path
     auto failed = [&](int why) {
         if (error == 0) error = why != 0 ? why : EIO;
     };
-    if (std::fflush(stream) != 0) failed(errno);
-    if (::fsync(::fileno(stream)) != 0) failed(errno);
+    if (!os::flush_to_disk(stream)) failed(errno);
     if (struck && fault.kind == WriteFault::SYNC) failed(fault_error(EIO));
     if (std::fclose(stream) != 0) failed(errno);
-    struct stat old {};
-    bool exists = false;
-    if (error == 0 && !may_replace(path, &old, &exists)) failed(errno);
+    os::Status old;
+    if (error == 0 && !may_replace(path, old)) failed(errno);
     if (error == 0 && struck && fault.kind == WriteFault::RENAME) failed(fault_error(EIO));
-    if (error == 0 && std::rename(temp_path.c_str(), path.c_str()) != 0) failed(errno);
+    if (error == 0 && !os::replace(temp_path, path)) failed(errno);
     if (error != 0) {
-        ::unlink(temp_path.c_str());
+        os::remove_file(temp_path);
         errno = error;
         return false;
     }
-    sync_directory(directory_of(path));
     return true;
 }
 
@@ -227,25 +185,16 @@ std::unique_ptr<AppendFile> AppendFile::open(const std::string& path) {
         errno = ENOSPC;
         return nullptr;
     }
-    struct stat st {};
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) return nullptr;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* stream = ::fdopen(fd, "ab");
-    // Unbuffered: each append goes to the system whole, and nothing of a
-    // failed one stays behind in the stream.
-    if (!stream || std::setvbuf(stream, nullptr, _IONBF, 0) != 0 || ::fstat(fd, &st) != 0) {
-        if (stream) std::fclose(stream);
-        else ::close(fd);
-        return nullptr;
-    }
-    if (!existed) sync_directory(directory_of(path));
+    const os::Kind kind = os::status(path).kind;
+    if (kind != os::Kind::NONE && kind != os::Kind::FILE) return nullptr;
+    std::uint64_t size = 0;
+    std::FILE* stream = os::open_append(path, size);
+    if (!stream) return nullptr;
     if (struck) {
         struck_stream = stream;
         struck_room = fault.bytes;
     }
-    return std::unique_ptr<AppendFile>(new AppendFile(stream, static_cast<std::uint64_t>(st.st_size)));
+    return std::unique_ptr<AppendFile>(new AppendFile(stream, size));
 }
 
 AppendFile::~AppendFile() {
@@ -257,30 +206,27 @@ bool AppendFile::append(std::string_view bytes) {
     bool ok = write_replacement(stream_, bytes.data(), bytes.size()) == bytes.size();
     const bool flush_struck = stream_ == struck_stream && (fault.kind == WriteFault::SYNC || fault.kind == WriteFault::RENAME);
     ok = std::fflush(stream_) == 0 && ok;
-    ok = ok && !flush_struck && ::fdatasync(::fileno(stream_)) == 0;
+    ok = ok && !flush_struck && os::flush_data_to_disk(stream_);
     if (ok) {
         size_ += bytes.size();
         return true;
     }
     // What reached the file of these bytes goes again.
     std::clearerr(stream_);
-    if (::ftruncate(::fileno(stream_), static_cast<off_t>(size_)) == 0) ::fdatasync(::fileno(stream_));
+    if (os::truncate(stream_, size_)) os::flush_data_to_disk(stream_);
     return false;
 }
 
 bool rename_host_file(const std::string& from, const std::string& to) {
     if (!valid_path(from) || !valid_path(to) || write_fault_strikes(WriteFault::MOVE)) return false;
-    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-    sync_directory(directory_of(to));
-    if (directory_of(to) != directory_of(from)) sync_directory(directory_of(from));
-    return true;
+    return os::replace(from, to);
 }
 
 bool remove_host_path(const std::string& path) {
     if (!valid_path(path) || write_fault_strikes(WriteFault::REMOVE)) return false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+    if (!os::exists(path)) return false;
+    // A file or a link goes as a file; a directory, empty, as a directory.
+    return os::remove_file(path) || os::remove_directory(path);
 }
 
 bool is_replacement_temporary(std::string_view name, std::string_view of) {
@@ -300,9 +246,7 @@ std::vector<std::string> remove_replacement_temporaries(const std::string& direc
     std::vector<std::string> removed;
     for (const std::string& name : list_host_directory(directory).value_or(std::vector<std::string>{})) {
         const std::string path = directory + "/" + name;
-        struct stat st {};
-        if (is_replacement_temporary(name, of) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            remove_host_path(path))
+        if (is_replacement_temporary(name, of) && os::status(path).kind == os::Kind::FILE && remove_host_path(path))
             removed.push_back(name);
     }
     return removed;

@@ -266,7 +266,8 @@ private:
                         if (error_.empty()) fail(written, line, "missing its number");
                         return false;
                     }
-                    written += " " + std::string(arg);
+                    written += ' ';
+                    written += arg;
                     std::string_view arg_base = arg;
                     long arg_count = 1;
                     if (k == w->numbers - 1) split_repeat(arg, arg_base, arg_count, bad);

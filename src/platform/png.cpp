@@ -7,7 +7,8 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
+
+#include "platform/host_files.h"
 
 namespace dos {
 
@@ -89,12 +90,8 @@ std::string encode_png(const Framebuffer& screen) {
 
 bool write_png(const std::string& host_path, const Framebuffer& screen) {
     const std::string bytes = encode_png(screen);
-    if (bytes.empty()) return false;
-    std::ofstream f(host_path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    return static_cast<bool>(f);
+    // Replaced whole, so that no half-written picture is left.
+    return !bytes.empty() && replace_host_file(host_path, bytes);
 }
 
 }  // namespace dos

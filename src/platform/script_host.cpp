@@ -31,7 +31,8 @@ void ScriptHost::wait_ms(std::uint32_t ms) {
         // paces every frame with a few of them).
         using namespace std::chrono;
         const auto target = steady_clock::now() + milliseconds(ms) - microseconds(late_us_);
-        std::this_thread::sleep_until(target);
+        // One sleep may end a little before its time (Windows's do).
+        while (steady_clock::now() < target) std::this_thread::sleep_until(target);
         const auto late = duration_cast<microseconds>(steady_clock::now() - target).count();
         late_us_ = late < 0 ? 0 : late > 2000 ? 2000 : late;  // a stall is not made up for
         return;
@@ -55,20 +56,21 @@ bool ScriptHost::reach_input(bool may_wait) {
             waiting_ = false;
         }
         if (next_ >= events_.size()) return false;
+        // Every event is passed or returned. (A switch that left a kind out of
+        // range unhandled was a loop that never moves on, which GCC compiled
+        // into a jump to itself; mingw-w64 put the return address of the
+        // throw at the end of the keys there, and wine's unwinder follows
+        // that jump for ever.)
         const ScriptEvent& e = events_[next_];
-        switch (e.kind) {
-            case ScriptEvent::KEY:
-            case ScriptEvent::MOUSE:
-                return true;
-            case ScriptEvent::SHOT:
-                ++next_;
-                take_shot();
-                break;
-            case ScriptEvent::WAIT:
-                ++next_;
-                wait_until_ = now_ms() + static_cast<std::uint64_t>(e.value);
-                waiting_ = true;
-                break;
+        if (e.kind == ScriptEvent::SHOT) {
+            ++next_;
+            take_shot();
+        } else if (e.kind == ScriptEvent::WAIT) {
+            ++next_;
+            wait_until_ = now_ms() + static_cast<std::uint64_t>(e.value);
+            waiting_ = true;
+        } else {
+            return true;  // a key or a mouse action
         }
     }
 }
@@ -82,14 +84,12 @@ int ScriptHost::read_key() {
 }
 
 bool ScriptHost::key_waiting() {
-    for (;;) {
-        if (!reach_input(false)) {
-            if (waiting_) return false;
-            end_of_keys();
-        }
+    while (reach_input(false)) {
         if (events_[next_].kind == ScriptEvent::KEY) return true;
         ++next_;  // a mouse action, which only the command loop takes
     }
+    if (waiting_) return false;
+    end_of_keys();
 }
 
 Input ScriptHost::read_input() {

@@ -6,8 +6,6 @@
 #include <clocale>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -15,7 +13,9 @@
 #endif
 
 #include "platform/clock.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
+#include "platform/os_files.h"
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_mouse.h"
@@ -34,9 +34,7 @@ constexpr const char* TITLE = "Tarvik";
 // so an earlier picture is never overwritten.
 std::string next_screenshot(const std::string& dir) {
     int highest = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : os::list_directory(dir).value_or(std::vector<std::string>{})) {
         int n = 0;
         char tail = 0;
         if (name.size() == 14 && std::sscanf(name.c_str(), "tarvik-%3d.pn%c", &n, &tail) == 2 && tail == 'g')
@@ -44,7 +42,7 @@ std::string next_screenshot(const std::string& dir) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "tarvik-%03d.png", highest + 1);
-    return (std::filesystem::path(dir) / name).string();
+    return dir + os::separator() + name;
 }
 
 // A key as a latency measurement keeps it: the host clock of its event, and
@@ -71,6 +69,8 @@ struct KeyLatency {
 
 struct SdlHost::Impl {
     SdlHostOptions options;
+    std::string console_text;
+    std::string problems;
     std::uint64_t start_us = steady_us();
 
     bool video = false;
@@ -195,8 +195,9 @@ struct SdlHost::Impl {
         const std::string path = next_screenshot(options.screenshot_dir);
         const bool saved = write_png(path, frame);
         std::fprintf(stderr, saved ? "tarvik: screenshot saved as %s\n" : "tarvik: cannot write %s\n", path.c_str());
+        if (!saved) problems += "tarvik: cannot write " + path + "\n";
         // Full screen hides the terminal: the title says it too.
-        const std::string name = std::filesystem::path(path).filename().string();
+        const std::string name = path.substr(os::name_start(path));
         const std::string title = std::string(TITLE) + (saved ? " \u2014 saved " : " \u2014 cannot save ") + name;
         set_title(title);
         title_until = steady_us() + std::uint64_t{TITLE_MS} * 1000;
@@ -339,14 +340,18 @@ struct SdlHost::Impl {
 
     void write_latency_log() {
         if (!measuring || options.latency_log.empty()) return;
-        std::ofstream log(options.latency_log, std::ios::trunc);
         // Microseconds since the host started; see tools/latency.py.
+        std::string log;
+        const auto since_start = [&](std::uint64_t us) { return std::to_string(us - start_us); };
         for (const KeyLatency& k : key_latency)
-            log << "key " << k.event.us - start_us << ' ' << k.shown_us - start_us << ' ' << k.event.code << '\n';
-        for (const auto& t : speaker.measured()) {
-            log << "tone " << t.call_us - start_us << ' ' << t.hz << ' ';
-            if (t.rendered_us) log << *t.rendered_us - start_us << '\n';
-            else log << "-\n";
+            log += "key " + since_start(k.event.us) + ' ' + since_start(k.shown_us) + ' ' + std::to_string(k.event.code) + '\n';
+        for (const auto& t : speaker.measured())
+            log += "tone " + since_start(t.call_us) + ' ' + std::to_string(t.hz) + ' ' +
+                   (t.rendered_us ? since_start(*t.rendered_us) : std::string("-")) + '\n';
+        if (!replace_host_file(options.latency_log, log)) {
+            const std::string line = "tarvik: cannot write " + options.latency_log + "\n";
+            std::fputs(line.c_str(), stderr);
+            problems += line;
         }
         measuring = false;  // written once, when graphics closes
     }
@@ -437,9 +442,14 @@ void SdlHost::visual_bell() {
 }
 
 void SdlHost::console_write(std::string_view text) {
+    impl_->console_text += text;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
+
+const std::string& SdlHost::console_text() const { return impl_->console_text; }
+
+const std::string& SdlHost::host_problems() const { return impl_->problems; }
 
 // The terminal is the user's: nothing of it is erased.
 void SdlHost::console_clear() {}

@@ -47,6 +47,11 @@ public:
     // Whether signals flash the window, as the options and the audio device decided.
     bool bell_on() const;
 
+    // All the program wrote on the console, and the host's own failures
+    // (a screenshot not written), for a user who has no console to see them.
+    const std::string& console_text() const;
+    const std::string& host_problems() const;
+
     static constexpr std::uint32_t BELL_MS = 100;
     static constexpr std::uint32_t TITLE_MS = 2000;  // how long the title tells of a screenshot
 

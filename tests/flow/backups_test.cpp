@@ -178,6 +178,9 @@ TEST(Backups, TheTwentyNewestSetsAreKept) {
 }
 
 TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows allows no '?' in a directory's name, so no such track can be on its disk";
+#endif
     test::TempDir root;
     const std::string program = test::make_game(root.path(), 0);
     test::TrackLayout layout;

@@ -41,7 +41,11 @@ struct Game {
     std::string at(const std::string& rel) const { return root / ("tracks/austral/" + rel); }
     void put(const std::string& rel, const std::string& bytes) const { test::write_file(at(rel), bytes); }
     std::string get(const std::string& rel) const { return test::read_file(at(rel)); }
-    void rename(const std::string& from, const std::string& to) const { fs::rename(root / from, root / to); }
+    // Through a third name: wine takes a rename that changes only the case for one that changes nothing.
+    void rename(const std::string& from, const std::string& to) const {
+        fs::rename(root / from, root / (to + ".renaming"));
+        fs::rename(root / (to + ".renaming"), root / to);
+    }
 };
 
 std::string le32(std::uint32_t v) {
@@ -134,7 +138,7 @@ void run_case(const Case& c) {
     EXPECT_EQ(s->host.console().substr(0, c.console.size()), c.console) << s->host.console();
     test::Tree expected = before;
     const fs::path track_rel = fs::relative(g.track, g.root.path());
-    for (const auto& [rel, bytes] : c.writes(g)) expected[(track_rel / rel).string()] = bytes;
+    for (const auto& [rel, bytes] : c.writes(g)) expected[(track_rel / rel).generic_string()] = bytes;
     const test::Tree after = test::game_files(g.root.path());
     EXPECT_TRUE(after == expected) << test::tree_diff(expected, after);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "data/txt_format.h"
@@ -43,7 +44,7 @@ TEST(TrackFiles, LpReadsTheFirstNRecordsAndSavesThemWithCountN) {
     EXPECT_TRUE(write_lp_file("race.lp", *m, 12));
     recs.resize(12);
     EXPECT_EQ(test::read_file(t.path("RACE.LP")), test::lp_bytes(recs, 12));
-    EXPECT_FALSE(test::file_exists(t.path("race.lp"))) << "the upper-case file is the one replaced";
+    EXPECT_EQ(test::names_in(t.dir.path()), std::set<std::string>{"RACE.LP"}) << "the upper-case file is the one replaced";
 }
 
 TEST(TrackFiles, ProgressBarAndTheDrawingStateItLeaves) {

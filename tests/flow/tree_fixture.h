@@ -24,7 +24,7 @@ inline Tree snapshot(const std::string& root) {
     namespace fs = std::filesystem;
     Tree tree;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string rel = fs::relative(it->path(), root).string();
+        const std::string rel = fs::relative(it->path(), root).generic_string();
         tree[rel] = it->is_directory() ? std::string("<dir>") : read_file(it->path().string());
     }
     return tree;

@@ -26,11 +26,7 @@ protected:
         dos::set_current_directory(dir.path());
     }
     // The names in a directory, to see that no temporary is left behind.
-    std::set<std::string> names(const std::string& path) const {
-        std::set<std::string> found;
-        for (const auto& e : fs::directory_iterator(path)) found.insert(e.path().filename().string());
-        return found;
-    }
+    static std::set<std::string> names(const std::string& path) { return test::names_in(path); }
     // True when permission bits stop this process (they do not stop root).
     // Both kinds the tests use: a read-only file and a read-only directory.
     // (Under node, access() judges by the bits while the files obey root.)
@@ -39,7 +35,9 @@ protected:
         test::write_file(probe, "x");
         ::chmod(probe.c_str(), 0444);
         bool bind = ::access(probe.c_str(), W_OK) != 0;
+        ::chmod(probe.c_str(), 0644);  // Windows deletes no read-only file
         ::unlink(probe.c_str());
+#ifndef _WIN32  // a read-only flag on a Windows directory keeps nothing out, and no test there asks it to
         test::make_dirs(probe);
         ::chmod(probe.c_str(), 0555);
         const int fd = ::open((probe + "/file").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -50,7 +48,15 @@ protected:
         }
         ::chmod(probe.c_str(), 0755);
         ::rmdir(probe.c_str());
+#endif
         return bind;
+    }
+    // True when the file system tells names apart by case alone (Windows's does not).
+    bool case_sensitive() {
+        test::write_file(dir / "probe", "x");
+        const bool sensitive = !test::file_exists(dir / "PROBE");
+        fs::remove(dir / "probe");
+        return sensitive;
     }
     test::TempDir dir;
 };
@@ -70,6 +76,7 @@ TEST_F(DosFiles, NamesAreMatchedWithoutRegardToCase) {
     };
     for (const auto& [path, host] : cases) EXPECT_EQ(dos::resolve(path), host) << path;
 
+    if (!case_sensitive()) return;
     // An exact match wins over one that differs only in case.
     test::write_file(dir / "race.lp", "lower");
     EXPECT_EQ(dos::resolve("race.lp"), d + "/race.lp");
@@ -163,9 +170,11 @@ TEST_F(DosFiles, ReplaceCommitsWholeOrNotAtAll) {
         EXPECT_FALSE(f->commit());
     }
     EXPECT_EQ(test::read_file(dir / "RACE.LP"), "new");
+#ifndef _WIN32  // Windows keeps a read-only flag, no permission bits
     struct stat st {};
     ASSERT_EQ(::stat((dir / "RACE.LP").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 
     // Dropped without a commit: nothing changes.
     {
@@ -221,9 +230,11 @@ TEST_F(DosFiles, ReadOnlyFileOrDirectoryIsNotReplaced) {
     EXPECT_FALSE(f->commit());
     EXPECT_EQ(test::read_file(dir / "TRACKS/ATLANTA/ATLANTA.TXT"), "track\r\n");
 
+#ifndef _WIN32  // a read-only flag on a Windows directory keeps nothing out
     ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0555);
     EXPECT_EQ(dos::File::replace("tracks\\atlanta\\other.txt", "wt"), nullptr);
     ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0755);
+#endif
     EXPECT_EQ(names(dir / "TRACKS/ATLANTA"), (std::set<std::string>{"ATLANTA.TXT"}));
     EXPECT_EQ(names(dir.path()), (std::set<std::string>{"RACE.LP", "TRACKS"}));
 }

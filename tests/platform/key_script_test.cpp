@@ -17,8 +17,16 @@ std::string show(const std::vector<ScriptEvent>& events) {
         if (!s.empty()) s += ' ';
         if (e.kind == ScriptEvent::MOUSE) {
             const dos::Input& m = e.mouse;
-            if (m.kind == dos::Input::CLICK) s += "C" + std::to_string(m.x) + "," + std::to_string(m.y);
-            else s += (m.kind == dos::Input::WHEEL ? "M" : m.kind == dos::Input::CTRL_WHEEL ? "Z" : "?") + std::to_string(m.notches);
+            // Appended piece by piece: a literal + string gives a false -Wrestrict in mingw-w64's Release build.
+            if (m.kind == dos::Input::CLICK) {
+                s += 'C';
+                s += std::to_string(m.x);
+                s += ',';
+                s += std::to_string(m.y);
+            } else {
+                s += m.kind == dos::Input::WHEEL ? 'M' : m.kind == dos::Input::CTRL_WHEEL ? 'Z' : '?';
+                s += std::to_string(m.notches);
+            }
             continue;
         }
         if (e.kind == ScriptEvent::WAIT) s += "W";

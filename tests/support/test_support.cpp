@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "flow/run.h"
@@ -18,28 +22,46 @@ namespace fs = std::filesystem;
 
 namespace test {
 
+namespace {
+
+// Paths are UTF-8, as in the program; a plain string would be read in the
+// ANSI code page on Windows.
+fs::path host(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
+}  // namespace
+
 TempDir::TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tarvik-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    // A new directory of a random name, as mkdtemp makes, on Windows too.
+    std::random_device random;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tarvik-test-%08x", static_cast<unsigned>(random()));
+        std::error_code ec;
+        if (fs::create_directory(base / name, ec)) {
+            path_ = (base / name).string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory in " + base.string());
 }
 
 TempDir::~TempDir() {
     std::error_code ec;
     // Restore write permission that a test may have taken away.
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(host(path_), ec); !ec && it != fs::end(it); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
+    fs::remove_all(host(path_), ec);
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(host(path), std::ios::binary);
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(host(path), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -53,9 +75,15 @@ bool can_start_programs() {
 #endif
 }
 
-bool file_exists(const std::string& path) { return fs::exists(path); }
+bool file_exists(const std::string& path) { return fs::exists(host(path)); }
 
-void make_dirs(const std::string& path) { fs::create_directories(path); }
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(host(dir))) names.insert(entry.path().filename().string());
+    return names;
+}
+
+void make_dirs(const std::string& path) { fs::create_directories(host(path)); }
 
 static void put32(std::string& s, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
@@ -138,6 +166,9 @@ int count_signals(const std::vector<dos::ScriptHost::Tone>& tones, int signal) {
     return found;
 }
 
+// Child processes through the POSIX shell; the Windows test programs leave
+// out the tests that start them (CMakeLists.txt).
+#ifndef _WIN32
 namespace {
 
 std::string quoted(const std::string& s) {
@@ -169,5 +200,6 @@ ProcessResult run_process(const std::string& dir, const std::string& program, co
 ProcessResult headless(const std::string& dir, const std::vector<std::string>& args, const std::string& input) {
     return run_process(dir, std::string(TARVIK_BINARY_DIR) + "/tarvik-headless", args, input);
 }
+#endif
 
 }  // namespace test

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ private:
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a directory as stored, case and all.
+std::set<std::string> names_in(const std::string& dir);
 void make_dirs(const std::string& path);
 
 // An LP file's bytes, written independently of the codec under test.
