@@ -115,6 +115,7 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
 }
 
 TEST(TarvikLpBackups, TheOldestOfTwentySetsCanBeRestored) {
+    SKIP_UNLESS_PROGRAMS_START();
     Game g;
     for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", "pit"}});
     g.set("austral/20261201-000000", {{"race.lp", "the oldest race.lp"}});
