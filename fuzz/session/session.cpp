@@ -33,7 +33,7 @@ const std::vector<std::string> TOKENS = {
     // Undo, redo and the journal's restore.
     "CTRL-Z", "CTRL-Y", "CTRL-R",
     // The reference curves and the findings.
-    "SHIFT-F1", "SHIFT-F2", "SHIFT-F3", "SHIFT-F5", "SHIFT-F9", "SHIFT-F10", "o", "r", "n", "N", "k",
+    "SHIFT-F1", "SHIFT-F2", "SHIFT-F3", "SHIFT-F5", "SHIFT-F9", "SHIFT-F10", "o", "r", "N", "k",  // and n, above
     // Typed values and names: the track menu's letters, digits, a point.
     "a", "b", "d", "e", "f", "g", "h", "i", "j", "m", "q", "u", "v", "w", "x", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".",
