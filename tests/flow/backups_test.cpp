@@ -71,22 +71,8 @@ TEST(Backups, SetNamesCountUpWithinASecondAndSortByTime) {
 struct Game {
     test::TempDir root;
     std::string program;
-    explicit Game(bool old_exports = false) {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout layout;
-        layout.trkid = "austral";
-        layout.N = N;
-        test::make_track(root.path(), layout);
-        for (int k = 1; k <= 9; ++k) {
-            const std::string path = root / (TRACK + filenames[k]);
-            test::write_file(path, test::read_file(path) + std::string(12, '\x7f'));
-        }
-        if (old_exports) {
-            test::make_dirs(root / (TRACK + "tarvik"));
-            for (int k = 1; k <= 9; ++k)
-                test::write_file(root / (TRACK + "tarvik/" + filenames2[k]), "old export " + std::to_string(k) + "\r\n");
-        }
-    }
+    explicit Game(bool old_exports = false)
+        : program(test::changing_austral(root, N, old_exports ? "old export " : nullptr)) {}
     std::string sets() const { return program + "/backups/austral"; }
     // The track's files as they are now, by their place in a set.
     test::Tree files(bool lp, bool txt) const {

@@ -37,17 +37,9 @@ struct Game {
     test::TempDir root;
     std::string program;
     test::Tree old_files, new_files;  // by path under root
-    Game() {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout layout;
-        layout.trkid = "austral";
-        layout.N = N;
-        test::make_track(root.path(), layout);
-        test::make_dirs(root / (TRACK + "tarvik"));
+    Game() : program(test::changing_austral(root, N, "old export ")) {
         for (int k = 1; k <= 9; ++k) {
             const std::string lp = TRACK + filenames[k], txt = TRACK + "tarvik/" + filenames2[k];
-            test::write_file(root / lp, test::read_file(root / lp) + std::string(12, '\x7f'));
-            test::write_file(root / txt, "old export " + std::to_string(k) + "\r\n");
             old_files[lp] = test::read_file(root / lp);
             old_files[txt] = test::read_file(root / txt);
             new_files[lp] = test::saved_lp(k, N);
