@@ -36,7 +36,8 @@ struct Game {
     test::TempDir root;
     std::string program;
 
-    explicit Game(bool old_exports) : program(test::changing_austral(root, N, old_exports ? "an old export " : nullptr)) {}
+    explicit Game(bool old_exports)
+        : program(test::changing_austral(root, N, old_exports ? "an old export " : nullptr)) {}
 };
 
 const std::string FAREWELL = "\nSee you soon...\n\n\n";

@@ -76,7 +76,8 @@ inline std::string changing_austral(const TempDir& root, int N, const char* old_
     layout.N = N;
     make_track(root.path(), layout);
     const std::string track = root / "tracks/austral/";
-    for (int k = 1; k <= 9; ++k) write_file(track + filenames[k], read_file(track + filenames[k]) + std::string(12, '\x7f'));
+    for (int k = 1; k <= 9; ++k)
+        write_file(track + filenames[k], read_file(track + filenames[k]) + std::string(12, '\x7f'));
     if (old_export) {
         make_dirs(track + "tarvik");
         for (int k = 1; k <= 9; ++k)
