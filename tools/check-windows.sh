@@ -173,6 +173,17 @@ if cmp -s "$work/lin/saved/tracks/bristol/race.lp" "$work/lin/demo/tracks/bristo
     fail "the saving session saved nothing"
 fi
 
+# The id of a window titled Tarvik, waited for up to 30 s; empty when none opens.
+tarvik_window() {
+    local w=""
+    for _ in $(seq 120); do
+        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
+        [ -n "$w" ] && break
+        sleep 0.25
+    done
+    echo "$w"
+}
+
 # window_shot GAME KEYS... : tarvik.exe in GAME/tarvik, from a fresh wine
 # server with the display set; the keys typed, then F12 until the screenshot
 # shows the state of docs/scripts/editor.keys, as tarvik-headless shot it.
@@ -184,11 +195,7 @@ window_shot() {
     unzip -qo "$zip" -d "$game/tarvik"
     (cd "$game/tarvik" && exec wine tarvik.exe) >"$work/window.out" 2>"$work/window.err" &
     local pid=$!
-    for _ in $(seq 120); do
-        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
-        [ -n "$w" ] && break
-        sleep 0.25
-    done
+    w=$(tarvik_window)
     if [ -z "$w" ]; then
         fail "tarvik.exe opened no window"
         cat "$work/window.err" >&2
@@ -260,11 +267,7 @@ started_without_console() {
     unzip -qo "$zip" -d "$game/tarvik"
     wine start /wait /d "$(winepath -w "$game/tarvik")" /unix "$game/tarvik/tarvik.exe" </dev/null >/dev/null 2>&1 &
     local pid=$!
-    for _ in $(seq 120); do
-        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
-        [ -n "$w" ] && break
-        sleep 0.25
-    done
+    w=$(tarvik_window)
     [ -n "$w" ] || { echo "no window"; kill "$pid" 2>/dev/null || true; return; }
     xdotool windowfocus --sync "$w" >/dev/null 2>&1 || true
     for key in "$@"; do xdotool key --delay 20 "$key"; done
