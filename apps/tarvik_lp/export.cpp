@@ -3,7 +3,6 @@
 
 #include "command.h"
 #include "data/exports.h"
-#include "data/lp_codec.h"
 #include "data/txt_format.h"
 #include "files.h"
 #include "platform/host_dirs.h"
@@ -58,17 +57,14 @@ int run(const Arguments& args) {
     std::vector<std::string> texts;
     int status = 0;
     for (const std::string& input : args.operands) {
-        LpFile lp;
+        RacingLine line;
         std::string error;
-        int use = 0;
-        if (!read_lp_file(input, lp, error) || !records_to_use(input, lp.count, lp.records, N, use, error)) {
+        if (!read_lp_line(input, N, line, error)) {
             report(error);
             status = 1;
             continue;
         }
-        auto m = new_table();
-        decode_lp(lp.bytes, use, *m);
-        texts.push_back(exported(*m, use, format));
+        texts.push_back(exported(*line.table, line.records, format));
     }
     if (status != 0) return status;
     if (into_directory && !dos::make_host_directories(*out)) {

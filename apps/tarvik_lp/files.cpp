@@ -81,6 +81,10 @@ bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine&
         line.table = std::move(r.table);
         return records_to_use(path, r.records, r.records, N, line.records, error);
     }
+    return read_lp_line(path, N, line, error);
+}
+
+bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
     LpFile lp;
     if (!read_lp_file(path, lp, error)) return false;
     line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));

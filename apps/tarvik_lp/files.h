@@ -48,6 +48,8 @@ struct RacingLine {
     std::optional<ExportFormat> format;  // the export's; none for an LP file
 };
 bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error);
+// The same from an LP file only.
+bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error);
 
 // Writes bytes to the file at `out` (replacing it only once they are all
 // written) or, with no `out`, to standard output; false with `error`.

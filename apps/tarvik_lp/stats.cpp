@@ -3,7 +3,6 @@
 
 #include "command.h"
 #include "data/lap_stats.h"
-#include "data/lp_codec.h"
 #include "files.h"
 
 namespace lp_tool {
@@ -26,18 +25,16 @@ int run(const Arguments& args) {
     if (args.operands.empty()) return usage(STATS, "stats wants a file");
     int status = 0;
     for (const std::string& path : args.operands) {
-        LpFile lp;
+        RacingLine line;
         std::string error;
-        int use = 0;
-        if (!read_lp_file(path, lp, error) || !records_to_use(path, lp.count, lp.records, N, use, error)) {
+        if (!read_lp_line(path, N, line, error)) {
             report(error);
             status = 1;
             continue;
         }
-        auto m = new_table();
-        decode_lp(lp.bytes, use, *m);
-        const PanelStats p = panel_stats(*m, use);
-        const ExportStats e = export_stats(*m, use);
+        const int use = line.records;
+        const PanelStats p = panel_stats(*line.table, use);
+        const ExportStats e = export_stats(*line.table, use);
         std::printf("%s: %d records\n", path.c_str(), use);
         std::printf("status panel: lap %s s, average %s mph, top %s mph\n", gcvt(p.lap).c_str(),
                     gcvt(p.average).c_str(), gcvt(p.top).c_str());
