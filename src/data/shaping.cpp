@@ -107,13 +107,12 @@ FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double
     if (!closed && N >= 2) {
         const auto warning = [&](FindingKind kind, int from, int to, double g, double limit) {
             if (at(from) <= 0 || at(to) <= 0 || g <= limit) return;
-            out.outside_warning = "Record " + std::to_string(lap_index(to, N) + 1) + ": " +
+            out.outside_warnings.push_back("Record " + std::to_string(lap_index(to, N) + 1) + ": " +
                                   finding_text(Finding{kind, Severity::WARNING, lap_index(to, N), SPEED,
-                                                       lap_index(from, N), g, limit});
+                                                       lap_index(from, N), g, limit}));
         };
         warning(FindingKind::BRAKING, first - 1, first, -acceleration_g(at(first - 1), at(first)), brake_g);
-        if (!out.outside_warning)
-            warning(FindingKind::ACCELERATING, last, last + 1, acceleration_g(at(last), at(last + 1)), accel_g);
+        warning(FindingKind::ACCELERATING, last, last + 1, acceleration_g(at(last), at(last + 1)), accel_g);
     }
     return out;
 }

@@ -6,7 +6,6 @@
 // bytes. Ranges are record indices first..last (0 to N - 1, first <= last).
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +28,10 @@ std::vector<std::int32_t> smoothed_values(const MTRX& m, int N, int f, int first
 struct FeasibleSpeeds {
     std::vector<std::int32_t> values;  // the new speeds over first..last
     int lowered = 0;                   // records whose speed went down
-    // A warning the range cannot mend because it depends on a record outside
-    // it: braking into the range's first record, accelerating out of its last.
-    std::optional<std::string> outside_warning;
+    // The warnings the range cannot mend because they depend on a record
+    // outside it: braking into its first record, accelerating out of its
+    // last ("Record 412: braking 6.2 g from record 411, over 5 g").
+    std::vector<std::string> outside_warnings;
 };
 // The range's speeds lowered, each as little as it takes, until no pair in
 // it brakes beyond brake_g or accelerates beyond accel_g (in g, as the
