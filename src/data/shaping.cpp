@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "data/lap.h"
@@ -45,11 +46,12 @@ std::vector<double> feather_weights(int length) {
     return w;
 }
 
-std::vector<std::int32_t> scaled_values(const MTRX& m, int, int f, int first, int last, double percent) {
+std::vector<std::int32_t> scaled_values(const MTRX& m, int N, int f, int first, int last, double percent) {
     const std::vector<double> w = feather_weights(last - first + 1);
     std::vector<std::int32_t> out;
     out.reserve(w.size());
-    for (int r = first; r <= last; ++r) out.push_back(CEIL(m[r][f] * (1 + (percent / 100) * w[r - first])));
+    for (int r = first; r <= last; ++r)
+        out.push_back(CEIL(m[lap_index(r, N)][f] * (1 + (percent / 100) * w[r - first])));
     return out;
 }
 
@@ -105,14 +107,13 @@ FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double
         out.lowered += v[r] != m[r][SPEED];
     }
     if (!closed && N >= 2) {
-        const auto warning = [&](FindingKind kind, int from, int to, double g, double limit) {
-            if (at(from) <= 0 || at(to) <= 0 || g <= limit) return;
-            out.outside_warnings.push_back("Record " + std::to_string(lap_index(to, N) + 1) + ": " +
-                                  finding_text(Finding{kind, Severity::WARNING, lap_index(to, N), SPEED,
-                                                       lap_index(from, N), g, limit}));
+        const auto outside = [&](FindingKind kind, int from, int to, double g, double limit) {
+            if (at(from) > 0 && at(to) > 0 && g > limit)
+                out.outside.push_back(
+                    Finding{kind, Severity::WARNING, lap_index(to, N), SPEED, lap_index(from, N), g, limit});
         };
-        warning(FindingKind::BRAKING, first - 1, first, -acceleration_g(at(first - 1), at(first)), brake_g);
-        warning(FindingKind::ACCELERATING, last, last + 1, acceleration_g(at(last), at(last + 1)), accel_g);
+        outside(FindingKind::BRAKING, first - 1, first, -acceleration_g(at(first - 1), at(first)), brake_g);
+        outside(FindingKind::ACCELERATING, last, last + 1, acceleration_g(at(last), at(last + 1)), accel_g);
     }
     return out;
 }
@@ -206,4 +207,52 @@ std::vector<Corner> find_corners(const MTRX& m, int N, double prominence_percent
     }
     for (int i = 0; i < K; ++i) out.push_back(corner(entry[i], exit[i], apexes[i], entry[i]));
     return out;
+}
+
+namespace {
+
+std::string printed(const char* pattern, auto... values) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+constexpr double SHOWN_SECONDS = 9999.995;  // from here on ">9999.99"
+
+}  // namespace
+
+std::string seconds_text(double s) {
+    if (std::fabs(s) >= SHOWN_SECONDS) return ">9999.99";
+    const std::string text = printed("%.2f", s);
+    return text == "-0.00" ? "0.00" : text;
+}
+
+std::string signed_seconds_text(double s) {
+    if (std::fabs(s) >= SHOWN_SECONDS) return ">9999.99";
+    const std::string text = printed("%+.2f", s);
+    return text == "-0.00" ? "+0.00" : text;
+}
+
+std::string scale_news(int field, double percent, int A, int B, double lap_before, double lap_after) {
+    static const char* const words[3] = {"Speed", "Coriolis", "Position"};
+    return printed("%s %+.1f %% over %d-%d: lap %s -> %s s.", words[field], percent, A, B,
+                   seconds_text(lap_before).c_str(), seconds_text(lap_after).c_str());
+}
+
+std::string smooth_news(int radius, int A, int B, double lap_before, double lap_after) {
+    return printed("Smoothed R%d over %d-%d: lap %s -> %s s.", radius, A, B, seconds_text(lap_before).c_str(),
+                   seconds_text(lap_after).c_str());
+}
+
+std::string feasible_news(int A, int B, int lowered, double lap_before, double lap_after) {
+    if (lowered == 0) return printed("Speed over %d-%d already feasible.", A, B);
+    return printed("Speed feasible over %d-%d: %d lowered, lap %s s.", A, B, lowered,
+                   signed_seconds_text(lap_after - lap_before).c_str());
+}
+
+std::string outside_warning_news(const Finding& f, int N) {
+    const char* what = f.kind == FindingKind::BRAKING ? "braking" : "accelerating";
+    const std::string g = f.value >= 1000 ? ">999.9" : printed("%.1f", f.value);
+    return printed("Left: %s %s g, records %d-%d, over %g g.", what, g.c_str(), lap_index(f.from, N) + 1,
+                   lap_index(f.record, N) + 1, f.limit);
 }

@@ -124,8 +124,8 @@ TEST(Feasible, OnePairLowersToTheLargestRawTheCheckPasses) {
     EXPECT_GT(-g_between(52748, 50000), BRAKE);
     EXPECT_EQ(r.lowered, 1);
     // Record 4 before it still brakes too hard into it, and only it can mend that.
-    ASSERT_EQ(r.outside_warnings.size(), 1u);
-    EXPECT_EQ(r.outside_warnings[0].rfind("Record 5: braking", 0), 0u) << r.outside_warnings[0];
+    ASSERT_EQ(r.outside.size(), 1u);
+    EXPECT_EQ(outside_warning_news(r.outside[0], 10), "Left: braking 10.1 g, records 4-5, over 2.5 g.");
 }
 
 TEST(Feasible, BackwardAndForwardPassesMeetAtASlowCorner) {
@@ -164,7 +164,7 @@ TEST(Feasible, AClosedLapRepeatsItsPassesUntilNothingLowers) {
     write(*m, SPEED, 0, r.values);
     EXPECT_FALSE(has_speed_limit_finding(*m, N, BRAKE, ACCEL, 0, N - 1));
     EXPECT_EQ((*m)[1][SPEED], 50000);
-    EXPECT_TRUE(r.outside_warnings.empty());
+    EXPECT_TRUE(r.outside.empty());
 }
 
 TEST(Feasible, ARecordOutsideTheRangeLeavesANamedWarning) {
@@ -177,17 +177,18 @@ TEST(Feasible, ARecordOutsideTheRangeLeavesANamedWarning) {
     write(*m, SPEED, 4, r.values);
     EXPECT_FALSE(has_speed_limit_finding(*m, N, BRAKE, ACCEL, 5, 11));
     EXPECT_FALSE(has_speed_limit_finding(*m, N, BRAKE, ACCEL, 12, 12)) << "braking out of the range is mended";
-    ASSERT_EQ(r.outside_warnings.size(), 1u);
-    const std::string& w = r.outside_warnings[0];
-    EXPECT_EQ(w.rfind("Record 5: braking ", 0), 0u) << w;
-    EXPECT_NE(w.find("from record 4"), std::string::npos) << w;
+    ASSERT_EQ(r.outside.size(), 1u);
+    EXPECT_EQ(r.outside[0].kind, FindingKind::BRAKING);
+    EXPECT_EQ(r.outside[0].from, 3);
+    EXPECT_EQ(r.outside[0].record, 4);
+    EXPECT_NEAR(r.outside[0].value, -g_between(100000, 50000), 1e-9);
     EXPECT_EQ((*m)[3][SPEED], 100000);
     EXPECT_EQ((*m)[12][SPEED], 45000);
 
     // Already feasible: nothing lowered, nothing to name.
     const FeasibleSpeeds again = feasible_speeds(*m, N, 5, 11, BRAKE, ACCEL);
     EXPECT_EQ(again.lowered, 0);
-    EXPECT_TRUE(again.outside_warnings.empty());
+    EXPECT_TRUE(again.outside.empty());
 }
 
 TEST(Feasible, ASpeedNotAboveZeroSetsNoBound) {
