@@ -125,7 +125,7 @@ TEST(Feasible, OnePairLowersToTheLargestRawTheCheckPasses) {
     EXPECT_EQ(r.lowered, 1);
     // Record 4 before it still brakes too hard into it, and only it can mend that.
     ASSERT_EQ(r.outside.size(), 1u);
-    EXPECT_EQ(outside_warning_news(r.outside[0], 10), "Left: braking 10.1 g, records 4-5, over 2.5 g.");
+    EXPECT_EQ(outside_warning_news(r.outside[0], 10), "Left: braking 63.9 g, records 4-5, over 2.5 g.");
 }
 
 TEST(Feasible, BackwardAndForwardPassesMeetAtASlowCorner) {
@@ -274,6 +274,40 @@ TEST(Corners, NoneOnAFlatLapOrWhereNoDipReachesTheProminence) {
     // A dip of 3 below peaks of 101 all around: just under 3 %.
     EXPECT_TRUE(find_corners(*lap_in_thousands({100, 100, 98, 100, 100, 101, 101, 100, 100, 100}), 10).empty());
     EXPECT_EQ(find_corners(*lap_in_thousands({100, 100, 98, 100, 100, 101, 101, 100, 100, 100}), 10, 2.0).size(), 1u);
+}
+
+TEST(ShapingNews, SecondsWithTwoDecimalsAndNoMoreThan9999Point99) {
+    const struct {
+        double s;
+        const char *plain, *signed_;
+    } cases[] = {
+        {43.714, "43.71", "+43.71"}, {0, "0.00", "+0.00"},          {-0.001, "0.00", "+0.00"},
+        {-0.31, "-0.31", "-0.31"},   {9999.994, "9999.99", "+9999.99"}, {9999.995, ">9999.99", ">9999.99"},
+        {-12345, ">9999.99", ">9999.99"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(seconds_text(c.s), c.plain) << c.s;
+        EXPECT_EQ(signed_seconds_text(c.s), c.signed_) << c.s;
+    }
+}
+
+TEST(ShapingNews, EachRuleSaysWhatItDidWithinTheMessageLine) {
+    EXPECT_EQ(scale_news(SPEED, 2, 412, 530, 43.714, 43.52), "Speed +2.0 % over 412-530: lap 43.71 -> 43.52 s.");
+    EXPECT_EQ(scale_news(CORIOLIS, -0.5, 1, 60, 43.71, 43.71), "Coriolis -0.5 % over 1-60: lap 43.71 -> 43.71 s.");
+    EXPECT_EQ(smooth_news(4, 1, 60, 43.71, 43.7), "Smoothed R4 over 1-60: lap 43.71 -> 43.70 s.");
+    EXPECT_EQ(feasible_news(412, 530, 7, 43.52, 43.71), "Speed feasible over 412-530: 7 lowered, lap +0.19 s.");
+    EXPECT_EQ(feasible_news(412, 530, 0, 43.52, 43.52), "Speed over 412-530 already feasible.");
+
+    const Finding accelerating{FindingKind::ACCELERATING, Severity::WARNING, 0, SPEED, 2419, 1e9, 1.5};
+    const std::string longest[] = {
+        scale_news(POSITION, -50, 2420, 2420, 1e9, 1e9),
+        smooth_news(50, 2420, 2420, 1e9, 1e9),
+        feasible_news(2420, 2420, 2420, 0, 1e9),
+        outside_warning_news(accelerating, 2420),
+        outside_warning_news({FindingKind::BRAKING, Severity::WARNING, 2419, SPEED, 2418, 999.94, 2.5}, 2420),
+    };
+    for (const std::string& text : longest) EXPECT_LE(text.size(), 61u) << text;
+    EXPECT_EQ(longest[3], "Left: accelerating >999.9 g, records 2420-1, over 1.5 g.");
 }
 
 }  // namespace

@@ -47,18 +47,6 @@ std::vector<std::string> saved_after(const std::string& keys) {
     return lp_files(dir);
 }
 
-// The message line of the screen shows exactly this text.
-::testing::AssertionResult shows_message(const dos::Framebuffer& fb, const std::string& text) {
-    test::Screen screen;
-    draw_message_line(text.c_str());
-    const dos::Framebuffer ref = dos::framebuffer();
-    for (int y = 468; y <= 477; ++y)
-        for (int x = 139; x <= 638; ++x)
-            if ((fb.at(x, y) == dos::WHITE) != (ref.at(x, y) == dos::WHITE))
-                return ::testing::AssertionFailure() << "\"" << text << "\": pixel (" << x << ", " << y << ") differs";
-    return ::testing::AssertionSuccess();
-}
-
 // The signals 2 of a session that opens the track and leaves at once (the
 // ready signal among them), to count those of a command beside them.
 int plain_session_signals() {
@@ -114,7 +102,7 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         auto restored = test::run_program(program, "e SHOT CTRL-R SHOT ESC ENTER");
         EXPECT_EQ(restored->exit_code, 0);
         ASSERT_EQ(restored->host.shots().size(), 2u);
-        EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(c.changes)));
+        EXPECT_TRUE(test::shows_message(restored->host.shots()[0], offer(c.changes)));
         EXPECT_EQ(lp_files(dir), saved_after(c.keys));
         // Saved: the session's journal is gone, the one it restored set aside.
         EXPECT_FALSE(test::file_exists(journal_file(dir)));
@@ -129,10 +117,10 @@ TEST(JournalSession, RestoreShowsTheFileAndRecordOfTheLastChangeAndIsOneChange) 
     // Ctrl-R, then Ctrl-Z takes the whole restore back and Ctrl-Y makes it again.
     auto s = test::run_program(program, "e CTRL-R SHOT CTRL-R CTRL-Z SHOT CTRL-Y SHOT CTRL-Z ESC ENTER");
     ASSERT_EQ(s->host.shots().size(), 3u);
-    EXPECT_TRUE(shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // the second Ctrl-R
-    EXPECT_TRUE(shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
-    EXPECT_TRUE(shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
     EXPECT_EQ(lp_files(dir), saved_after(""));
 }
 
@@ -171,7 +159,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         const std::string journal = test::read_file(journal_file(dir));
 
         auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
-        EXPECT_TRUE(shows_message(s->host.shots()[0], c.message));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], c.message));
         EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // Ctrl-R
         EXPECT_EQ(lp_files(dir), files);
         EXPECT_EQ(test::read_file(journal_file(dir)), journal);  // no new change: left where it is
@@ -179,7 +167,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         test::run_program(program, "e c 3 ENTER ESC ESC");
         EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
         auto next = test::run_program(program, "e SHOT ESC ESC");
-        EXPECT_TRUE(shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
+        EXPECT_TRUE(test::shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
     }
 }
 
@@ -194,7 +182,7 @@ TEST(JournalSession, ATornLastEntryIsLeftOutAndEverythingBeforeItRestored) {
         test::write_file(journal_file(dir), bytes);
 
         auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
-        EXPECT_TRUE(shows_message(s->host.shots()[0], offer(2)));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], offer(2)));
         EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
     }
 }
@@ -251,7 +239,7 @@ TEST(JournalSession, AJournalThatCannotBeWrittenIsSaidOnceAndTheWorkGoesOn) {
         auto s = test::run_program(program, "e s 1 ENTER SHOT RIGHT s 2 ENTER SHOT RIGHT s 3 ENTER SHOT ESC ESC");
         dos::inject_write_failure({});
         ASSERT_EQ(s->host.shots().size(), 3u);
-        EXPECT_TRUE(shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
         EXPECT_EQ(test::count_in(s->host.shots()[2], 139, 468, 638, 477, dos::WHITE), 0);
         EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n3 changes were not saved, and not journaled.\n");
         if (c.older_journal) {
