@@ -86,6 +86,8 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         {"DEL s RIGHT*61 DEL 1 2 0 ENTER F2 DEL c RIGHT*9 DEL 0 . 5 i ENTER", 2},
         {"DEL s RIGHT*9 DEL 5 r ENTER s 1 ENTER CTRL-Z", 1},
         {"s 1 ENTER RIGHT c 2 ENTER CTRL-Z CTRL-Z CTRL-Y", 1},
+        {"% s RIGHT*9 DEL 5 ENTER", 1},
+        {"RIGHT*20 % p RIGHT*40 DEL - 5 ENTER HOME ~ s RIGHT*3 DEL 4 ENTER l + + ESC", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
