@@ -64,7 +64,7 @@ std::vector<std::int32_t> smoothed_values(const MTRX& m, int N, int f, int first
         double sum = 0;
         for (int j = -radius; j <= radius; ++j) sum += (radius + 1 - std::abs(j)) * static_cast<double>(m[lap_index(r + j, N)][f]);
         const double mean = sum / weights;
-        const double raw = m[r][f];
+        const double raw = m[lap_index(r, N)][f];
         out.push_back(CEIL(raw + w[r - first] * (mean - raw)));
     }
     return out;
@@ -75,7 +75,7 @@ FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double
     // as they stand; only the range's are written back.
     std::vector<std::int32_t> v(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) v[i] = m[i][SPEED];
-    const bool closed = first == 0 && last == N - 1;
+    const bool closed = last - first + 1 >= N;
     const auto at = [&](int i) -> std::int32_t& { return v[static_cast<std::size_t>(lap_index(i, N))]; };
     const auto brakes = [&](std::int32_t next) {
         return [=](std::int32_t s) { return -acceleration_g(s, next) > brake_g; };
@@ -103,8 +103,8 @@ FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double
 
     FeasibleSpeeds out;
     for (int r = first; r <= last; ++r) {
-        out.values.push_back(v[r]);
-        out.lowered += v[r] != m[r][SPEED];
+        out.values.push_back(at(r));
+        out.lowered += at(r) != m[lap_index(r, N)][SPEED];
     }
     if (!closed && N >= 2) {
         const auto outside = [&](FindingKind kind, int from, int to, double g, double limit) {

@@ -4,8 +4,8 @@
 // accelerating, the corners of the lap, and the time each record takes.
 // The editor's keys and tarvik-lp share these rules, so both give the same
 // bytes. Ranges are record indices first..last (0 to N - 1, first <= last);
-// scaling also takes a range over the lap's end (a corner's), last passing
-// N - 1 and its indices read round the lap.
+// a range over the lap's end (a corner's) has its last passing N - 1, its
+// indices read round the lap.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +37,8 @@ struct FeasibleSpeeds {
 };
 // The range's speeds lowered, each as little as it takes, until no pair in
 // it brakes beyond brake_g or accelerates beyond accel_g (in g, as the
-// plausibility check measures them). The whole lap (0..N-1) is closed: the
-// pair of its last and first records counts too.
+// plausibility check measures them). A range of the whole lap is closed:
+// the pair of its last and first records counts too.
 FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double brake_g, double accel_g);
 
 // The seconds of each record: 0 for record 0, for the others the status
