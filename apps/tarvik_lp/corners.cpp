@@ -46,7 +46,8 @@ std::string txt(const std::string& path, const std::vector<Corner>& corners, dou
                               corners.size() == 1 ? "" : "s", prominence, seconds_text(lap).c_str());
     out += limit ? printed("; braking limit %g g (! beyond it)\n", *limit) : "\n";
     if (corners.empty()) return out;
-    out += "corner  records      apex  apex mph  entry mph  braking g   time s\n";
+    out += printed("%6s  %-9s  %5s  %8s  %9s  %9s  %7s\n", "corner", "records", "apex", "apex mph", "entry mph",
+                   "braking g", "time s");
     for (std::size_t k = 0; k < corners.size(); ++k) {
         const Corner& c = corners[k];
         out += printed("%6zu  %4d-%-4d  %5d  %8.2f  %9.2f  %9.2f  %7.2f%s\n", k + 1, c.first + 1, c.last + 1,
