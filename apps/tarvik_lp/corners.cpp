@@ -59,10 +59,10 @@ std::string txt(const std::string& path, const std::vector<Corner>& corners, dou
 std::string csv(const std::vector<Corner>& corners, std::optional<double> limit) {
     std::string out;
     for (const auto& column : COLUMNS) out += std::string(out.empty() ? "" : ",") + column[0];
-    out += "\r\n";
+    out += "\n";
     for (std::size_t k = 0; k < corners.size(); ++k) {
         const Corner& c = corners[k];
-        out += printed("%zu,%d,%d,%d,%.2f,%.2f,%.2f,%.3f,%s\r\n", k + 1, c.first + 1, c.last + 1, c.apex + 1,
+        out += printed("%zu,%d,%d,%d,%.2f,%.2f,%.2f,%.3f,%s\n", k + 1, c.first + 1, c.last + 1, c.apex + 1,
                        c.apex_mph, c.entry_mph, c.braking_g, c.time_s, over(c, limit) ? "true" : "false");
     }
     return out;

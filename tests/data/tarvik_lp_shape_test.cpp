@@ -69,9 +69,9 @@ TEST(TarvikLpCorners, TheTableInEachFormat) {
 
     const auto csv = lp(dir.path(), "corners dips.lp --format csv --prominence 1");
     EXPECT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.substr(0, csv.out.find('\r')), "corner,first,last,apex,apex_mph,entry_mph,braking_g,time_s,over_limit");
+    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "corner,first,last,apex,apex_mph,entry_mph,braking_g,time_s,over_limit");
     EXPECT_EQ(lp_test::lines(csv.out), 1 + 5) << "the 2 % dip at record 14 counts at 1 %";
-    EXPECT_NE(csv.out.find("\r\n3,13,16,14,166.60,170.00,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\n3,13,16,14,166.60,170.00,"), std::string::npos) << csv.out;
 
     const auto json = lp(dir.path(), "corners dips.lp --format json --game nascar");
     EXPECT_EQ(json.status, 0) << json.err;
