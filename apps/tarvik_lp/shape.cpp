@@ -226,7 +226,10 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     case Rule::smooth: out.line = smooth_news(static_cast<int>(q.amount), A, B, before, after); break;
     case Rule::feasible: out.line = feasible_news(A, B, lowered, before, after); break;
     }
-    for (const Finding& f : outside) out.line += " " + outside_warning_news(f, N);
+    for (const Finding& f : outside) {
+        out.line += ' ';
+        out.line += outside_warning_news(f, N);
+    }
     out.line = t.path + ": " + out.line;
 
     // An export is written anew; an LP file keeps the bytes around its records.

@@ -56,8 +56,10 @@ std::string row_text(const List& list, int i, int N) {
                   column(c.apex_mph).c_str(), column(c.entry_mph).c_str(), column(c.braking_g).c_str(),
                   column(c.time_s).c_str());
     std::string row = text;
-    if (!list.reference_times.empty())
-        row += " " + signed_seconds_text(c.time_s - reference_time(list.reference_times, c, N));
+    if (!list.reference_times.empty()) {
+        row += ' ';
+        row += signed_seconds_text(c.time_s - reference_time(list.reference_times, c, N));
+    }
     return row;
 }
 
