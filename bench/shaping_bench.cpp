@@ -29,8 +29,8 @@ void BM_SmoothLap(benchmark::State& state) {
 
 // The whole lap at the NASCAR games' limits: the smooth lap is feasible as
 // it is; with a wall of 60 mph over records 1001 to 1100 the passes lower
-// about 300 records, and the closed lap takes a second round to see that
-// nothing more is to lower.
+// the records before and after it, and the closed lap takes a second round
+// to see that nothing more is to lower.
 void BM_FeasibleLap(benchmark::State& state) {
     auto m = bench::lap(0);
     if (state.range(0) == 1)
