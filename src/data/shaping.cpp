@@ -276,3 +276,12 @@ std::string outside_warning_news(const Finding& f, int N) {
     return printed("Left: %s %s g, records %d-%d, over %g g.", what, g.c_str(), lap_index(f.from, N) + 1,
                    lap_index(f.record, N) + 1, f.limit);
 }
+
+std::string corner_news(int K, double before, double after) {
+    return printed("Corner %d: %s -> %s s.", K, seconds_text(before).c_str(), seconds_text(after).c_str());
+}
+
+std::string time_delta_news(double lap, double reference_lap, double delta_here) {
+    return printed("Lap %s s, ref %s s: %s s; here %s s.", seconds_text(lap).c_str(), seconds_text(reference_lap).c_str(),
+                   signed_seconds_text(lap - reference_lap).c_str(), signed_seconds_text(delta_here).c_str());
+}

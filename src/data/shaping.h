@@ -78,3 +78,7 @@ std::string smooth_news(int radius, int A, int B, double lap_before, double lap_
 std::string feasible_news(int A, int B, int lowered, double lap_before, double lap_after);
 // "Left: braking 6.2 g, records 411-412, over 2.5 g."
 std::string outside_warning_news(const Finding& f, int N);
+// "Corner 3: 11.89 -> 11.68 s."
+std::string corner_news(int K, double before, double after);
+// "Lap 43.71 s, ref 44.02 s: -0.31 s; here -0.12 s."
+std::string time_delta_news(double lap, double reference_lap, double delta_here);

@@ -140,7 +140,5 @@ void corner_list(Editor& ed) {
             refusal_signal();
         }
     }
-    if (scaled >= 0)
-        ed.notify("Corner " + std::to_string(scaled + 1) + ": " + seconds_text(time_before) + " -> " +
-                  seconds_text(time_now) + " s.");
+    if (scaled >= 0) ed.notify(corner_news(scaled + 1, time_before, time_now));
 }

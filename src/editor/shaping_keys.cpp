@@ -113,6 +113,5 @@ void show_time_delta(Editor& ed) {
     const double ref = panel_stats(*reference, ed.N).lap;
     const std::vector<double> delta = time_deltas(ed.current_table(), *reference, ed.N);
     const double here = ed.X >= 1 && ed.X <= static_cast<int>(delta.size()) ? delta[ed.X - 1] : 0;
-    ed.notify("Lap " + seconds_text(lap) + " s, ref " + seconds_text(ref) + " s: " +
-              signed_seconds_text(lap - ref) + " s; here " + signed_seconds_text(here) + " s.");
+    ed.notify(time_delta_news(lap, ref, here));
 }

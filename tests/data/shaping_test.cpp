@@ -297,6 +297,8 @@ TEST(ShapingNews, EachRuleSaysWhatItDidWithinTheMessageLine) {
     EXPECT_EQ(smooth_news(4, 1, 60, 43.71, 43.7), "Smoothed R4 over 1-60: lap 43.71 -> 43.70 s.");
     EXPECT_EQ(feasible_news(412, 530, 7, 43.52, 43.71), "Speed feasible over 412-530: 7 lowered, lap +0.19 s.");
     EXPECT_EQ(feasible_news(412, 530, 0, 43.52, 43.52), "Speed over 412-530 already feasible.");
+    EXPECT_EQ(corner_news(3, 11.894, 11.68), "Corner 3: 11.89 -> 11.68 s.");
+    EXPECT_EQ(time_delta_news(43.71, 44.02, -0.12), "Lap 43.71 s, ref 44.02 s: -0.31 s; here -0.12 s.");
 
     const Finding accelerating{FindingKind::ACCELERATING, Severity::WARNING, 0, SPEED, 2419, 1e9, 1.5};
     const std::string longest[] = {
@@ -305,6 +307,10 @@ TEST(ShapingNews, EachRuleSaysWhatItDidWithinTheMessageLine) {
         feasible_news(2420, 2420, 2420, 0, 1e9),
         outside_warning_news(accelerating, 2420),
         outside_warning_news({FindingKind::BRAKING, Severity::WARNING, 2419, SPEED, 2418, 999.94, 2.5}, 2420),
+        corner_news(2420, 1e9, 1e9),
+        time_delta_news(1e9, 1e9, -1e9),
+        time_delta_news(-9999.99, 9999.99, -9999.99),
+        "No corners of 3 % or more.",
     };
     for (const std::string& text : longest) EXPECT_LE(text.size(), 61u) << text;
     EXPECT_EQ(longest[3], "Left: accelerating >999.9 g, records 2420-1, over 1.5 g.");

@@ -11,6 +11,7 @@
 #include "data/shaping.h"
 #include "display/pixels_fixture.h"
 #include "editor/command_loop.h"
+#include "editor/commands.h"
 #include "editor/editor_fixture.h"
 #include "edit_fixture.h"
 #include "platform/graphics.h"
@@ -111,6 +112,33 @@ TEST(ShapingKeys, FeasibleLowersTheSpeedsAndNamesWhatTheRangeCannotMend) {
     EXPECT_NE(t.ed.message.find("records 59-60, over 5 g."), std::string::npos) << t.ed.message;
 }
 
+// Each step's lines where the fill draws its own, as it draws them; the
+// screen as the command waits for the next key.
+TEST(ShapingKeys, EachStepAsksInTheFillsPlaceAndStyle) {
+    using V = std::vector<std::string>;
+    const V range = {"Now, select the range", "by moving on the", "graph, and press DEL", "again, when ready."};
+    const struct {
+        void (*command)(Editor&);
+        const char* keys;
+        V lines;
+    } cases[] = {
+        {scale_range, "", {"Which graph would you", "like to scale ? P/S/C"}},
+        {scale_range, "c", range},
+        {scale_range, "c DEL", {"Now type the percent", "for this range (-50..50):"}},
+        {smooth_range, "", {"Which graph would you", "like to smooth ? P/S/C"}},
+        {smooth_range, "p RIGHT DEL", {"Now type the radius", "for this range (1..50):"}},
+        {make_range_feasible, "", {"Which graph would you", "like to make feasible ? S"}},
+        {make_range_feasible, "s RIGHT", range},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        edit_test::Bench b;
+        test::Screen screen(c.keys);
+        EXPECT_FALSE(edit_test::completes([&] { c.command(b.ed); }));
+        EXPECT_EQ(edit_test::prompt_pixels(), edit_test::prompt_reference(c.lines));
+    }
+}
+
 TEST(ShapingKeys, EscAtEveryStepChangesNothing) {
     for (const char* keys : {"% ESC", "% s ESC", "% s RIGHT*5 ESC", "% s RIGHT*5 DEL ESC", "% s RIGHT*5 DEL 3 ESC",
                              "~ ESC", "~ p RIGHT DEL ESC", "~ p RIGHT DEL 4 ESC", "b ESC", "b s RIGHT*3 ESC"}) {
@@ -199,7 +227,7 @@ TEST(CornerList, PlusAndMinusScaleTheChosenCornerEachAsAChange) {
     EXPECT_EQ(t.ed.history.done.size(), 2u);
     const double now = find_corners(t.race(), N)[1].time_s;
     EXPECT_LT(now, c.time_s);
-    EXPECT_EQ(t.ed.message, "Corner 2: " + seconds_text(c.time_s) + " -> " + seconds_text(now) + " s.");
+    EXPECT_EQ(t.ed.message, corner_news(2, c.time_s, now));
     EXPECT_EQ(t.ed.X, 1) << "ESC leaves the cursor";
 
     run(t, "CTRL-Z CTRL-Z");
@@ -238,16 +266,14 @@ TEST(TimeDelta, AgainstTheReferenceOrTheFileAsLoaded) {
     const double lap = panel_stats(t.race(), N).lap, ref = panel_stats(*t.m[1], N).lap;
 
     run(t, "RIGHT*109 d");
-    EXPECT_EQ(t.ed.message, "Lap " + seconds_text(lap) + " s, ref " + seconds_text(ref) + " s: " +
-                                signed_seconds_text(lap - ref) + " s; here " + signed_seconds_text(loaded_delta[109]) +
-                                " s.");
+    EXPECT_EQ(t.ed.message, time_delta_news(lap, ref, loaded_delta[109]));
     EXPECT_GT(loaded_delta[109], 0);
 
     // With maxpanic.lp's curves shown, against it; at record 50 nothing differs yet.
     run(t, "SHIFT-F1 LEFT*60 d");
     EXPECT_EQ(t.ed.X, 50);
-    EXPECT_EQ(t.ed.message, "Lap " + seconds_text(lap) + " s, ref " + seconds_text(ref) + " s: " +
-                                signed_seconds_text(lap - ref) + " s; here +0.00 s.");
+    EXPECT_EQ(t.ed.message, time_delta_news(lap, ref, 0));
+    EXPECT_EQ(t.ed.message.substr(t.ed.message.size() - 15), "; here +0.00 s.");
 }
 
 }  // namespace
