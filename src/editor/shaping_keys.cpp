@@ -57,11 +57,6 @@ std::optional<double> read_bounded_number(Editor& ed, const char* line1, const c
 
 double lap_time(Editor& ed) { return panel_stats(ed.current_table(), ed.N).lap; }
 
-// One change of the quantity over the range, and the news of it.
-void write_range(Editor& ed, ChangeKind kind, int field, const Range& r, const std::vector<std::int32_t>& values) {
-    write_values(ed, kind, ed.slot, field, r.first + 1, values);
-}
-
 }  // namespace
 
 void scale_range(Editor& ed) {
@@ -73,8 +68,8 @@ void scale_range(Editor& ed) {
         read_bounded_number(ed, "Now type the percent", "for this range (-50..50):", true, -50, 50);
     if (!percent) return;
     const double before = lap_time(ed);
-    write_range(ed, ChangeKind::scale, f, *r,
-                scaled_values(ed.current_table(), ed.N, f, r->first, r->last, *percent));
+    write_values(ed, ChangeKind::scale, ed.slot, f, r->first + 1,
+                 scaled_values(ed.current_table(), ed.N, f, r->first, r->last, *percent));
     ed.notify(scale_news(f, *percent, r->first + 1, r->last + 1, before, lap_time(ed)));
 }
 
@@ -88,7 +83,8 @@ void smooth_range(Editor& ed) {
     if (!radius) return;
     const int R = static_cast<int>(*radius);
     const double before = lap_time(ed);
-    write_range(ed, ChangeKind::smooth, f, *r, smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, R));
+    write_values(ed, ChangeKind::smooth, ed.slot, f, r->first + 1,
+                 smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, R));
     ed.notify(smooth_news(R, r->first + 1, r->last + 1, before, lap_time(ed)));
 }
 
@@ -100,7 +96,7 @@ void make_range_feasible(Editor& ed) {
     const double before = lap_time(ed);
     const FeasibleSpeeds shaped = feasible_speeds(ed.current_table(), ed.N, r->first, r->last,
                                                   limits.brake_g.value_or(0), limits.accel_g.value_or(0));
-    write_range(ed, ChangeKind::feasible, SPEED, *r, shaped.values);
+    write_values(ed, ChangeKind::feasible, ed.slot, SPEED, r->first + 1, shaped.values);
     ed.notify(feasible_news(r->first + 1, r->last + 1, shaped.lowered, before, lap_time(ed)));
     for (const Finding& left : shaped.outside) ed.notify(outside_warning_news(left, ed.N));
 }
