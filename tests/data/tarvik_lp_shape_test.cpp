@@ -166,11 +166,23 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
     EXPECT_EQ(backups::files_of(program + "/backups/indy/" + sets[0]).size(), 9u);
     EXPECT_EQ(test::read_file(program + "/backups/indy/" + sets[0] + "/race.lp"), race);
 
-    // The whole game: a second set for indy, a first for monza.
+    // An export in the track's export directory is kept in the set as the
+    // editor's save keeps it.
+    test::make_dirs(root / "tracks/indy/tarvik");
+    const std::string txt = to_crlf(format_txt(table_of(race, 200), 200));
+    test::write_file(root / "tracks/indy/tarvik/race.txt", txt);
+    const auto exported = lp(root.path(), "shape tracks/indy/tarvik/race.txt --smooth 2 --in-place");
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    const auto two = backups::sets_of(program + "/backups/indy");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(backups::files_of(program + "/backups/indy/" + two[1]), std::vector<std::string>{"tarvik/race.txt"});
+    EXPECT_EQ(test::read_file(program + "/backups/indy/" + two[1] + "/tarvik/race.txt"), txt);
+
+    // The whole game: a third set for indy, a first for monza.
     const auto all = lp(root.path(), "shape . --scale -3 --in-place");
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(lp_test::lines(all.out), 18);
-    EXPECT_EQ(backups::sets_of(program + "/backups/indy").size(), 2u);
+    EXPECT_EQ(backups::sets_of(program + "/backups/indy").size(), 3u);
     ASSERT_EQ(backups::sets_of(program + "/backups/monza").size(), 1u);
     EXPECT_EQ(test::read_file(program + "/backups/monza/" + backups::sets_of(program + "/backups/monza")[0] + "/pit.lp"),
               pit);
