@@ -265,6 +265,19 @@ TEST(TarvikLpShape, RefusesWhatItCannotDoAndWritesNothingOfAFileInTrouble) {
     EXPECT_EQ(test::read_file(dir / "short.lp").size(), 50u);
 }
 
+TEST(TarvikLpShape, AFileOfATrackThatHoldsOtherThanRaceLpsCountIsLeft) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir root;
+    game_with_track(root, "indy");
+    const std::string pit = encode_lp(table_of(test::read_file(root / "tracks/indy/pit.lp"), 200), 150);
+    test::write_file(root / "tracks/indy/pit.lp", pit);
+    const auto r = lp(root.path(), "shape tracks/indy --scale 1 --in-place");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tracks/indy/pit.lp: holds 150 records, race.lp 200;"), std::string::npos) << r.err;
+    EXPECT_EQ(lp_test::lines(r.out), 8);
+    EXPECT_EQ(test::read_file(root / "tracks/indy/pit.lp"), pit);
+}
+
 // The editor's keys and tarvik-lp's options for the same rule and range.
 TEST(TarvikLpShape, GivesTheBytesTheEditorsKeysGive) {
     SKIP_UNLESS_PROGRAMS_START();

@@ -211,6 +211,29 @@ TEST(CornerList, ChoosesARowAndGoesToItsApex) {
     EXPECT_TRUE(t.ed.history.done.empty());
 }
 
+TEST(CornerList, PagesOfFortyRows) {
+    // 60 corners, one every 40 records, apexes at records 21, 61, ...
+    test::EditorTables t(2400);
+    for (int i = 0; i < 2400; ++i) (*t.m[RACE_SLOT])[i][SPEED] = 60000 + 500 * std::abs(i % 40 - 20);
+    const struct {
+        const char* keys;
+        int X, rings2;
+    } cases[] = {
+        {"l PGDN ENTER", 40 * 40 + 21, 0},
+        {"l PGDN PGDN ENTER", 59 * 40 + 21, 0},
+        {"l PGDN PGDN PGDN PGUP ENTER", 19 * 40 + 21, 1},
+        {"l PGUP DOWN ENTER", 61, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        t.ed.X = 1;
+        test::Screen screen(c.keys);
+        test::until_keys_end([&] { command_loop(t.ed); });
+        EXPECT_EQ(t.ed.X, c.X);
+        EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.rings2);
+    }
+}
+
 TEST(CornerList, PlusAndMinusScaleTheChosenCornerEachAsAChange) {
     Track t;
     const std::vector<Corner> corners = find_corners(t.race(), N);
