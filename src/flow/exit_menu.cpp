@@ -28,6 +28,7 @@ const char* failure_text(const std::string& path, int error) {
     case dos::WriteTrouble::read_only: return "FAILED: read-only.";
     case dos::WriteTrouble::disk_full: return "FAILED: disk full.";
     case dos::WriteTrouble::no_permission: return "FAILED: no permission.";
+    case dos::WriteTrouble::in_use: return "FAILED: in use.";
     case dos::WriteTrouble::other: break;
     }
     return "FAILED: not written.";

@@ -265,10 +265,11 @@ WriteTrouble write_trouble(std::string_view path, int error) {
         const bool marked_read_only = valid(path) && os::status(resolve(path)).marked_read_only;
         return marked_read_only ? WriteTrouble::read_only : WriteTrouble::no_permission;
     }
+    case EBUSY: return WriteTrouble::in_use;
     default: return WriteTrouble::other;
     }
 }
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) { return error == EBUSY ? "in use by another program" : std::strerror(error); }
 
 }  // namespace dos
