@@ -80,7 +80,7 @@ struct Outcome {
     dos::Framebuffer fb;
     std::vector<dos::ScriptHost::Tone> tones;
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;  // files saved without a backup
+    SaveKeeping keeping;  // files saved without a backup, outside changes
     int signals(int which) const { return test::count_signals(tones, which); }
 };
 
@@ -90,7 +90,7 @@ Outcome leave(Game& g, const std::string& keys) {
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.unbacked) ? 1 : 0;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.keeping) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
     o.directory = dos::current_directory();
@@ -158,8 +158,8 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
         dir = dos::current_directory();
     };
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, unbacked));
+    SaveKeeping keeping;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -303,8 +303,8 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, unbacked));
+    SaveKeeping keeping;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping));
     EXPECT_EQ(test::count_signals(screen.tones(), 1), 1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(unwritten.files.empty());
