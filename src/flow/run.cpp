@@ -94,6 +94,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     ed.loaded = copy_of(m);
     for (const std::string& notice : notices) ed.notify(notice);
     if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
+    if (const char* notice = backups_notice(dirs.program, dirs.track)) ed.notify(notice);
     begin_journal(ed, dirs, prep->source);
     const auto watched = [&] {
         if (watch) watch({m, prep->N, track, prep->source});

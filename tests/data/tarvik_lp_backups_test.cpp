@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "data/txt_format.h"
 #include "flow/backups.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
@@ -18,6 +19,18 @@
 namespace {
 
 using lp_test::lp;
+
+// Whole files of ten records, told apart by `seed`: an LP file, an export.
+std::string lp_file(int seed) {
+    std::vector<std::array<std::int32_t, 3>> records;
+    for (int i = 0; i < 10; ++i) records.push_back({100000 + i, seed, -seed});
+    return test::lp_bytes(records, 10);
+}
+std::string txt_file(int seed) {
+    auto table = new_table();
+    for (int i = 0; i < 10; ++i) (*table)[i] = {100000 + i, seed, -seed};
+    return to_crlf(format_txt(*table, 10));
+}
 
 // An IndyCar Racing II game: Australia as RACE.LP and friends in upper
 // case with an export directory, Monza in lower case without one, and
@@ -37,9 +50,9 @@ struct Game {
         std::filesystem::rename(root / "tracks/AUSTRAL/race.lp", root / "tracks/AUSTRAL/RACE.LP");
         test::make_dirs(root / "tracks/AUSTRAL/TARVIK");
         test::write_file(root / "tracks/AUSTRAL/TARVIK/RACE.TXT", "the export now");
-        set("austral/20261222-093015", {{"race.lp", "race.lp then"}, {"tarvik/race.txt", "race.txt then"}});
-        set("austral/20261222-093015-2", {{"pit.lp", "pit.lp later"}});
-        set("monza/20261201-080000", {{"race.lp", "monza's race.lp then"}, {"tarvik/race.txt", "monza's export"}});
+        set("austral/20261222-093015", {{"race.lp", lp_file(1)}, {"tarvik/race.txt", txt_file(1)}});
+        set("austral/20261222-093015-2", {{"pit.lp", lp_file(2)}});
+        set("monza/20261201-080000", {{"race.lp", lp_file(3)}, {"tarvik/race.txt", txt_file(3)}});
     }
     void set(const std::string& at, const std::vector<std::pair<std::string, std::string>>& files) const {
         for (const auto& [name, bytes] : files) {
@@ -90,8 +103,8 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     const auto r = lp(g.root.path(), "restore . Austral 20261222-093015");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(test::read_file(track + "/RACE.LP"), "race.lp then");
-    EXPECT_EQ(test::read_file(track + "/TARVIK/RACE.TXT"), "race.txt then");
+    EXPECT_EQ(test::read_file(track + "/RACE.LP"), lp_file(1));
+    EXPECT_EQ(test::read_file(track + "/TARVIK/RACE.TXT"), txt_file(1));
     EXPECT_FALSE(test::file_exists(track + "/race.lp"));
     EXPECT_FALSE(test::file_exists(track + "/.RACE.LP.tmp-999-1"));
     EXPECT_TRUE(test::file_exists(track + "/.pit.lp.tmp-999-2"));
@@ -110,19 +123,19 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     // An export directory that is not there is made.
     const auto m = lp(g.root.path(), "restore . monza 20261201-080000");
     EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_EQ(test::read_file(g.root / "tracks/monza/tarvik/race.txt"), "monza's export");
-    EXPECT_EQ(test::read_file(g.root / "tracks/monza/race.lp"), "monza's race.lp then");
+    EXPECT_EQ(test::read_file(g.root / "tracks/monza/tarvik/race.txt"), txt_file(3));
+    EXPECT_EQ(test::read_file(g.root / "tracks/monza/race.lp"), lp_file(3));
 }
 
 TEST(TarvikLpBackups, TheOldestOfTwentySetsCanBeRestored) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
-    for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", "pit"}});
-    g.set("austral/20261201-000000", {{"race.lp", "the oldest race.lp"}});
+    for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", lp_file(5)}});
+    g.set("austral/20261201-000000", {{"race.lp", lp_file(4)}});
     ASSERT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
     const auto r = lp(g.root.path(), "restore . austral 20261201-000000");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::read_file(g.root / "tracks/AUSTRAL/RACE.LP"), "the oldest race.lp");
+    EXPECT_EQ(test::read_file(g.root / "tracks/AUSTRAL/RACE.LP"), lp_file(4));
     EXPECT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
 }
 

@@ -110,12 +110,12 @@ TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
             if (!g.old_files.count(path)) continue;
             EXPECT_TRUE(bytes == g.old_files.at(path) || bytes == g.new_files.at(path)) << path;
         }
-        // A backup is the old file, whole, or a temporary of one.
+        // A backup is the old file, whole, or a temporary of one (or a set's list).
         const std::string sets = g.program + "/backups/austral";
         for (const auto& [path, bytes] : test::snapshot(g.root.path())) {
             if (path.rfind("tarvik/backups/austral/", 0) != 0 || bytes == "<dir>") continue;
             const std::string name = path.substr(path.find('/', 23) + 1);  // inside the set
-            if (name.find(".tmp-") != std::string::npos) continue;
+            if (name.find(".tmp-") != std::string::npos || name == "files.lst") continue;
             EXPECT_EQ(bytes, g.old_files.at(TRACK + name)) << path;
         }
 
