@@ -60,4 +60,20 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
     return false;
 }
 
+std::optional<TrackFile> track_file_at(const std::string& path) {
+    const std::string absolute = dos::host_absolute(path);
+    if (absolute.empty()) return std::nullopt;
+    std::string dir = dos::host_parent(absolute);
+    std::string name = base_name(absolute);
+    if (same_ignoring_case(base_name(dir), "tarvik")) {  // a track's export directory, or the program's own
+        name = "tarvik/" + name;
+        dir = dos::host_parent(dir);
+    }
+    const std::string tracks = dos::host_parent(dir);
+    if (dir.empty() || tracks.empty() || !same_ignoring_case(base_name(tracks), "tracks")) return std::nullopt;
+    std::string program, error;
+    if (!program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
+    return TrackFile{program, dir, name};
+}
+
 }  // namespace lp_tool

@@ -19,4 +19,14 @@ bool program_directory(const std::string& game, std::string& program, std::strin
 // `key`; false with `error` when there is none.
 bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error);
 
+// A file in a track directory of a game (GAMEDIR/tracks/TRKID/NAME, or an
+// export in its tarvik/ directory), which a command replaces only with a
+// backup set of the track first.
+struct TrackFile {
+    std::string program;  // GAMEDIR/tarvik
+    std::string track;    // the track directory
+    std::string name;     // as in a set: "race.lp", "tarvik/race.txt"
+};
+std::optional<TrackFile> track_file_at(const std::string& path);
+
 }  // namespace lp_tool

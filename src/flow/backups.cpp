@@ -345,7 +345,7 @@ Replaced replace_in_track(const std::string& track_backups, const std::string& t
     };
     Set set(track_backups, track, when);
     for (const NewFile* f : changing)
-        if (track_backups.empty() || !set.keep(track_path(track, f->name), inside(f))) {
+        if (!set.keep(track_path(track, f->name), inside(f))) {
             r.backed_up = false;
             for (const NewFile* g : changing) r.unwritten.push_back(track_path(track, g->name));
             r.set = set.finish();  // nothing was replaced: it keeps nothing

@@ -127,7 +127,7 @@ struct Replaced {
 // Replaces the files in the track directory as a save does: each old file
 // kept in a new set of the track first; none is replaced when one cannot be
 // kept. `track_backups` empty: the track may have none (see program_files.h),
-// and nothing is replaced.
+// so only files not there yet are written.
 Replaced replace_in_track(const std::string& track_backups, const std::string& track,
                           const std::vector<NewFile>& files, const dos::CalendarTime& when);
 

@@ -28,7 +28,7 @@ std::string backups_path(const std::string& program, const std::string& key);
 bool has_case_twin(const std::string& track_directory);
 constexpr const char* CASE_TWIN = "Case twin of another track: no journal or backups here.";
 constexpr const char* BACKUPS_IN_THE_WAY = "A link or a file where backups belong: no backups here.";
-constexpr const char* JOURNAL_IN_THE_WAY = "A link or a file where the journal belongs: no journal.";
+constexpr const char* JOURNAL_IN_THE_WAY = "A link where the journal belongs: no journal.";
 
 // The track's backup directory (backups_path) when its sets may be kept
 // there: the track has a key and no case twin, and no link or other file

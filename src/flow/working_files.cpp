@@ -51,6 +51,23 @@ bool available(const std::string& trkid) { return dos::File::open(trkid + ".txt"
     dos::exit_program(1);
 }
 
+// A file of the track that is there but cannot be read ends the run as a
+// file that cannot be created does: never taken for a missing one, so no
+// creation is offered and nothing replaces it. `what` names it: "LP-file #9".
+void refuse_unreadable(const std::string& path, const std::string& what) {
+    const auto trouble = dos::read_trouble(path);
+    if (!trouble) return;
+    const std::string line = "I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".";
+    dos::bar(20, 400, 640, 480);
+    dos::outtextxy(20, 420, line.c_str());
+    dos::outtextxy(20, 440, "Press a key to finish...");
+    dos::getch();
+    dos::closegraph();
+    dos::cprintf("%s\n", line.c_str());
+    dos::cprintf("See you next time...\n\n");
+    dos::exit_program(1);
+}
+
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
 int typed_count() {
     for (;;) {
@@ -103,6 +120,7 @@ bool txt_check(int type) {
     dos::outtextxy(20, 400, "Initializing...");
     bool all = true;
     for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
+        refuse_unreadable(std::string("tarvik\\") + filenames2[slot], "TXT-file #" + slot_text(slot));
         if (dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt")) continue;
         all = false;
         dos::outtextxy(20, 420, "You haven't got the TXT-file # .");
@@ -119,6 +137,7 @@ void lp_check(int type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
+        refuse_unreadable(filenames[slot], "LP-file #" + slot_text(slot));
         if (dos::File::open(filenames[slot], "rb")) continue;
         dos::bar(20, 420, 400, 460);
         dos::outtextxy(20, 420, "You haven't got the LP-file # .");
@@ -190,6 +209,7 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
     strip_style();
     dirs.track = track_directory(dirs, trkid);
     if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
+    if (!dirs.track.empty()) refuse_unreadable(trkid + ".txt", "track file " + trkid + ".txt");
     if (dirs.track.empty() || !available(trkid)) {
         dos::bar(20, 420, 640, 480);
         dos::outtextxy(40, 420, "This track is not available. Choose another...");

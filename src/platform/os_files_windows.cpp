@@ -186,7 +186,12 @@ std::FILE* open(const std::string& path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    return ::_wfopen(wide->c_str(), wide_mode->c_str());
+    std::FILE* stream = ::_wfopen(wide->c_str(), wide_mode->c_str());
+    // The C library says EACCES for a file another program holds open too;
+    // the Windows error tells the two apart.
+    if (!stream && errno == EACCES && (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION))
+        errno = EBUSY;
+    return stream;
 }
 
 // A replacement's target is writable, so it has no permission to carry over.
