@@ -121,8 +121,10 @@ TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
 
         // Opened again and left without saving: no temporary anywhere.
         EXPECT_EQ(test::run_program(g.program, "a l ESC ESC")->exit_code, 0);
-        for (const auto& [path, bytes] : test::snapshot(g.root.path()))
+        for (const auto& [path, bytes] : test::snapshot(g.root.path())) {
             EXPECT_EQ(path.find(".tmp-"), std::string::npos) << path << " (" << temporaries << " after the kill)";
+            EXPECT_EQ(path.find(".part"), std::string::npos) << path << ": a set left unfinished";
+        }
         const test::Tree reopened = test::game_files(g.root.path());
         for (const auto& [path, bytes] : after)
             if (path.find(".tmp-") == std::string::npos) {
