@@ -80,9 +80,12 @@ bool write_list(const std::string& set, const std::string& track) {
     return dos::write_host_copy(joined(set, LIST), list_text(list));
 }
 
-// A set in the making given its name: its list written, then renamed.
+// A set in the making given its name: its list written, room made among
+// the older sets, then renamed.
 bool settle(const std::string& part, const std::string& final_path, const std::string& track) {
-    return write_list(part, track) && dos::rename_host_file(part, final_path);
+    if (!write_list(part, track)) return false;
+    make_room(dos::host_parent(part), last_name(track));
+    return dos::rename_host_file(part, final_path);
 }
 
 // Copies the file into the set directory as `name`.
@@ -107,7 +110,7 @@ bool make_original(const std::string& track_backups, const std::string& track) {
             remove_set(part);
             return false;
         }
-    if (settle(part, original, track)) return true;
+    if (write_list(part, track) && dos::rename_host_file(part, original)) return true;
     remove_set(part);
     return false;
 }
@@ -275,7 +278,6 @@ std::string Set::finish() {
     // A set that cannot take its name stays as it is, to be finished at the
     // next opening; its copies are the only ones of those files.
     if (!settle(part, final_path, track_)) return part;
-    rotate(track_backups_, name);
     return final_path;
 }
 
@@ -303,27 +305,20 @@ void finish_cut_off_sets(const std::string& track_backups, const std::string& tr
         }
         const std::string final_name = new_set_name(
             stem.substr(0, 15), dos::list_host_directory(track_backups).value_or(std::vector<std::string>{}));
-        if (settle(part, joined(track_backups, final_name), track)) rotate(track_backups, final_name);
+        settle(part, joined(track_backups, final_name), track);
     }
 }
 
-bool rotate(const std::string& track_backups, const std::string& made) {
-    std::vector<std::string> others = sets_of(track_backups);
-    const bool has_made = std::erase(others, made) > 0;
-    // A set of a directory of another name (a case twin's, before it
+bool make_room(const std::string& track_backups, const std::string& track_name) {
+    std::vector<std::string> sets = sets_of(track_backups);
+    // A set of a directory of another spelling (a case twin's, before it
     // was one) is not this track's to remove.
-    const std::string track_name = [&] {
-        const auto list = list_of(joined(track_backups, made));
-        return list ? list->track : std::string();
-    }();
-    if (!track_name.empty())
-        std::erase_if(others, [&](const std::string& set) {
-            const auto list = list_of(joined(track_backups, set));
-            return list && list->track != track_name;
-        });
-    const std::size_t room = has_made ? KEPT - 1 : KEPT;
+    std::erase_if(sets, [&](const std::string& set) {
+        const auto list = list_of(joined(track_backups, set));
+        return list && list->track != track_name;
+    });
     bool all = true;
-    for (std::size_t k = 0; k + room < others.size(); ++k) all = remove_set(joined(track_backups, others[k])) && all;
+    for (std::size_t k = 0; k + (KEPT - 1) < sets.size(); ++k) all = remove_set(joined(track_backups, sets[k])) && all;
     return all;
 }
 

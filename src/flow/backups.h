@@ -106,11 +106,12 @@ private:
 // goes too (it is made whole before any file is replaced).
 void finish_cut_off_sets(const std::string& track_backups, const std::string& track);
 
-// Removes the oldest sets of a track beyond the KEPT newest, never the set
-// `made` (the one a save has just made, even when the clock has gone back
-// behind older sets) nor a set whose list names another track directory;
-// false when one could not be removed wholly.
-bool rotate(const std::string& track_backups, const std::string& made);
+// Makes room for a set about to take its name: removes the oldest sets of
+// the track beyond the KEPT - 1 newest, so that a kill at any moment leaves
+// at most KEPT besides the original. A set whose list names a track
+// directory other than `track_name` is not this track's and stays. False
+// when one could not be removed wholly.
+bool make_room(const std::string& track_backups, const std::string& track_name);
 
 // Files of a track replaced by a command of tarvik-lp: each with its new
 // bytes; a file whose bytes are those already on the disk is left alone.
