@@ -224,7 +224,9 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         const Outcome r = session(g.program, "a SHOT e s 1 ENTER SHOT ESC ENTER");
         EXPECT_EQ(r.status, 0);
         ASSERT_EQ(r.shots.size(), 2u);
-        if (c.notice) EXPECT_TRUE(test::shows(r.shots[0], 150, 469, c.notice, dos::WHITE));
+        if (c.notice) {
+            EXPECT_TRUE(test::shows(r.shots[0], 150, 469, c.notice, dos::WHITE));
+        }
         const test::Tree after = test::snapshot(elsewhere);
         EXPECT_TRUE(after == outside) << test::tree_diff(outside, after);
         EXPECT_TRUE(fs::is_symlink(link));
