@@ -129,6 +129,9 @@ TEST(OsFiles, WayBelowABaseFindsLinksAndNonDirectories) {
     } catch (const fs::filesystem_error&) {
         GTEST_SKIP() << "no symbolic links can be made here";
     }
+#ifdef _WIN32
+    if (!fs::is_symlink(utf8(base + "/backups/linked"))) GTEST_SKIP() << "the links made here are no reparse points";
+#endif
     using dos::os::Way;
     const struct {
         std::string base, relative;
