@@ -233,6 +233,45 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
     }
 }
 
+// Another program writes pit.lp while the editor has the track open: the
+// save still writes it, keeps what the other program wrote, and says so.
+TEST(NothingLost, AChangeMadeOutsideDuringTheSessionIsKept) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    test::TempDir io;
+    // The pause on the real clock is the other program's moment: the journal
+    // of the first change shows that the session has read the files.
+    test::write_file(io / "keys", "a e s 1 ENTER WAIT 2000 ESC ENTER");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(g.program.c_str()) != 0 || !std::freopen((io / "out").c_str(), "w", stdout)) ::_exit(127);
+        const std::string headless = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
+        ::execl(headless.c_str(), headless.c_str(), "--realtime", "--keys", (io / "keys").c_str(), "--shots",
+                io.path().c_str(), (char*)nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    while (!test::file_exists(g.program + "/journal/austral.jnl"))
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+    ASSERT_FALSE(ended) << test::read_file(io / "out");
+    test::write_file(g.lp(8), "pit.lp of another program");
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(8), "OK, outside change kept."));
+    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(7), "OK."));
+    EXPECT_EQ(test::read_file(g.lp(8)), test::saved_lp(8, N));
+    ASSERT_EQ(backups::sets_of(g.sets()).size(), 1u);
+    const std::string set = g.sets() + "/" + backups::sets_of(g.sets())[0];
+    EXPECT_EQ(test::read_file(set + "/pit.lp"), "pit.lp of another program");
+    EXPECT_EQ(test::read_file(io / "out"), FAREWELL + "Changes made outside the editor are kept in " + set + "\n");
+}
+
 TEST(NothingLost, CaseTwinsGetNoJournalOrBackups) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
