@@ -1,6 +1,7 @@
 #include "editor/command_loop.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "animation/animate.h"
 #include "data/lap.h"
@@ -117,10 +118,13 @@ void take_down_message(Editor& ed) {
     draw_pass(ed);
 }
 
-// The next notice becomes this pass's message, or none.
+// The next notice becomes this pass's message; with none queued, a former
+// session's changes are offered again until this session changes a table.
 void next_message(Editor& ed) {
     if (ed.notices.empty()) {
-        ed.message.clear();
+        const SessionJournal& j = ed.journal;
+        if (j.previous && !j.changed) ed.message = offer_text(*j.previous);
+        else ed.message.clear();
         return;
     }
     ed.message = std::move(ed.notices.front());
@@ -176,6 +180,7 @@ void mouse_command(Editor& ed, const Input& in) {
 // One key or mouse action and its command; true when ESC asks to leave.
 bool key_command(Editor& ed) {
     const Input in = read_input();
+    if (in.kind != Input::KEY || in.key != KEY_CTRL_R) ed.journal.restore_asked = false;
     if (in.kind != Input::KEY) {
         mouse_command(ed, in);
         return false;
@@ -266,6 +271,9 @@ void command_loop(Editor& ed) {
         else leave = key_command(ed);
         // A change goes on as long as AutoStep enters the edit again.
         if (ed.repeat.command == RepeatMode::none) end_change(ed.history);
+        // An editor that cannot save says so again after each change.
+        if (std::exchange(ed.journal.wrote, false) && !ed.journal.elsewhere.empty())
+            ed.notices.push_front(ed.journal.elsewhere);
         ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);

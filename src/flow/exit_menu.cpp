@@ -1,6 +1,7 @@
 #include "flow/exit_menu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "display/signals.h"
 #include "flow/backups.h"
+#include "flow/journal_files.h"
 #include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
@@ -81,18 +83,33 @@ struct SavePass {
     const char* backup_place;  // where in a backup set the file goes
     bool (*write)(const char* path, const MTRX& table, int N, int* error);
     bool empties_panel;    // each written file's line of the file panel is cleared
+    bool exports;          // the TXT files, not the LP files
 };
 
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
 constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              "OK, no backup.", "", lp_path, "", write_lp_file, true};
+                              "OK, no backup.", "", lp_path, "", write_lp_file, true, false};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
+                               "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false, true};
+
+// Why a file may not be replaced now, or null: another editor has the
+// track, or the journal cannot note the replacement first.
+const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int slot, const std::string& path,
+                            const MTRX& table, int N, int& error) {
+    if (!journal.elsewhere.empty()) {
+        error = EBUSY;
+        return "FAILED: open elsewhere.";
+    }
+    if (journal_saved_file(journal, slot, pass.exports, table, N)) return nullptr;
+    error = errno;
+    return failure_text(path, error);
+}
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                SessionJournal& journal) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -106,10 +123,11 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
-        const bool kept = backup.keep(path, pass.backup_place);
         int error = 0;
-        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
-        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
+        const char* refusal = m[k] ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
+        const bool kept = !refusal && backup.keep(path, pass.backup_place);
+        const bool ok = !refusal && m[k] && pass.write(path.c_str(), *m[k], N, &error);
+        const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(path, error));
         if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -128,14 +146,16 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
-    return write_pass(LP_PASS, type, N, m, unwritten, backup);
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                    SessionJournal& journal) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup, journal);
 }
 
-bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                   SessionJournal& journal) {
     // An existing directory is used as it is.
-    dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
+    if (journal.elsewhere.empty()) dos::mkdir("tarvik");
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -165,7 +185,7 @@ void UnwrittenFiles::written(const std::string& path) {
 }
 
 ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     std::vector<std::string>& unbacked) {
+                     std::vector<std::string>& unbacked, SessionJournal& journal) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
     const std::optional<std::string> track = track_key_of(dirs.track);
@@ -178,11 +198,11 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
-        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup, journal); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup, journal); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, unwritten, backup);
-            txt = write_exports(type, N, m, unwritten, backup);
+            lp = write_lp_files(type, N, m, unwritten, backup, journal);
+            txt = write_exports(type, N, m, unwritten, backup, journal);
             break;
         default: refusal_signal(); continue;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "editor/session_journal.h"
 #include "flow/directories.h"
 
 // The files the exit menu could not write, as host paths with the system's
@@ -30,6 +31,7 @@ enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 // `unwritten` until it is written. Before a save replaces a file, the old
 // one goes into a backup set of the track (flow/backups.h); a file saved
 // without one (its line says "OK, no backup.") is added to `unbacked` as a
-// host path.
+// host path. Each file is noted in the session's journal before it is
+// replaced; an editor that has the track open elsewhere replaces none.
 ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     std::vector<std::string>& unbacked);
+                     std::vector<std::string>& unbacked, SessionJournal& journal);

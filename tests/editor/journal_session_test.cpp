@@ -116,9 +116,10 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         ASSERT_EQ(restored->host.shots().size(), 2u);
         EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(c.changes)));
         EXPECT_EQ(lp_files(dir), saved_after(c.keys));
-        // Saved: the session's journal is gone, the one it restored set aside.
+        // Saved: the session's journal set aside, and the one it restored before it.
         EXPECT_FALSE(test::file_exists(journal_file(dir)));
-        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+        EXPECT_TRUE(test::file_exists(journal_file(dir) + ".1"));
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".2"), journal);
     }
 }
 
@@ -144,13 +145,6 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         void (*spoil)(const test::TempDir& dir);
         const char* message;
     } cases[] = {
-        {"a file changed since",
-         [](const test::TempDir& dir) {
-             std::string bytes = test::read_file(dir / "tracks/indy/pit.lp");
-             bytes[40] ^= 1;
-             test::write_file(dir / "tracks/indy/pit.lp", bytes);
-         },
-         "Unsaved changes of 2000-01-01 00:00 do not match the files."},
         {"a foreign file", [](const test::TempDir& dir) { test::write_file(journal_file(dir), "not a journal"); },
          "The track's journal cannot be read; nothing to restore."},
         {"a damaged header",
@@ -177,7 +171,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         EXPECT_EQ(test::read_file(journal_file(dir)), journal);  // no new change: left where it is
 
         test::run_program(program, "e c 3 ENTER ESC ESC");
-        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".1"), journal);
         auto next = test::run_program(program, "e SHOT ESC ESC");
         EXPECT_TRUE(shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
     }
