@@ -1,6 +1,7 @@
 // The editor's writes into the tables, undo and redo of its changes, and
 // their journal.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -99,7 +100,12 @@ void restore_last_session(Editor& ed) {
     const JournalOffer previous = std::move(*j.previous);
     j.previous.reset();
     Written written;
-    for (int slot : previous.slots) write_table(ed, slot, *previous.tables[slot], written);
+    // The journal's files first, in its order, so that the restore is shown
+    // where it began; then any other this session changed.
+    std::vector<int> slots = previous.slots;
+    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+        if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+    for (int slot : slots) write_table(ed, slot, *previous.tables[slot], written);
     ed.history.open.restored = static_cast<int>(previous.changes);
     put_on_disk(ed, written);
 

@@ -4,6 +4,7 @@
 
 #include "data/txt_format.h"
 #include "flow/program_files.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
 
 namespace {
@@ -64,7 +65,10 @@ void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
         j.header.tables.push_back(journal::table_checksum(*ed.m[slot], ed.N));
     // The journal there is the other editor's, live.
     if (!j.elsewhere.empty()) return;
-    dos::remove_host_path(new_journal_path(j.path));  // a beginning cut off
+    // What journal writes cut off left: a beginning, the copy of a former one.
+    dos::remove_host_path(new_journal_path(j.path));
+    for (int k = 1; k <= FORMER_JOURNALS; ++k)
+        dos::remove_replacement_temporaries(dos::host_parent(j.path), *key + ".jnl." + std::to_string(k));
     look_at_previous(ed);
 }
 
