@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "command.h"
 #include "files.h"
 #include "flow/program_files.h"
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 
 namespace lp_tool {
@@ -20,6 +22,8 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 bool is_directory(const std::string& path) { return dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY; }
+
+std::string last_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -57,6 +61,28 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
         }
     }
     error = joined(game, "tracks") + ": no track directory '" + key + "'";
+    return false;
+}
+
+std::optional<TrackOfFile> track_holding(const std::string& path) {
+    std::string dir = dos::host_parent(dos::host_absolute(path));
+    if (same_ignoring_case(last_name(dir), "tarvik") && !same_ignoring_case(last_name(dos::host_parent(dir)), "tracks"))
+        dir = dos::host_parent(dir);  // the export directory of a track
+    const std::string tracks = dos::host_parent(dir);
+    if (!same_ignoring_case(last_name(tracks), "tracks")) return std::nullopt;
+    std::string program, error;
+    const auto key = track_key(last_name(dir));
+    if (!key || !program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
+    return TrackOfFile{program, *key};
+}
+
+bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {
+    hold.emplace(program, key, dos::calendar_stamp(dos::local_calendar_time()));
+    if (hold->lock().outcome != LockOutcome::HELD) return true;
+    const LockHolder& other = hold->lock().other;
+    report(key + ": open in Tarvik " + std::to_string(other.pid) + " on " + (other.host.empty() ? "?" : other.host) +
+           " since " + other.since + "; nothing written (tarvik-lp unlock removes a lock left behind)");
+    hold.reset();
     return false;
 }
 

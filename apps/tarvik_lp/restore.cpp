@@ -67,6 +67,8 @@ int run(const Arguments& args) {
         report(set + ": no such backup set (tarvik-lp backups " + game + " " + *key + ")");
         return 1;
     }
+    std::optional<TrackLockHold> hold;
+    if (!lock_for_writing(program, *key, hold)) return 1;
     std::vector<Copy> copies;
     if (!places(set, track, copies, error)) {
         report(error);
@@ -112,7 +114,8 @@ const Command RESTORE = {
     "Copies the files of the backup set SET of the track TRKID (tarvik-lp backups lists them) back:\n"
     "LP files into GAMEDIR/tracks/TRKID, exports into its tarvik/ directory. The files it replaces\n"
     "are first kept in a new backup set; when they cannot be, nothing is restored. Each file is\n"
-    "replaced whole or not at all.\n",
+    "replaced whole or not at all. A track open in the editor is refused, and the track is held\n"
+    "against the editor while the restore writes.\n",
     {}, run};
 
 }  // namespace lp_tool

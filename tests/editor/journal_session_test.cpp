@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +28,7 @@
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "random_keys.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 
 using namespace edit_test;
@@ -475,34 +474,15 @@ void write_lock(const test::TempDir& dir, const LockHolder& h) {
                                                              "\n");
 }
 
-// A process that runs until killed, and one that has ended.
-struct Processes {
-    pid_t running = 0, ended = 0;
-    Processes() {
-        std::fflush(nullptr);
-        running = ::fork();
-        if (running == 0) {
-            ::pause();
-            ::_exit(0);
-        }
-        ended = ::fork();
-        if (ended == 0) ::_exit(0);
-        ::waitpid(ended, nullptr, 0);
-    }
-    ~Processes() {
-        ::kill(running, SIGKILL);
-        ::waitpid(running, nullptr, 0);
-    }
-};
-
 // Another editor's lock: held while its process runs on this host, or when
 // it is another host's or the page's; taken over when its process ended.
 TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
-    Processes p;
+    test::RunningProcess editor;
     const std::string host = dos::os::host_name();
-    const std::string started = dos::os::process_start_time(static_cast<unsigned long>(p.running)).value_or("");
+    const unsigned long running = static_cast<unsigned long>(editor.pid);
+    const unsigned long ended = static_cast<unsigned long>(test::ended_process());
+    const std::string started = dos::os::process_start_time(running).value_or("");
     ASSERT_FALSE(started.empty());
-    const unsigned long running = static_cast<unsigned long>(p.running), ended = static_cast<unsigned long>(p.ended);
     const struct {
         const char* what;
         LockHolder holder;
