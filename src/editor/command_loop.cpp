@@ -12,6 +12,7 @@
 #include "display/signals.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 using namespace dos;
@@ -129,6 +130,14 @@ void next_message(Editor& ed) {
     }
     ed.message = std::move(ed.notices.front());
     ed.notices.pop_front();
+}
+
+// The window's title: the track, the current file and, while there are
+// any, the changes not saved, so that unsaved work is always in sight.
+void show_title(const Editor& ed) {
+    std::string title = "Tarvik \u2014 " + ed.track + " \u2014 " + filenames[ed.slot];
+    if (const std::size_t n = changes_in_effect(ed.history); n > 0) title += " \u2014 " + std::to_string(n) + " unsaved";
+    host().show_title(title);
 }
 
 // A key without a character, by its scan code.
@@ -266,6 +275,7 @@ void command_loop(Editor& ed) {
     for (;;) {
         next_message(ed);
         draw_pass(ed);
+        show_title(ed);
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
         else leave = key_command(ed);

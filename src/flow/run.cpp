@@ -99,7 +99,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
         return 1;
     }
 
-    Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN, track.trkid};
     ed.loaded = copy_of(m);
     // The notices in their order: the lock, the journal's offer, the loading, the rest.
     if (elsewhere) {
@@ -123,6 +123,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     }
     watched();
 
+    dos::host().show_title("Tarvik");
     dos::closegraph();
     dos::clrscr();
     say_farewell(farewell);
