@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "flow/track_lock.h"
+
 namespace lp_tool {
 
 // The name in `dir` that `name` means: itself when it is there, else the
@@ -28,5 +30,9 @@ struct TrackFile {
     std::string name;     // as in a set: "race.lp", "tarvik/race.txt"
 };
 std::optional<TrackFile> track_file_at(const std::string& path);
+
+// Takes the track's lock for a command that writes into it, held as long as
+// `hold` is; false, reported, when an editor has the track open.
+bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold);
 
 }  // namespace lp_tool

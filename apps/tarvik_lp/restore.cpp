@@ -113,6 +113,8 @@ int run(const Arguments& args) {
         report(set + ": no such backup set (tarvik-lp backups " + game + " " + *key + ")");
         return 1;
     }
+    std::optional<TrackLockHold> hold;
+    if (!lock_for_writing(program, *key, hold)) return 1;
     const auto list = backups::list_of(set);
     if (list && list->track != base_name(track)) {
         report(set + ": a set of the track directory '" + list->track + "', not of " + track);
@@ -166,7 +168,8 @@ const Command RESTORE = {
     "size and CRC-32 (in a set from before lists: a whole LP file by its count, or an export); when\n"
     "one is not, each such is named and nothing is restored. The files it replaces are first kept in\n"
     "a new backup set; when they cannot be, nothing is restored. A file whose bytes are those of the\n"
-    "set is left alone; each other is replaced whole or not at all.\n",
+    "set is left alone; each other is replaced whole or not at all. A track open in the editor is\n"
+    "refused, and the track is held against the editor while the restore writes.\n",
     {}, run};
 
 }  // namespace lp_tool

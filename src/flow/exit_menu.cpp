@@ -1,6 +1,7 @@
 #include "flow/exit_menu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "display/signals.h"
 #include "flow/backups.h"
+#include "flow/journal_files.h"
 #include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
@@ -98,16 +100,17 @@ struct SavePass {
     const char* backup_place;  // where in a backup set the file goes
     std::string (*bytes)(const MTRX& table, int N);
     bool empties_panel;    // each written file's line of the file panel is cleared
+    bool exports;          // the TXT files, not the LP files
 };
 
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
 constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              "OK, no backup.", "OK, outside change kept.", "", lp_path, "", lp_file_bytes, true};
+                              "OK, no backup.", "OK, outside change kept.", "", lp_path, "", lp_file_bytes, true, false};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
                                "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
-                               txt_file_bytes, false};
+                               txt_file_bytes, false, true};
 
 // Writes one file of a pass unless the disk holds its bytes already,
 // keeping the old one first; the line under the file's says how it went.
@@ -140,8 +143,22 @@ bool save_file(const SavePass& pass, const std::string& path, const MTRX& table,
     return true;
 }
 
+// Why a file may not be replaced now, or null: another editor has the
+// track, or the journal cannot note the replacement first.
+const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int slot, const std::string& path,
+                            const MTRX& table, int N, int& error) {
+    if (!journal.elsewhere.empty()) {
+        error = EBUSY;
+        return "FAILED: open elsewhere.";
+    }
+    if (journal_saved_file(journal, slot, pass.exports, table, N)) return nullptr;
+    error = errno;
+    return failure_text(path, error);
+}
+
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                SessionJournal& journal) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -157,8 +174,10 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         const std::string path = pass.path(k);
         const char* line = pass.ok;
         int error = 0;
-        const bool ok = m[k] && save_file(pass, path, *m[k], N, backup, line, error);
-        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
+        // The journal notes the file first, even one the disk holds already.
+        const char* refusal = m[k] ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
+        const bool ok = !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
+        const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
@@ -176,14 +195,16 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
-    return write_pass(LP_PASS, type, N, m, unwritten, backup);
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                    SessionJournal& journal) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup, journal);
 }
 
-bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                   SessionJournal& journal) {
     // An existing directory is used as it is.
-    dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
+    if (journal.elsewhere.empty()) dos::mkdir("tarvik");
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -227,7 +248,7 @@ void UnwrittenFiles::written(const std::string& path) {
 }
 
 ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     SaveKeeping& keeping) {
+                     SaveKeeping& keeping, SessionJournal& journal) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
     const std::optional<std::string> sets = usable_backups_path(dirs.program, dirs.track);
@@ -240,11 +261,11 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
-        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup, journal); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup, journal); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, unwritten, backup);
-            txt = write_exports(type, N, m, unwritten, backup);
+            lp = write_lp_files(type, N, m, unwritten, backup, journal);
+            txt = write_exports(type, N, m, unwritten, backup, journal);
             break;
         default: refusal_signal(); continue;
         }

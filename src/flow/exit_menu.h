@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "editor/session_journal.h"
 #include "flow/directories.h"
 
 // The files the exit menu could not write, as host paths with the system's
@@ -52,6 +53,8 @@ enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 // old one goes into a backup set of the track (flow/backups.h); a file saved
 // without one (its line says "OK, no backup.") is added to
 // `keeping.unbacked`, one changed outside since the session read it ("OK,
-// outside change kept.") makes its set one of `keeping.outside_kept`.
+// outside change kept.") makes its set one of `keeping.outside_kept`. Each
+// file is noted in the session's journal before it is replaced; an editor
+// that has the track open elsewhere replaces none.
 ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     SaveKeeping& keeping);
+                     SaveKeeping& keeping, SessionJournal& journal);

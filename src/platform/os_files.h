@@ -87,6 +87,9 @@ bool truncate(std::FILE* stream, std::uint64_t size);
 // Renames the file `from` over `to` (which may exist) and makes the rename
 // durable in both directories.
 bool replace(const std::string& from, const std::string& to);
+// Renames the file `from` to `to` only where nothing is at `to` (false with
+// errno EEXIST when something is), durable as replace is.
+bool rename_new(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 // An empty directory removed; false when it holds anything.
 bool remove_directory(const std::string& path);

@@ -138,6 +138,14 @@ bool replace(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool rename_new(const std::string& from, const std::string& to) {
+    // A hard link is made only where no name is; the temporary name goes after.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    sync_directory(directory_of(to));
+    return true;
+}
+
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }

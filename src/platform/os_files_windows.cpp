@@ -266,6 +266,14 @@ bool replace(const std::string& from, const std::string& to) {
            failed();
 }
 
+bool rename_new(const std::string& from, const std::string& to) {
+    const auto wide_from = native(from);
+    const auto wide_to = native(to);
+    if (!wide_from || !wide_to) return failed(ERROR_INVALID_NAME);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_WRITE_THROUGH) || failed();
+}
+
 bool remove_file(const std::string& path) {
     const auto wide = native(path);
     if (!wide) return failed(ERROR_INVALID_NAME);

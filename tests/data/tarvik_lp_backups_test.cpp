@@ -13,6 +13,9 @@
 #include "flow/backups.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
+#include "platform/os_files.h"
+#include "platform/processes.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 #include "data/lp_tool_fixture.h"
 #include "tarvik_lp/tool.h"
@@ -294,6 +297,56 @@ TEST(TarvikLpBackups, TheOriginalSetIsListedFirstAndRestored) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::read_file(track + "/race.lp"), race);
     EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), "restored ./tracks/monza");
+}
+
+// A lock as an editor writes it.
+void write_lock(const Game& g, unsigned long pid, const std::string& host) {
+    test::make_dirs(g.program + "/journal");
+    test::write_file(g.program + "/journal/austral.lock",
+                     "tarvik lock\npid " + std::to_string(pid) + "\nstarted " +
+                         dos::os::process_start_time(pid).value_or("1") + "\nhost " + host + "\nsince 20261222-053900\n");
+}
+
+// restore and import onto a track file refuse a track an editor has open;
+// unlock removes a lock only where its editor does not run here.
+TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningOnesLock) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    test::RunningProcess editor;
+    const unsigned long pid = static_cast<unsigned long>(editor.pid);
+    write_lock(g, pid, dos::os::host_name());
+    ASSERT_EQ(lp(g.root.path(), "export tracks/monza/race.lp -o ../monza.txt").status, 0);
+    const auto before = test::snapshot(g.root.path());
+    const std::string refused = "tarvik-lp: austral: open in Tarvik " + std::to_string(pid) + " on " +
+                                dos::os::host_name() +
+                                " since 20261222-053900; nothing written (tarvik-lp unlock removes a lock left behind)\n";
+    for (const char* args : {"restore . austral 20261222-093015", "import ../monza.txt -o tracks/AUSTRAL/RACE.LP",
+                             "import ../monza.txt -o tracks/AUSTRAL/TARVIK/extra.lp"}) {
+        SCOPED_TRACE(args);
+        const auto r = lp(g.root.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, refused);
+        EXPECT_TRUE(test::snapshot(g.root.path()) == before);
+    }
+    const auto kept = lp(g.root.path(), "unlock . austral");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err, "tarvik-lp: austral: open in Tarvik " + std::to_string(pid) + ", which runs here; not unlocked\n");
+
+    // Another machine's lock, or one whose editor ended here, goes.
+    editor.stop();
+    for (const std::string& host : {dos::os::host_name(), std::string("elsewhere")}) {
+        write_lock(g, pid, host);
+        const auto r = lp(g.root.path(), "unlock . Austral");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "unlocked austral (Tarvik " + std::to_string(pid) + " on " + host + " since 20261222-053900)\n");
+        EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
+    }
+    EXPECT_EQ(lp(g.root.path(), "unlock . austral").out, "austral is not locked\n");
+
+    // Unlocked, the restore runs, holding the lock only while it writes.
+    EXPECT_EQ(lp(g.root.path(), "restore . austral 20261222-093015").status, 0);
+    EXPECT_EQ(lp(g.root.path(), "import ../monza.txt -o tracks/AUSTRAL/RACE.LP").status, 0);
+    EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
 }
 
 }  // namespace

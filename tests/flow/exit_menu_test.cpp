@@ -93,7 +93,8 @@ Outcome leave(Game& g, const std::string& keys, const SaveKeeping& keeping = {})
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.keeping) ? 1 : 0;
+        SessionJournal journal;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.keeping, journal) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
     o.directory = dos::current_directory();
@@ -162,7 +163,8 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
     };
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping));
+    SessionJournal journal;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping, journal));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -307,7 +309,8 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
     draw_file_panel(NO_SLOT, g.type);
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping));
+    SessionJournal journal;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping, journal));
     EXPECT_EQ(test::count_signals(screen.tones(), 1), 1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(unwritten.files.empty());

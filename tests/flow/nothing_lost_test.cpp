@@ -281,7 +281,9 @@ TEST(NothingLost, CaseTwinsGetNoJournalOrBackups) {
     ASSERT_EQ(r.shots.size(), 1u);
     EXPECT_TRUE(test::shows(r.shots[0], 150, 469, CASE_TWIN, dos::WHITE));
     EXPECT_FALSE(fs::exists(g.program + "/backups"));
-    EXPECT_FALSE(fs::exists(g.program + "/journal"));
+    // journal/ holds the track's lock while it is open, and no journal.
+    for (const std::string& name : test::names_in(g.program + "/journal"))
+        EXPECT_EQ(name.find(".jnl"), std::string::npos) << name;
 }
 
 // Saves cut off before their sets took their names: at the next opening

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/processes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -158,6 +160,28 @@ TEST(OsFiles, WayBelowABaseFindsLinksAndNonDirectories) {
 
 // The calendar is the machine's local time: read back through the C
 // library's own conversion it names this moment.
+// The lock's primitives: a rename only onto nothing, and who runs here.
+TEST(OsFiles, RenameOntoNothingAndThisProcess) {
+    test::TempDir dir;
+    const std::string a = dir / "a.tmp", lock = dir / "t.lock";
+    test::write_file(a, "first");
+    EXPECT_TRUE(dos::os::rename_new(a, lock));
+    EXPECT_FALSE(dos::os::exists(a));
+    test::write_file(a, "second");
+    errno = 0;
+    EXPECT_FALSE(dos::os::rename_new(a, lock));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(test::read_file(lock), "first");
+    EXPECT_EQ(test::read_file(a), "second");
+
+    const auto started = dos::os::process_start_time(dos::os::process_id());
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started->empty());
+    EXPECT_EQ(dos::os::process_start_time(dos::os::process_id()), started);  // the same process, the same start
+    EXPECT_FALSE(dos::os::process_start_time(0x7ffffff0));                     // no such process
+    EXPECT_FALSE(dos::os::host_name().empty());
+}
+
 TEST(OsFiles, CalendarIsTheLocalTime) {
     const std::time_t before = std::time(nullptr);
     const dos::CalendarTime now = dos::local_calendar_time();
