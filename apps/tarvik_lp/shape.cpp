@@ -1,5 +1,6 @@
 // tarvik-lp shape: one of the editor's shaping rules (%, ~, b) applied to
 // racing-line files, tracks or games, into a file or in place as a save.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -42,12 +43,10 @@ struct Request {
     std::optional<int> game;
 };
 
-// A file to shape, and where a save keeps what it replaces.
+// A file to shape.
 struct Target {
     std::string path;
     std::optional<int> race_count;  // in a track: race.lp's, which the game takes for every file
-    std::string program, key;       // of the game and track it lies in; empty outside one
-    std::string backup_name;        // its name in a backup set: "race.lp", "tarvik/race.txt"
 };
 
 std::optional<std::pair<int, int>> records_of(const std::string& text) {
@@ -55,25 +54,6 @@ std::optional<std::pair<int, int>> records_of(const std::string& text) {
     char end = 0;
     if (std::sscanf(text.c_str(), "%d-%d%c", &a, &b, &end) != 2 || a < 1 || b < a) return std::nullopt;
     return std::pair{a, b};
-}
-
-// The game and track a path in a track directory (or its export directory)
-// lies in, as the editor's saves take them.
-void place_in_game(Target& t) {
-    std::string dir = dos::host_parent(t.path);
-    std::string name = base_name(t.path);
-    if (dos::same_name(base_name(dir), backups::EXPORTS)) {
-        name = std::string(backups::EXPORTS) + "/" + name;
-        dir = dos::host_parent(dir);
-    }
-    const std::string tracks = dos::host_parent(dir);
-    if (!dos::same_name(base_name(tracks), "tracks")) return;
-    std::string program, error;
-    const auto key = track_key_of(dir);
-    if (!key || !program_directory(dos::host_parent(tracks), program, error)) return;
-    t.program = program;
-    t.key = *key;
-    t.backup_name = name;
 }
 
 // The count field of the race.lp among a track's names, where it is one.
@@ -92,9 +72,7 @@ void add_track(const std::string& dir, const std::vector<std::string>& names, st
     const std::optional<int> race = race_count_in(dir, names);
     for (const std::string& n : names) {
         if (slot_of_lp_name(n) == 0) continue;
-        Target t{joined(dir, n), race, "", "", ""};
-        place_in_game(t);
-        out.push_back(std::move(t));
+        out.push_back({joined(dir, n), race});
     }
 }
 
@@ -108,10 +86,9 @@ bool holds_lp_files(const std::vector<std::string>& names) {
 // track's of a game. False with `error` for a path that is none of them.
 bool targets_of(const std::string& path, std::vector<Target>& out, std::string& error) {
     if (dos::host_path_kind(path) != dos::HostPathKind::DIRECTORY) {
-        Target t{path, std::nullopt, "", "", ""};
+        Target t{path, std::nullopt};
         if (const auto names = dos::list_host_directory(dos::host_parent(path)))
             if (slot_of_lp_name(base_name(path)) != 0) t.race_count = race_count_in(dos::host_parent(path), *names);
-        place_in_game(t);
         out.push_back(std::move(t));
         return true;
     }
@@ -300,9 +277,15 @@ int run(const Arguments& args) {
     }
     if (out && targets.size() != 1) return usage(SHAPE, "-o takes the shape of one file; give --in-place for more");
 
-    // One backup set a track, made at its first file, as one save makes it.
-    std::map<std::string, backups::Set> sets;
-    const dos::CalendarTime now = dos::local_calendar_time();
+    // The files of a game's track are replaced as the editor's save
+    // replaces them: together, in one backup set of the track, and not while
+    // an editor has the track open; the others each on its own.
+    struct TrackShapes {
+        TrackFile place;
+        std::vector<backups::NewFile> files;
+        std::vector<std::string> lines;
+    };
+    std::map<std::string, TrackShapes> tracks;
     for (const Target& t : targets) {
         Shaped shaped;
         std::string error;
@@ -311,25 +294,40 @@ int run(const Arguments& args) {
             status = 1;
             continue;
         }
-        const bool write = out || shaped.changed;
-        if (write && in_place && !t.key.empty()) {
-            const std::string track_backups = backups_path(t.program, t.key);
-            auto set = sets.try_emplace(track_backups, track_backups, now).first;
-            if (!set->second.keep(t.path, t.backup_name)) {
-                report(t.path + ": cannot be backed up; it is as it was");
-                status = 1;
-                continue;
-            }
+        const std::optional<TrackFile> in_track = track_file_at(out ? *out : t.path);
+        if (in_track && (out || shaped.changed)) {
+            TrackShapes& shapes = tracks.try_emplace(in_track->track, TrackShapes{*in_track, {}, {}}).first->second;
+            shapes.files.push_back({in_track->name, std::move(shaped.bytes)});
+            shapes.lines.push_back(std::move(shaped.line));
+            continue;
         }
-        if (write && !write_output(out ? *out : t.path, shaped.bytes, error)) {
+        if ((out || shaped.changed) && !write_output(out ? *out : t.path, shaped.bytes, error)) {
             report(error + "; it is as it was");
             status = 1;
             continue;
         }
         std::printf("%s\n", shaped.line.c_str());
     }
-    for (auto& [track_backups, set] : sets)
-        if (!set.name().empty()) backups::rotate(track_backups, set.name());
+    const dos::CalendarTime now = dos::local_calendar_time();
+    for (auto& [track, shapes] : tracks) {
+        std::optional<TrackLockHold> hold;
+        const auto key = track_key_of(track);
+        if (key && !lock_for_writing(shapes.place.program, *key, hold)) {
+            status = 1;
+            continue;
+        }
+        const backups::Replaced r = backups::replace_in_track(
+            usable_backups_path(shapes.place.program, track).value_or(""), track, shapes.files, now);
+        for (std::size_t k = 0; k < shapes.files.size(); ++k) {
+            const std::string path = backups::track_path(track, shapes.files[k].name);
+            if (std::find(r.unwritten.begin(), r.unwritten.end(), path) == r.unwritten.end()) {
+                std::printf("%s\n", shapes.lines[k].c_str());
+                continue;
+            }
+            report(path + (r.backed_up ? ": cannot be written" : ": cannot be backed up") + "; it is as it was");
+            status = 1;
+        }
+    }
     return std::fflush(stdout) == 0 ? status : 1;
 }
 
@@ -356,8 +354,9 @@ const Command SHAPE = {
     "  --records A-B      the range, records A to B from 1 (default: the whole lap)\n"
     "  --corner K         the range of corner K, as 'tarvik-lp corners' numbers them\n"
     "  -o OUT             write the one file shaped to OUT\n"
-    "  --in-place         replace each file as the editor's save does: whole or not at all, the\n"
-    "                     old file first kept in a backup set of its track (tarvik-lp backups)\n"
+    "  --in-place         replace each file as the editor's save does: whole or not at all, a\n"
+    "                     track's files together, their old bytes first kept in one backup set\n"
+    "                     of the track (tarvik-lp backups); not while an editor has the track open\n"
     "  --game G           the game whose limits --feasible takes (default: the game of the\n"
     "                     executable found with the file)\n"
     "Exit status: 0 done, 1 trouble with a file (named; nothing of it written), 2 usage.\n",

@@ -14,6 +14,9 @@
 #include "data/shaping.h"
 #include "data/txt_format.h"
 #include "flow/backups.h"
+#include "platform/os_files.h"
+#include "platform/processes.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 #include "data/lp_tool_fixture.h"
 
@@ -186,6 +189,32 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
     ASSERT_EQ(backups::sets_of(program + "/backups/monza").size(), 1u);
     EXPECT_EQ(test::read_file(program + "/backups/monza/" + backups::sets_of(program + "/backups/monza")[0] + "/pit.lp"),
               pit);
+}
+
+TEST(TarvikLpShape, InPlaceLeavesATrackAnEditorHasOpen) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir root;
+    const std::string program = game_with_track(root, "indy");
+    test::TrackLayout monza;
+    monza.trkid = "monza";
+    test::make_track(root.path(), monza);
+    test::RunningProcess editor;
+    const unsigned long pid = static_cast<unsigned long>(editor.pid);
+    test::make_dirs(program + "/journal");
+    test::write_file(program + "/journal/indy.lock", "tarvik lock\npid " + std::to_string(pid) + "\nstarted " +
+                                                         dos::os::process_start_time(pid).value_or("1") + "\nhost " +
+                                                         dos::os::host_name() + "\nsince 20261222-053900\n");
+    const std::string race = test::read_file(root / "tracks/indy/race.lp");
+
+    const auto r = lp(root.path(), "shape . --scale 1 --in-place");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-lp: indy: open in Tarvik " + std::to_string(pid) + " on " + dos::os::host_name() +
+                         " since 20261222-053900; nothing written (tarvik-lp unlock removes a lock left behind)\n");
+    EXPECT_EQ(lp_test::lines(r.out), 9) << "monza's files";
+    EXPECT_EQ(r.out.find("indy"), std::string::npos) << r.out;
+    EXPECT_EQ(test::read_file(root / "tracks/indy/race.lp"), race);
+    EXPECT_TRUE(backups::sets_of(program + "/backups/indy").empty());
+    EXPECT_TRUE(test::file_exists(program + "/journal/indy.lock")) << "the editor's lock stays";
 }
 
 TEST(TarvikLpShape, AnExportStaysAnExportOfItsFormat) {
