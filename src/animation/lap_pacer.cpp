@@ -7,9 +7,9 @@
 
 namespace {
 
-// A frame that starts this far behind its deadline has met a stall (the
+// A wait that begins this far behind its deadline follows a stall (the
 // window moved, the machine busy elsewhere): the clock starts afresh rather
-// than rush the frames after it.
+// than rush the tones and frames after it.
 constexpr std::uint64_t STALL_MS = 20;
 
 }  // namespace
@@ -32,7 +32,6 @@ void LapPacer::pace_frame(float speed, bool sound_on) {
         restart();
         return;
     }
-    if (dos::clock_ms() > deadline_ + STALL_MS) restart();
     const double t = 3.25 / (speed * 1.6093 / 3.6);
     if (sound_on) {
         const int freq = engine_tone(speed, type_);
@@ -48,6 +47,7 @@ void LapPacer::pace_frame(float speed, bool sound_on) {
 }
 
 void LapPacer::wait(unsigned ms) {
+    if (dos::clock_ms() > deadline_ + STALL_MS) restart();
     deadline_ += ms;
     dos::delay_until(deadline_);
 }
