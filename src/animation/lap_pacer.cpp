@@ -7,10 +7,10 @@
 
 namespace {
 
-// A wait that begins this far behind its deadline follows a stall (the
-// window moved, the machine busy elsewhere): the clock starts afresh rather
-// than rush the tones and frames after it.
-constexpr std::uint64_t STALL_MS = 20;
+// A wait that begins this far behind its deadline, about a frame's length,
+// follows a stall (the window moved, the machine busy elsewhere): the clock
+// starts afresh rather than rush the tones and frames after it.
+constexpr std::uint64_t STALL_MS = 50;
 
 }  // namespace
 
