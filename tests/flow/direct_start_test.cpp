@@ -18,18 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An IndyCar Racing II game in root/game: Australia (its directory in
-// capitals on the disk) with exports, Cleveland without, a track of its own
-// that the menu does not name, and a directory that is no available track.
+// A directory that is no available track.
 test::TrackLayout bare() {
     test::TrackLayout layout = test::track_of("bare");
     layout.available = false;
     return layout;
 }
 
+// An IndyCar Racing II game in root/game: Australia (its directory in
+// capitals on the disk) with exports, Cleveland without, a track of its own
+// that the menu does not name, and "bare".
 struct Game : test::Game {
     Game()
-        : test::Game(0, {test::track_of("AUSTRAL", 30), test::track_of("clevland", 30), test::track_of("mytrack", 30), bare()},
+        : test::Game(0,
+                     {test::track_of("AUSTRAL", 30), test::track_of("clevland", 30), test::track_of("mytrack", 30),
+                      bare()},
                      "game") {
         // Australia's exports, written by a run that leaves with TAB.
         EXPECT_EQ(test::run_program(program, "a ESC TAB")->exit_code, 0);
