@@ -17,7 +17,6 @@
 #include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/calendar.h"
-#include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 
 namespace lp_tool {
