@@ -63,8 +63,9 @@ inline int corner_length(const Corner& c, int N) {
     return c.last >= c.first ? c.last - c.first + 1 : c.last + N - c.first + 1;
 }
 
-// Seconds as the shaping news shows them: two decimals, a magnitude of
-// 10000 or more as ">9999.99"; signed_seconds_text with its sign ("+0.19").
+// Seconds as the shaping news shows them: two decimals, a magnitude that
+// would show as 10000.00 or more as ">9999.99"; signed_seconds_text with
+// its sign ("+0.19").
 std::string seconds_text(double s);
 std::string signed_seconds_text(double s);
 
