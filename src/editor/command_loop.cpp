@@ -21,6 +21,9 @@ constexpr int KEY_CTRL_R = 18;
 constexpr int KEY_CTRL_Y = 25;
 constexpr int KEY_CTRL_Z = 26;
 
+// Letters are commands in lower case; upper case is refused.
+constexpr const char* CAPS_LOCK_NOTICE = "Caps Lock is on.";
+
 // The cur. and new lines of one quantity share a cleared rectangle; the
 // labels are in the colour of the quantity's curve.
 struct ValueField {
@@ -198,7 +201,15 @@ bool key_command(Editor& ed) {
     case 'o': show_loaded_reference(ed); break;
     case 'r': ed.reference = Editor::NO_REFERENCE; break;
     case 'n': jump_to_finding(ed, 1); break;
-    case 'N': jump_to_finding(ed, -1); break;
+    case 'N':
+        // N is a command of its own; the first one under Caps Lock may have
+        // been meant as n, which the notice before the jump's own explains.
+        if (!ed.caps_lock_told_at_N && caps_lock()) {
+            ed.caps_lock_told_at_N = true;
+            ed.notify(CAPS_LOCK_NOTICE);
+        }
+        jump_to_finding(ed, -1);
+        break;
     case 'k':
         ed.marks = !ed.marks;
         ed.marks_chosen = true;
@@ -206,7 +217,13 @@ bool key_command(Editor& ed) {
     case KEY_CTRL_Z: undo_last_change(ed); break;
     case KEY_CTRL_Y: redo_last_change(ed); break;
     case KEY_CTRL_R: restore_last_session(ed); break;
-    default: refusal_signal();
+    case '?':
+        take_down_message(ed);
+        show_key_help();
+        break;
+    default:
+        refusal_signal();
+        if (key >= 'A' && key <= 'Z' && caps_lock()) ed.notify(CAPS_LOCK_NOTICE);
     }
     return false;
 }

@@ -405,6 +405,9 @@ bool SdlHost::key_waiting() {
     return !s.queue.empty();
 }
 
+// The lock as the keyboard's last events left it.
+bool SdlHost::caps_lock() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
+
 std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
 
 void SdlHost::wait_ms(std::uint32_t ms) {
