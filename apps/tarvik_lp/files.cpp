@@ -23,10 +23,18 @@ std::optional<std::string> read_input(const std::string& path, std::string& erro
     return bytes;
 }
 
+std::string count_text(long long count) {
+    return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(count)));
+}
+
 bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
     auto bytes = read_input(path, error);
     if (!bytes) return false;
     lp.bytes = std::move(*bytes);
+    return lp_file_of_bytes(path, lp, error);
+}
+
+bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error) {
     const std::size_t size = lp.bytes.size();
     if (size < 4 || (size - 4) % 12 != 0) {
         error = path + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
@@ -35,7 +43,7 @@ bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
     lp.count = lp_count_field(lp.bytes);
     lp.records = static_cast<long long>((size - 4) / 12);
     if (lp.count > lp.records) {
-        error = path + ": not an LP file: its count field says " + std::to_string(lp.count) + " records, it holds " +
+        error = path + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
                 std::to_string(lp.records);
         return false;
     }
@@ -46,7 +54,7 @@ bool records_to_use(const std::string& path, long long count, long long records,
                     std::string& error) {
     if (!N) {
         if (count < MIN_RECORDS || count > RECORDS) {
-            error = path + ": its count field, " + std::to_string(count) + ", is outside 10 to 2420 (give -n N)";
+            error = path + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
             return false;
         }
         use = static_cast<int>(count);
@@ -66,32 +74,37 @@ std::optional<ExportFormat> export_format_of_file(const std::string& path, std::
     return std::nullopt;
 }
 
-bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
+bool read_racing_file(const std::string& path, RacingLine& line, std::string& error) {
     auto bytes = read_input(path, error);
     if (!bytes) return false;
-    const std::optional<ExportFormat> format = export_format_of_file(path, *bytes);
-    if (format) {
-        ExportReading r = read_export(*bytes, *format);
+    line.size = bytes->size();
+    line.format = export_format_of_file(path, *bytes);
+    if (line.format) {
+        ExportReading r = read_export(*bytes, *line.format);
         if (!r.table) {
             error = path + ": " + r.error;
             return false;
         }
-        line.format = format;
+        for (const std::string& w : r.warnings) warn(path + ": " + w);
         line.file_records = r.records;
+        line.count = line.held = r.records;
         line.table = std::move(r.table);
-        return records_to_use(path, r.records, r.records, N, line.records, error);
+        return true;
     }
-    return read_lp_line(path, N, line, error);
+    LpFile lp;
+    lp.bytes = std::move(*bytes);
+    if (!lp_file_of_bytes(path, lp, error)) return false;
+    line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
+    line.count = lp.count;
+    line.held = lp.records;
+    line.table = new_table();
+    decode_lp(lp.bytes, static_cast<int>(std::min<long long>(lp.records, RECORDS)), *line.table);
+    return true;
 }
 
-bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
-    LpFile lp;
-    if (!read_lp_file(path, lp, error)) return false;
-    line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
-    if (!records_to_use(path, lp.count, lp.records, N, line.records, error)) return false;
-    line.table = new_table();
-    decode_lp(lp.bytes, line.records, *line.table);
-    return true;
+bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
+    return read_racing_file(path, line, error) &&
+           records_to_use(path, line.count, line.held, N, line.records, error);
 }
 
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error) {

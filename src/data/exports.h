@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/mtrx.h"
 
@@ -28,6 +29,9 @@ struct ExportReading {
     std::unique_ptr<MTRX> table;  // set when the text is an export
     int records = 0;              // 10 to 2420
     std::string error;            // why it is not: "not a TXT export", "line 12: ..."
+    // What a reader of the file should know though it is read: "no footer;
+    // records may be missing."
+    std::vector<std::string> warnings;
 };
 // TXT: the two head lines, then record lines of a number with its point
 // and three comma-separated values, numbered from 1; then nothing, or the
