@@ -37,9 +37,14 @@ struct ExportReading {
 // and three comma-separated values, numbered from 1; then nothing, or the
 // footer's empty line and three statistics lines. LF or CR LF ends.
 ExportReading read_txt_export(std::string_view text);
-// CSV and JSON: the records as the exports write them, each display value
-// agreeing with its raw value (raw values are what the file holds; a
-// display value edited alone would otherwise be lost or win by chance).
+// CSV: the head line names the columns; a spreadsheet may have dropped the
+// raw or the display columns, added columns, quoted the fields or rounded
+// the display values. A raw value is taken where its display value agrees
+// with it (the raw value rounded to the display's decimals); where a
+// display value was changed it wins, and a warning counts those records.
 ExportReading read_csv_export(std::string_view text);
+// JSON: the records as the export writes them, each display value agreeing
+// with its raw value (raw values are what the file holds; a display value
+// edited alone would otherwise be lost or win by chance).
 ExportReading read_json_export(std::string_view text);
 ExportReading read_export(std::string_view text, ExportFormat format);
