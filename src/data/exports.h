@@ -33,9 +33,12 @@ struct ExportReading {
     // records may be missing."
     std::vector<std::string> warnings;
 };
+// The warning of a TXT export without its footer, which may have lost records.
+constexpr const char* NO_FOOTER = "no footer; records may be missing.";
 // TXT: the two head lines, then record lines of a number with its point
-// and three comma-separated values, numbered from 1; then nothing, or the
-// footer's empty line and three statistics lines. LF or CR LF ends.
+// and three comma-separated values, numbered from 1; then the footer's empty
+// line and three statistics lines, or (with a warning) not. LF or CR LF
+// ends; a last line without its end is a cut file and refused.
 ExportReading read_txt_export(std::string_view text);
 // CSV: the head line names the columns; a spreadsheet may have dropped the
 // raw or the display columns, added columns, quoted the fields or rounded

@@ -63,10 +63,21 @@ TEST(Exports, EachFormatReadsBackWhatItsExportWrites) {
 TEST(Exports, WhatAnExportMayLeaveOutOrCarry) {
     const std::string full = txt(*sample(12, 1), 12);
     const std::string records = full.substr(0, full.find("\r\n\r\nLapTime"));
-    for (const std::string& t : {records, records + "\r\n", full + "\r\n\r\n", "\xEF\xBB\xBF" + full}) {
-        const ExportReading r = read_txt_export(t);
+    const std::vector<std::string> no_footer = {"no footer; records may be missing."};
+    const struct {
+        std::string text;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {records + "\r\n", no_footer},
+        {records + "\r\n\r\n", no_footer},
+        {full + "\r\n\r\n", {}},
+        {"\xEF\xBB\xBF" + full, {}},
+    };
+    for (const auto& c : cases) {
+        const ExportReading r = read_txt_export(c.text);
         EXPECT_TRUE(r.table) << r.error;
         EXPECT_EQ(r.records, 12);
+        EXPECT_EQ(r.warnings, c.warnings);
     }
     // A record line with other spacing or without its last comma, as hand
     // editing leaves it.
@@ -108,6 +119,11 @@ TEST(Exports, AnythingElseIsRefusedWithItsLine) {
         {"a record line after the empty line", ExportFormat::TXT, with_line(t, 16, "  13.  1.00,  1.00,  1.0,"),
          "line 16: neither a record line nor the export's footer"},
         {"text after the footer", ExportFormat::TXT, t + "thanks\r\n", "line 19: text after the export's footer"},
+        {"cut inside a record line", ExportFormat::TXT, t.substr(0, t.find("  12.") + 9),
+         "ends inside record 12; not a whole export."},
+        {"cut after a record line's CR", ExportFormat::TXT, t.substr(0, t.find("\n  12.")),
+         "ends inside record 11; not a whole export."},
+        {"cut inside the footer", ExportFormat::TXT, t.substr(0, t.size() - 3), "ends inside its footer; not a whole export."},
         {"more than 2420 records", ExportFormat::TXT, with_line(txt(*m, 2420), 2423, "2421.  1.00,  1.00,  1.0,"),
          "holds more than 2420 records"},
         {"CSV without its head", ExportFormat::CSV, without_line(csv, 1), "not a CSV export"},
