@@ -97,6 +97,13 @@ std::optional<std::string> find_directory(std::string_view path) {
     return target;
 }
 
+std::optional<std::int64_t> modified_ns(std::string_view path) {
+    if (path.empty() || !valid(path)) return std::nullopt;
+    const os::Status s = os::status(resolve(path));
+    if (s.kind != os::Kind::FILE) return std::nullopt;
+    return s.modified_ns;
+}
+
 int chdir(std::string_view path) {
     auto target = find_directory(path);
     if (!target) return -1;

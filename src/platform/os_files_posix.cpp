@@ -38,6 +38,7 @@ Status status(const std::string& path) {
     s.writable = ::access(path.c_str(), W_OK) == 0;
     s.mode = st.st_mode & 07777;
     s.marked_read_only = s.kind == Kind::FILE && (st.st_mode & 0222) == 0;
+    s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return s;
 }
 

@@ -1,0 +1,135 @@
+// Exports that are not what they seem load as ever when the user answers
+// t, and the editor's first passes say what was met: record lines that
+// shift, lines that run out, and an export older than its LP file.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/txt_format.h"
+#include "flow/flow_fixture.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int N = 100;
+
+// The text without its line `number` (counted from 1), or with it twice.
+std::string without_line(const std::string& text, int number) {
+    std::size_t at = 0;
+    for (int k = 1; k < number; ++k) at = text.find('\n', at) + 1;
+    return text.substr(0, at) + text.substr(text.find('\n', at) + 1);
+}
+std::string with_line_twice(const std::string& text, int number) {
+    std::size_t at = 0;
+    for (int k = 1; k < number; ++k) at = text.find('\n', at) + 1;
+    const std::size_t end = text.find('\n', at) + 1;
+    return text.substr(0, end) + text.substr(at, end - at) + text.substr(end);
+}
+
+struct Game {
+    test::TempDir root;
+    std::string program, track;
+    test::TrackLayout layout;
+    Game() {
+        program = test::make_game(root.path(), 0);
+        layout.trkid = "austral";
+        layout.N = N;
+        test::make_track(root.path(), layout);
+        track = root / "tracks/austral/";
+        test::make_dirs(track + "tarvik");
+        for (int slot = 1; slot <= 9; ++slot) put_export(slot, export_text(slot));
+    }
+    std::string export_text(int slot) const {
+        auto m = new_table();
+        for (int i = 0; i < N; ++i) (*m)[i] = layout.value(slot, i);
+        return to_crlf(format_txt(*m, N));
+    }
+    std::string export_path(int slot) const { return track + "tarvik/" + filenames2[slot]; }
+    void put_export(int slot, const std::string& text) const { test::write_file(export_path(slot), text); }
+};
+
+TEST(TxtNotices, ShiftedShortAndStaleExportsAreNamedAndLoadAsEver) {
+    Game g;
+    // Record 50 (line 52) of race.txt deleted, and of pit.txt doubled: there records 51 to 99
+    // move down a slot and 100 drops out.
+    const std::string race = without_line(g.export_text(9), 52);
+    const std::string pit = with_line_twice(g.export_text(8), 52);
+    // pace.txt cut after record 60, footer and all.
+    std::string pace = g.export_text(5);
+    pace = pace.substr(0, pace.find("  61."));
+    g.put_export(9, race);
+    g.put_export(8, pit);
+    g.put_export(5, pace);
+    // pass1.lp saved after its export with other values; pass2.lp only touched.
+    auto changed = g.layout;
+    changed.value = [&](int slot, int index) {
+        auto r = g.layout.value(slot, index);
+        if (index == 7) r[0] += 1000;
+        return r;
+    };
+    {
+        std::vector<std::array<std::int32_t, 3>> recs;
+        for (int i = 0; i < N; ++i) recs.push_back(changed.value(6, i));
+        test::write_file(g.track + "pass1.lp", test::lp_bytes(recs, N));
+    }
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (int slot : {6, 7}) fs::last_write_time(g.export_path(slot), then);
+    struct stat st {};
+    ASSERT_EQ(stat((g.track + "pass1.lp").c_str(), &st), 0);
+    const std::time_t lp_seconds = st.st_mtime;
+    const std::tm tm = *std::localtime(&lp_seconds);
+    char stale[80];
+    std::snprintf(stale, sizeof stale, "pass1.txt is older than pass1.lp (%02d-%02d %02d:%02d).", tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min);
+
+    const std::vector<std::string> expected = {
+        "pace.txt: 60 of 100 records; the rest reads as 0.",
+        stale,
+        "pit.txt: record 50 twice, 49 after it moved down.",
+        "race.txt: record 50 missing, 50 after it moved up.",
+        "race.txt: 99 of 100 records; the rest reads as 0.",
+    };
+    std::string keys = "a t";
+    for (std::size_t k = 0; k <= expected.size(); ++k) keys += " SHOT RIGHT";
+    keys += " ESC TAB";  // the exports written again, of the tables as loaded
+    auto s = test::run_program(g.program, keys);
+    ASSERT_EQ(s->host.shots().size(), expected.size() + 1);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(expected[k]);
+        EXPECT_LE(expected[k].size(), 61u);
+        EXPECT_TRUE(test::shows(s->host.shots()[k], 150, 469, expected[k], dos::WHITE));
+    }
+    EXPECT_FALSE(test::shows(s->host.shots().back(), 150, 469, expected.back(), dos::WHITE));  // then no more
+    // The values loaded are those the export's lines give, shifts and all.
+    for (const auto& [slot, text] : {std::pair{9, race}, {8, pit}, {5, pace}}) {
+        auto m = new_table();
+        parse_txt(text, N, *m);
+        EXPECT_EQ(test::read_file(g.export_path(slot)), to_crlf(format_txt(*m, N))) << filenames2[slot];
+    }
+    EXPECT_EQ(test::read_file(g.export_path(6)), g.export_text(6));
+}
+
+TEST(TxtNotices, EachFitsTheMessageLineAtItsLongest) {
+    std::string longest;
+    auto m = new_table();
+    const std::string full = to_crlf(format_txt(*m, RECORDS));
+    for (int slot = 1; slot <= 10; ++slot) {
+        for (const std::string& text : {without_line(full, 1002), with_line_twice(full, 1002), full.substr(0, 4000)})
+            for (const std::string& notice : txt_reading_notices(filenames2[slot], text, RECORDS))
+                if (notice.size() > longest.size()) longest = notice;
+        const std::string stale = std::string(filenames2[slot]) + " is older than " + filenames[slot] + " (12-31 23:59).";
+        if (stale.size() > longest.size()) longest = stale;
+    }
+    EXPECT_LE(longest.size(), 61u) << longest;
+}
+
+}  // namespace
