@@ -177,7 +177,7 @@ fi
 tarvik_window() {
     local w=""
     for _ in $(seq 120); do
-        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
+        w=$(xdotool search --name '^Tarvik( |$)' 2>/dev/null | head -n 1 || true)
         [ -n "$w" ] && break
         sleep 0.25
     done
@@ -273,7 +273,7 @@ started_without_console() {
     for key in "$@"; do xdotool key --delay 20 "$key"; done
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || { echo none; return; }
-        for w in $(xdotool search --name '^Tarvik$' 2>/dev/null || true); do
+        for w in $(xdotool search --name '^Tarvik( |$)' 2>/dev/null || true); do
             eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')" || continue
             width=${WIDTH:-0} height=${HEIGHT:-0}
             # Not the 640x480 screen: the message box.

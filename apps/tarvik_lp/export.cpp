@@ -68,7 +68,7 @@ int run(const Arguments& args) {
     }
     if (status != 0) return status;
     if (into_directory && !dos::make_host_directories(*out)) {
-        report(*out + ": cannot be created");
+        report(with_reason(*out + ": cannot be created"));
         return 1;
     }
     for (std::size_t k = 0; k < texts.size(); ++k) {

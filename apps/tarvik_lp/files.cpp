@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "command.h"
@@ -18,8 +19,9 @@ std::optional<std::string> read_input(const std::string& path, std::string& erro
     case dos::HostPathKind::DIRECTORY: error = path + ": is a directory"; return std::nullopt;
     default: break;
     }
+    errno = 0;
     auto bytes = dos::read_host_file(path);
-    if (!bytes) error = path + ": cannot be read";
+    if (!bytes) error = errno != 0 ? with_reason(path + ": cannot be read") : path + ": cannot be read";
     return bytes;
 }
 
@@ -114,11 +116,11 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
         dos::remove_replacement_temporaries(slash == std::string::npos ? "." : slash == 0 ? "/" : out->substr(0, slash),
                                             base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
-        error = *out + ": cannot be written";
+        error = with_reason(*out + ": cannot be written");
         return false;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
-    error = "standard output: cannot be written";
+    error = with_reason("standard output: cannot be written");
     return false;
 }
 
@@ -135,6 +137,8 @@ int slot_of_lp_name(std::string_view name) {
         if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) return slot;
     return 0;
 }
+
+std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }
 
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

@@ -75,6 +75,10 @@ std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // any other name.
 int slot_of_lp_name(std::string_view name);
 
+// The line of a failed step with the system's reason for it, from errno:
+// "out.lp: cannot be written: No space left on device".
+std::string with_reason(const std::string& line);
+
 // "dir/name" without a doubled '/'.
 std::string joined(const std::string& dir, const std::string& name);
 // The last name of a path: "tracks/daytona/race.lp" gives "race.lp".

@@ -26,10 +26,11 @@ std::vector<std::string> count_doubts(const std::string& path, const ExportReadi
     if (N && *N != r.records)
         doubts.push_back(path + ": holds " + std::to_string(r.records) + " records; -n " + std::to_string(*N) +
                          " writes " + std::to_string(*N) + ".");
-    if (dos::host_path_kind(out) == dos::HostPathKind::FILE)
-        if (const auto old = dos::read_host_file(out); old && old->size() >= 4 && lp_count_field(*old) != writes)
-            doubts.push_back(path + ": writes " + std::to_string(writes) + " records; " + out +
-                             ", which it replaces, counts " + count_text(lp_count_field(*old)) + ".");
+    LpFile old;
+    std::string not_lp;
+    if (dos::host_path_kind(out) == dos::HostPathKind::FILE && read_lp_file(out, old, not_lp) && old.count != writes)
+        doubts.push_back(path + ": writes " + std::to_string(writes) + " records; " + out +
+                         ", which it replaces, counts " + count_text(old.count) + ".");
     return doubts;
 }
 

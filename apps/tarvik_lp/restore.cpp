@@ -37,7 +37,7 @@ bool places(const std::string& set, const std::string& track, std::vector<Copy>&
                 const std::string found = entry_named(track, backups::EXPORTS);
                 exports = joined(track, found.empty() ? backups::EXPORTS : found);
                 if (found.empty() && !dos::make_host_directories(exports)) {
-                    error = exports + ": cannot be made";
+                    error = with_reason(exports + ": cannot be made");
                     return false;
                 }
             }
@@ -93,7 +93,7 @@ int run(const Arguments& args) {
         if (dos::copy_host_file(c.from, c.to)) {
             std::printf("restored %s\n", c.to.c_str());
         } else {
-            report(c.to + ": cannot be written; it is as it was");
+            report(with_reason(c.to + ": cannot be written") + "; it is as it was");
             status = 1;
         }
     }

@@ -1,6 +1,7 @@
 #include "flow/exit_menu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -91,8 +92,10 @@ constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...",
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
                                "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
 
-// False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+// False when any file failed. With `refused` (an errno) none can be written:
+// each fails for that reason.
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                int refused = 0) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -106,9 +109,9 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
-        const bool kept = backup.keep(path, pass.backup_place);
-        int error = 0;
-        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
+        const bool kept = !refused && backup.keep(path, pass.backup_place);
+        int error = refused;
+        const bool ok = !refused && m[k] && pass.write(path.c_str(), *m[k], N, &error);
         const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
         if (ok && !kept) backup.saved_without(path);
         setcolor(LIGHTGRAY);
@@ -133,9 +136,14 @@ bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveB
 }
 
 bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
-    // An existing directory is used as it is.
-    dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
+    // An existing directory is used as it is; one that cannot be made is
+    // why every export fails, not the open that would follow.
+    int refused = 0;
+    if (dos::mkdir("tarvik") != 0) {
+        refused = errno;
+        if (dos::find_directory("tarvik")) refused = 0;
+    }
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup, refused);
 }
 
 // Where the track's files are, as the user finds them from the game

@@ -12,10 +12,12 @@
 #include "flow/game_choice.h"
 #include "flow/journal_files.h"
 #include "flow/loading.h"
+#include "flow/window_title.h"
 #include "flow/working_files.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
+#include "platform/window_title.h"
 #include "title/intro.h"
 
 namespace {
@@ -63,6 +65,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     dos::setcolor(dos::LIGHTGRAY);
 
     Directories dirs = program_directories();
+    dos::set_window_title(window_title(dirs.game.empty() ? dirs.program : dirs.game));
     const int type = start.type ? *start.type : identify_game(dirs);
 
     Track track;

@@ -112,9 +112,19 @@ int chdir(std::string_view path) {
 }
 
 int mkdir(std::string_view path) {
-    if (!valid(path)) return -1;
+    if (!valid(path)) {
+        errno = EINVAL;
+        return -1;
+    }
     const std::string target = resolve(path);
-    if (os::exists(target)) return -1;
+    if (os::exists(target)) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) {
+        errno = fault_error(EACCES);
+        return -1;
+    }
     return os::make_directory(target) ? 0 : -1;
 }
 

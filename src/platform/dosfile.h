@@ -25,7 +25,7 @@ int chdir(std::string_view path);
 // no file.
 std::optional<std::int64_t> modified_ns(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
-int mkdir(std::string_view path);
+int mkdir(std::string_view path);  // -1 with errno on failure
 
 // Whether two names are one to DOS: equal without regard to case.
 bool same_name(std::string_view a, std::string_view b);

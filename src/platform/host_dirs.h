@@ -18,7 +18,7 @@ std::optional<std::vector<std::string>> list_host_directory(const std::string& p
 // Makes one directory; false when it exists already or cannot be made.
 bool make_host_directory(const std::string& path);
 // Makes a directory and its missing parents; true when it is a directory
-// afterwards. Listing is struck by the test hook's LIST, making directories
+// afterwards, else false with errno the reason of the first that failed. Listing is struck by the test hook's LIST, making directories
 // by its MAKE_DIRECTORY (platform/dosfile.h).
 bool make_host_directories(const std::string& path);
 // Removes a file or a directory with everything in it, as far as it can.

@@ -59,6 +59,9 @@ public:
     bool key_waiting() override;
     Input read_input() override;
     bool caps_lock() override { return caps_lock_; }
+    void show_title(const std::string& title) override { title_ = title; }
+    // The title the program last gave its window.
+    const std::string& title() const { return title_; }
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
     CalendarTime calendar_time() override { return options_.now; }
@@ -90,6 +93,7 @@ private:
     std::vector<std::uint64_t> bells_;
     bool keys_ended_ = false;
     bool caps_lock_ = false;  // toggled by the script's CAPSLOCK
+    std::string title_ = "Tarvik";
     bool time_ran_out_ = false;
     std::string write_error_;
 };

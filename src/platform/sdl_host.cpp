@@ -87,6 +87,7 @@ struct SdlHost::Impl {
     bool bell = false;
     std::uint64_t bell_until = 0;   // the visual bell shows until then
     std::uint64_t title_until = 0;  // the title tells of a screenshot until then
+    std::string title = TITLE;      // the program's title, shown besides that
     std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
     int refused_w = 0, refused_h = 0;  // a size below the minimum that was corrected once
 
@@ -137,6 +138,7 @@ struct SdlHost::Impl {
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
         if (!window) return fail(error);
         SDL_SetWindowMinimumSize(window, W, H);
+        if (title != TITLE) set_title(title);
         // The frame a window manager adds must fit too.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (bounds && scale > 1 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
@@ -172,7 +174,7 @@ struct SdlHost::Impl {
         const std::uint64_t now = steady_us();
         if (title_until && now >= title_until) {
             title_until = 0;
-            if (window) set_title(TITLE);
+            if (window) set_title(title);
         }
         if (!window) return;
         if (picture.update(window, frame, now < bell_until) && measuring) {
@@ -406,6 +408,12 @@ bool SdlHost::key_waiting() {
 }
 
 // The lock as the keyboard's last events left it.
+void SdlHost::show_title(const std::string& title) {
+    impl_->title = title;
+    // A screenshot's news keeps the title until it is over.
+    if (impl_->window && !impl_->title_until) impl_->set_title(title);
+}
+
 bool SdlHost::caps_lock() { return (SDL_GetModState() & KMOD_CAPS) != 0; }
 
 std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }

@@ -36,6 +36,7 @@ public:
     int read_key() override;
     bool key_waiting() override;
     bool caps_lock() override;
+    void show_title(const std::string& title) override;
     Input read_input() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;

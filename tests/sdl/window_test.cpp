@@ -2,6 +2,8 @@
 // same keys: the window, scaled back to 640x480, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -89,7 +91,8 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
             EXPECT_TRUE(test::read_file(saved) == test::read_file(root.path() + shot)) << name;
             // Full screen hides the terminal: the title says it, for a while.
             EXPECT_TRUE(title_becomes(std::string("Tarvik \u2014 saved ") + (name + 1)));
-            EXPECT_TRUE(title_becomes("Tarvik"));
+            // Then back to where the program works: its game directory.
+            EXPECT_TRUE(title_becomes("Tarvik \u2014 " + std::filesystem::canonical(program).parent_path().string()));
         }
         if (steps[i].check == RESIZED) {
             // A window of another size shows the screen at the scale that fits, black around.
