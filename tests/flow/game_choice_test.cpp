@@ -80,7 +80,7 @@ TEST(StartDialogue, EscInTheGameChoiceOrTheTrackMenuEndsTheSession) {
         EXPECT_EQ(s->exit_code, 1);
         // Where the program looked for the game when it had to ask for it.
         const std::string looked = c.executables.empty() ? "Tarvik looks for indycar.exe, nascar.exe or nascar2.exe in " +
-                                                               std::filesystem::canonical(game.root.path()).string() + " (the folder above its own).\n"
+                                                               game.root.path() + " (the folder above its own).\n"
                                                          : "";
         EXPECT_EQ(s->host.console(), looked + FAREWELL);
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), c.rings);

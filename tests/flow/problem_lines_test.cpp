@@ -55,7 +55,7 @@ TEST(ProblemLines, OnlyTheLinesOfAFailureAreShown) {
         EXPECT_FALSE(s->host.console().empty());
         std::string problems = c.problems;
         if (const std::size_t at = problems.find("ROOT"); at != std::string::npos)
-            problems.replace(at, 4, std::filesystem::canonical(root.path()).string());
+            problems.replace(at, 4, root.path());
         EXPECT_EQ(problem_lines(s->host.console()), problems) << s->host.console();
     }
 }
