@@ -47,23 +47,33 @@ std::string scan_name(int scan) {
     return it != names.end() ? it->second : "scan code " + std::to_string(scan);
 }
 
-// True when the command loop, given this key on a fresh ten-file track,
-// does anything but refuse it with signal 1.
-bool handled(const std::string& key_script) {
-    test::Screen screen(key_script);
+// The command loop on a fresh ten-file track of 100 records, given the key
+// script; the next key read after it ends the run.
+struct LoopRun {
+    explicit LoopRun(const std::string& script) : screen(script) {
+        for (int slot = 1; slot <= 10; ++slot) {
+            m[slot] = new_table();
+            for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
+        }
+        Editor ed{m, *clip, 100, NASCAR2, 0, 0};
+        ed.loaded = copy_of(m);
+        try {
+            command_loop(ed);
+        } catch (const dos::ProgramExit&) {
+        }
+        X = ed.X;
+    }
+    test::Screen screen;
     Tables m;
-    for (int slot = 1; slot <= 10; ++slot) {
-        m[slot] = new_table();
-        for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
-    }
-    auto clip = new_table();
-    Editor ed{m, *clip, 100, NASCAR2, 0, 0};
-    ed.loaded = copy_of(m);
-    try {
-        command_loop(ed);  // the next key read after the command ends the run
-    } catch (const dos::ProgramExit&) {
-    }
-    return test::count_signals(screen.host().tones(), 1) == 0;
+    std::unique_ptr<MTRX> clip = new_table();
+    int X = 0;  // the cursor at the end
+};
+
+// True when the command loop, given this key, does anything but refuse it
+// with signal 1.
+bool handled(const std::string& key_script) {
+    LoopRun run(key_script);
+    return test::count_signals(run.screen.host().tones(), 1) == 0;
 }
 
 std::set<std::string> keys_of_the_loop() {
@@ -156,29 +166,8 @@ TEST(KeyReference, TheManualsTableIsTheEditorsKeyTable) {
     EXPECT_EQ(manual_rows(), table);
 }
 
-// Editor with 100 records in each of ten files, run on the script.
-struct HelpRun {
-    explicit HelpRun(const std::string& script) : screen(script) {
-        for (int slot = 1; slot <= 10; ++slot) {
-            m[slot] = new_table();
-            for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
-        }
-        Editor ed{m, *clip, 100, NASCAR2, 0, 0};
-        ed.loaded = copy_of(m);
-        try {
-            command_loop(ed);
-        } catch (const dos::ProgramExit&) {
-        }
-        X = ed.X;
-    }
-    test::Screen screen;
-    Tables m;
-    std::unique_ptr<MTRX> clip = new_table();
-    int X = 0;
-};
-
 TEST(KeyHelp, ShowsEveryRowOfTheKeyTableWithinTheGraphAreaAndTakesTheNextKeyForItself) {
-    HelpRun run("RIGHT ? SHOT RIGHT SHOT");
+    LoopRun run("RIGHT ? SHOT RIGHT SHOT");
     const auto& shots = run.screen.host().shots();
     ASSERT_EQ(shots.size(), 2u);
     const dos::Framebuffer& help = shots[0];
