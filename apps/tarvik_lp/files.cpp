@@ -25,9 +25,7 @@ std::optional<std::string> read_input(const std::string& path, std::string& erro
     return bytes;
 }
 
-std::string count_text(long long count) {
-    return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(count)));
-}
+std::string count_text(long long count) { return std::to_string(signed_count(count)); }
 
 bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
     auto bytes = read_input(path, error);

@@ -108,6 +108,8 @@ TEST(TarvikLpInput, ACountFieldIsShownAsTheSignedNumberItIs) {
     EXPECT_EQ(info.err, "tarvik-lp: minus.lp: not an LP file: its count field says -1 records, it holds 20\n");
     for (const char* command : {"stats", "export"})
         EXPECT_NE(lp(dir.path(), std::string(command) + " minus.lp").err.find("says -1 records"), std::string::npos);
+    EXPECT_NE(lp(dir.path(), "check minus.lp").out.find("minus.lp: error: count field -1, outside 10 to 2420"),
+              std::string::npos);
 }
 
 }  // namespace
