@@ -113,6 +113,7 @@ private:
             whole(path, Severity::ERROR, "unreadable", r.error);
             return;
         }
+        for (const std::string& w : r.warnings) report_.notes.push_back("warning: " + path + ": " + w);
         records(path, *r.table, request_.N.value_or(r.records), r.records, limits);
     }
 

@@ -66,6 +66,12 @@ TEST(TarvikLpInput, ImportRefusesACutExportAndWarnsOfDoubtfulCountsWhichStrictRe
         std::remove((dir / "new.lp").c_str());
         test::write_file(dir / "race.lp", encode_lp(*line_of(40), 40));
     }
+    // The other commands read the footless export too, and say the same.
+    for (const char* command : {"info", "stats", "export", "check --game nascar2"}) {
+        const Result r = lp(dir.path(), std::string(command) + " footless.txt");
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.err, "tarvik-lp: warning: footless.txt: no footer; records may be missing.\n") << command;
+    }
 }
 
 TEST(TarvikLpInput, EveryCommandReadsAnLpFileAndItsExportsAlike) {
