@@ -130,7 +130,7 @@ private:
     void directory(const std::string& path) {
         const auto names = dos::list_host_directory(path);
         if (!names) {
-            whole(path, Severity::ERROR, "unreadable", "cannot be read");
+            whole(path, Severity::ERROR, "unreadable", with_reason("cannot be read"));
             return;
         }
         const std::string tracks = entry(*names, "tracks");
@@ -151,7 +151,7 @@ private:
         const CheckLimits limits = limits_of(g);
         const auto entries = dos::list_host_directory(tracks);
         if (!entries) {
-            whole(tracks, Severity::ERROR, "unreadable", "cannot be read");
+            whole(tracks, Severity::ERROR, "unreadable", with_reason("cannot be read"));
             return;
         }
         bool any = false;

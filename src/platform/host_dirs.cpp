@@ -21,14 +21,21 @@ HostPathKind host_path_kind(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> list_host_directory(const std::string& path) {
-    if (write_fault_strikes(WriteFault::LIST)) return std::nullopt;
+    if (write_fault_strikes(WriteFault::LIST)) {
+        errno = fault_error(EACCES);
+        return std::nullopt;
+    }
     auto names = os::list_directory(path);
     if (names) std::sort(names->begin(), names->end());
     return names;
 }
 
 bool make_host_directory(const std::string& path) {
-    return !write_fault_strikes(WriteFault::MAKE_DIRECTORY) && os::make_directory(path);
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) {
+        errno = fault_error(EACCES);
+        return false;
+    }
+    return os::make_directory(path);
 }
 
 bool make_host_directories(const std::string& path) {
