@@ -123,3 +123,25 @@ TEST(LpToolFaults, ImportWhereTheFileCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LpToolFaults, ADirectoryThatCannotBeMadeGivesItsOwnReason) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Dir d;
+    const std::string out = d.dir / "exports/";
+    std::vector<std::string> args = {"tarvik-lp", "export", d.in, "-o", out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dos::inject_write_failure({.kind = dos::WriteFault::CREATE, .error = EROFS, .ops = dos::WriteFault::MAKE_DIRECTORY});
+    testing::internal::CaptureStderr();
+    const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+    const std::string err = testing::internal::GetCapturedStderr();
+    dos::inject_write_failure({});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "tarvik-lp: " + out + ": cannot be created: " + std::strerror(EROFS) + "\n");
+    EXPECT_FALSE(test::file_exists(out));
+}
+
+}  // namespace
