@@ -10,6 +10,7 @@ namespace {
 using export_lines::at_line;
 
 constexpr std::string_view HEAD = "No., Speed[mph], Coriolis[?], Position [ft]";
+constexpr const char* CUT_IN_FOOTER = "ends inside its footer; not a whole export.";
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -83,7 +84,8 @@ ExportReading read_txt_export(std::string_view text) {
     for (; more; more = export_lines::next_line(text, line)) {
         ++line_number;
         if (cut && text.empty()) {
-            r.error = "ends inside record " + std::to_string(r.records + 1) + "; not a whole export.";
+            r.error = line.empty() ? std::string(CUT_IN_FOOTER)
+                                   : "ends inside record " + std::to_string(r.records + 1) + "; not a whole export.";
             return r;
         }
         if (line.empty()) break;
@@ -113,7 +115,7 @@ ExportReading read_txt_export(std::string_view text) {
             if (!export_lines::next_line(text, line)) break;
             ++line_number;
             if (cut && text.empty()) {
-                r.error = "ends inside its footer; not a whole export.";
+                r.error = CUT_IN_FOOTER;
                 return r;
             }
             ++footer_lines;

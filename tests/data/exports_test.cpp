@@ -124,6 +124,8 @@ TEST(Exports, AnythingElseIsRefusedWithItsLine) {
         {"cut after a record line's CR", ExportFormat::TXT, t.substr(0, t.find("\n  12.")),
          "ends inside record 11; not a whole export."},
         {"cut inside the footer", ExportFormat::TXT, t.substr(0, t.size() - 3), "ends inside its footer; not a whole export."},
+        {"cut inside the footer's empty line", ExportFormat::TXT, t.substr(0, t.find("\r\n\r\nLapTime") + 3),
+         "ends inside its footer; not a whole export."},
         {"more than 2420 records", ExportFormat::TXT, with_line(txt(*m, 2420), 2423, "2421.  1.00,  1.00,  1.0,"),
          "holds more than 2420 records"},
         {"CSV without its head", ExportFormat::CSV, without_line(csv, 1), "not a CSV export"},
