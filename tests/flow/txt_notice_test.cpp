@@ -69,18 +69,12 @@ TEST(TxtNotices, ShiftedShortAndStaleExportsAreNamedAndLoadAsEver) {
     g.put_export(9, race);
     g.put_export(8, pit);
     g.put_export(5, pace);
-    // pass1.lp saved after its export with other values; pass2.lp only touched.
-    auto changed = g.layout;
-    changed.value = [&](int slot, int index) {
-        auto r = g.layout.value(slot, index);
-        if (index == 7) r[0] += 1000;
-        return r;
-    };
-    {
-        std::vector<std::array<std::int32_t, 3>> recs;
-        for (int i = 0; i < N; ++i) recs.push_back(changed.value(6, i));
-        test::write_file(g.track + "pass1.lp", test::lp_bytes(recs, N));
-    }
+    // pass1.lp saved after its export with another speed in record 8;
+    // pass2.txt as old, but its LP file as it was: no notice.
+    std::vector<std::array<std::int32_t, 3>> pass1;
+    for (int i = 0; i < N; ++i) pass1.push_back(g.layout.value(6, i));
+    pass1[7][SPEED] += 1000;
+    test::write_file(g.track + "pass1.lp", test::lp_bytes(pass1, N));
     const auto then = fs::file_time_type::clock::now() - std::chrono::hours(48);
     for (int slot : {6, 7}) fs::last_write_time(g.export_path(slot), then);
     struct stat st {};
