@@ -5,18 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <utime.h>
 
-#include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/txt_format.h"
 #include "flow/flow_fixture.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,7 +54,24 @@ struct Game {
     void put_export(int slot, const std::string& text) const { test::write_file(export_path(slot), text); }
 };
 
-TEST(TxtNotices, ShiftedShortAndStaleExportsAreNamedAndLoadAsEver) {
+// The game loaded from its exports: each expected notice on a pass of its
+// own, then none; the session leaves by writing the exports again (TAB), so
+// they show the tables as loaded.
+void expect_notices(const Game& g, const std::vector<std::string>& expected) {
+    std::string keys = "a t";
+    for (std::size_t k = 0; k <= expected.size(); ++k) keys += " SHOT RIGHT";
+    keys += " ESC TAB";
+    auto s = test::run_program(g.program, keys);
+    ASSERT_EQ(s->host.shots().size(), expected.size() + 1);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(expected[k]);
+        EXPECT_LE(expected[k].size(), 61u);
+        EXPECT_TRUE(test::shows(s->host.shots()[k], 150, 469, expected[k], dos::WHITE));
+    }
+    EXPECT_FALSE(test::shows(s->host.shots().back(), 150, 469, expected.back(), dos::WHITE));  // then no more
+}
+
+TEST(TxtNotices, ShiftedAndShortExportsAreNamedAndLoadAsEver) {
     Game g;
     // Record 50 (line 52) of race.txt deleted, and of pit.txt doubled: there records 51 to 99
     // move down a slot and 100 drops out.
@@ -69,46 +83,42 @@ TEST(TxtNotices, ShiftedShortAndStaleExportsAreNamedAndLoadAsEver) {
     g.put_export(9, race);
     g.put_export(8, pit);
     g.put_export(5, pace);
-    // pass1.lp saved after its export with another speed in record 8;
-    // pass2.txt as old, but its LP file as it was: no notice.
-    std::vector<std::array<std::int32_t, 3>> pass1;
-    for (int i = 0; i < N; ++i) pass1.push_back(g.layout.value(6, i));
-    pass1[7][SPEED] += 1000;
-    test::write_file(g.track + "pass1.lp", test::lp_bytes(pass1, N));
-    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    for (int slot : {6, 7}) fs::last_write_time(g.export_path(slot), then);
-    struct stat st {};
-    ASSERT_EQ(stat((g.track + "pass1.lp").c_str(), &st), 0);
-    const std::time_t lp_seconds = st.st_mtime;
-    const std::tm tm = *std::localtime(&lp_seconds);
-    char stale[80];
-    std::snprintf(stale, sizeof stale, "pass1.txt is older than pass1.lp (%02d-%02d %02d:%02d).", tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min);
-
-    const std::vector<std::string> expected = {
-        "pace.txt: 60 of 100 records; the rest reads as 0.",
-        stale,
-        "pit.txt: record 50 twice, 49 after it moved down.",
-        "race.txt: record 50 missing, 50 after it moved up.",
-        "race.txt: 99 of 100 records; the rest reads as 0.",
-    };
-    std::string keys = "a t";
-    for (std::size_t k = 0; k <= expected.size(); ++k) keys += " SHOT RIGHT";
-    keys += " ESC TAB";  // the exports written again, of the tables as loaded
-    auto s = test::run_program(g.program, keys);
-    ASSERT_EQ(s->host.shots().size(), expected.size() + 1);
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(expected[k]);
-        EXPECT_LE(expected[k].size(), 61u);
-        EXPECT_TRUE(test::shows(s->host.shots()[k], 150, 469, expected[k], dos::WHITE));
-    }
-    EXPECT_FALSE(test::shows(s->host.shots().back(), 150, 469, expected.back(), dos::WHITE));  // then no more
+    expect_notices(g, {
+                          "pace.txt: 60 of 100 records; the rest reads as 0.",
+                          "pit.txt: record 50 twice, 49 after it moved down.",
+                          "race.txt: record 50 missing, 50 after it moved up.",
+                          "race.txt: 99 of 100 records; the rest reads as 0.",
+                      });
     // The values loaded are those the export's lines give, shifts and all.
     for (const auto& [slot, text] : {std::pair{9, race}, {8, pit}, {5, pace}}) {
         auto m = new_table();
         parse_txt(text, N, *m);
         EXPECT_EQ(test::read_file(g.export_path(slot)), to_crlf(format_txt(*m, N))) << filenames2[slot];
     }
+}
+
+TEST(TxtNotices, AnExportOlderThanItsLpFileAndOtherInValueIsNamed) {
+    Game g;
+    // pass1.lp saved after its export with another speed in record 8;
+    // pass2.txt as old, but its LP file as it was: no notice.
+    std::vector<std::array<std::int32_t, 3>> pass1;
+    for (int i = 0; i < N; ++i) pass1.push_back(g.layout.value(6, i));
+    pass1[7][SPEED] += 1000;
+    test::write_file(g.track + "pass1.lp", test::lp_bytes(pass1, N));
+    const std::time_t then = std::time(nullptr) - 48 * 3600;  // two days before
+    utimbuf times{then, then};
+    for (int slot : {6, 7}) ASSERT_EQ(utime(g.export_path(slot).c_str(), &times), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(g.export_path(6).c_str(), &st), 0);
+    if (st.st_mtime != then) GTEST_SKIP() << "this file system does not set a file's time as asked";
+    ASSERT_EQ(stat((g.track + "pass1.lp").c_str(), &st), 0);
+    const std::time_t lp_seconds = st.st_mtime;
+    const std::tm tm = *std::localtime(&lp_seconds);
+    char stale[80];
+    std::snprintf(stale, sizeof stale, "pass1.txt is older than pass1.lp (%02d-%02d %02d:%02d).", tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min);
+    expect_notices(g, {stale});
+    // Loaded as the export gives it all the same.
     EXPECT_EQ(test::read_file(g.export_path(6)), g.export_text(6));
 }
 
