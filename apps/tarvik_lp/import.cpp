@@ -3,8 +3,9 @@
 #include "data/exports.h"
 #include "data/lp_codec.h"
 #include "files.h"
+#include "flow/program_files.h"
+#include "game_dirs.h"
 #include "platform/host_dirs.h"
-#include "platform/host_files.h"
 
 namespace lp_tool {
 
@@ -69,6 +70,12 @@ int run(const Arguments& args) {
         for (const std::string& d : doubts) report(d);
         return 1;
     }
+    // Onto a file of a track: not while the editor has it, and held against it.
+    std::optional<TrackLockHold> hold;
+    if (const auto track = track_file_at(*out)) {
+        const auto key = track_key_of(track->track);
+        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+    }
     for (const std::string& d : doubts) warn(d);
     for (const std::string& w : r.warnings)
         if (w != NO_FOOTER) warn(path + ": " + w);
@@ -88,7 +95,8 @@ const Command IMPORT = {
     "records as an LP file. Anything else is refused, naming the line that is not as the export\n"
     "writes it, and nothing is written.\n"
     "  -n N       records to write, 10 to 2420 (default: all the export's records)\n"
-    "  -o OUT     the LP file to write; it is replaced only once it is complete\n"
+    "  -o OUT     the LP file to write; it is replaced only once it is complete (a track's\n"
+    "             file not while the editor has the track open)\n"
     "  --format   the export's format (default: known by its first line)\n"
     "  --strict   refuse, instead of warning, an export without its footer and a count that\n"
     "             differs from -n or from the LP file OUT replaces\n"

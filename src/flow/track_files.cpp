@@ -10,9 +10,7 @@
 #include "display/progress_bar.h"
 #include "platform/dosfile.h"
 
-namespace {
-
-bool replace_file(const char* path, const std::string& bytes, int* error) {
+bool replace_track_file(const char* path, std::string_view bytes, int* error) {
     auto file = dos::File::replace(path, "wb");
     if (!file) {
         if (error) *error = errno;
@@ -23,6 +21,8 @@ bool replace_file(const char* path, const std::string& bytes, int* error) {
     if (!ok && error) *error = file->error();
     return ok;
 }
+
+namespace {
 
 // The bytes of the first N records of an LP file (a longer file's tail is
 // not read); none when it cannot be opened.
@@ -58,7 +58,7 @@ std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) 
 }
 
 bool write_lp_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_file(path, encode_lp(table, N), error);
+    return replace_track_file(path, lp_file_bytes(table, N), error);
 }
 
 std::unique_ptr<MTRX> quietly_read_lp_file(const char* path, int N) {
@@ -88,5 +88,9 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* read) 
 
 // The text already has its CR LF ends, so it goes out in one binary write.
 bool write_txt_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_file(path, to_crlf(format_txt(table, N)), error);
+    return replace_track_file(path, txt_file_bytes(table, N), error);
 }
+
+std::string lp_file_bytes(const MTRX& table, int N) { return encode_lp(table, N); }
+
+std::string txt_file_bytes(const MTRX& table, int N) { return to_crlf(format_txt(table, N)); }

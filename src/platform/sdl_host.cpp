@@ -88,7 +88,7 @@ struct SdlHost::Impl {
     bool bell = false;
     std::uint64_t bell_until = 0;   // the visual bell shows until then
     std::uint64_t title_until = 0;  // the title tells of a screenshot until then
-    std::string title = TITLE;      // the program's title, shown besides that
+    std::string title = TITLE;      // the program's own, shown again after that
     bool caps_lock = false;         // as the key events handled so far left it
     bool taken_caps_lock = false;   // as it was when the last input taken came
     std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
@@ -415,12 +415,6 @@ bool SdlHost::key_waiting() {
     return !s.queue.empty();
 }
 
-void SdlHost::show_title(const std::string& title) {
-    impl_->title = title;
-    // A screenshot's news keeps the title until it is over.
-    if (impl_->window && !impl_->title_until) impl_->set_title(title);
-}
-
 // The lock as it was when the last key taken came, not as later keys in
 // the buffer have set it since.
 bool SdlHost::caps_lock() { return impl_->taken_caps_lock; }
@@ -456,6 +450,12 @@ void SdlHost::wait_ms(std::uint32_t ms) {
 }
 
 void SdlHost::tone(int hz) { impl_->speaker.tone(hz); }
+
+void SdlHost::show_title(const std::string& title) {
+    if (impl_->title == title) return;
+    impl_->title = title;
+    if (impl_->window && !impl_->title_until) impl_->set_title(title);
+}
 
 void SdlHost::visual_bell() {
     if (impl_->bell) impl_->bell_until = steady_us() + std::uint64_t{BELL_MS} * 1000;

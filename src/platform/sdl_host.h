@@ -36,12 +36,12 @@ public:
     int read_key() override;
     bool key_waiting() override;
     bool caps_lock() override;
-    void show_title(const std::string& title) override;
     Input read_input() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
     void tone(int hz) override;
     void visual_bell() override;
+    void show_title(const std::string& title) override;
     void console_write(std::string_view text) override;
     void console_clear() override;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace test {
@@ -65,25 +66,20 @@ inline std::string saved_lp(int slot, int N) {
     return lp_bytes(recs, N);
 }
 
-// Australia of IndyCar Racing II in root, N records, each LP file one
-// record longer than N so that a save changes every one of them; with
-// old_export, an export directory whose file of slot k holds that text and
-// k. The program directory.
-inline std::string changing_austral(const TempDir& root, int N, const char* old_export = nullptr) {
-    const std::string program = make_game(root.path(), 0);
-    TrackLayout layout;
-    layout.trkid = "austral";
-    layout.N = N;
-    make_track(root.path(), layout);
-    const std::string track = root / "tracks/austral/";
-    for (int k = 1; k <= 9; ++k)
-        write_file(track + filenames[k], read_file(track + filenames[k]) + std::string(12, '\x7f'));
-    if (old_export) {
-        make_dirs(track + "tarvik");
+// Australia of IndyCar Racing II, N records, each LP file one record longer
+// than N so that a save changes every one of them; with old_export, an
+// export directory whose file of slot k holds that text and k.
+struct ChangingAustral : Game {
+    explicit ChangingAustral(int N, const char* old_export = nullptr) : Game(0, {track_of("austral", N)}) {
+        const std::string track = root / "tracks/austral/";
         for (int k = 1; k <= 9; ++k)
-            write_file(track + "tarvik/" + filenames2[k], old_export + std::to_string(k) + "\r\n");
+            write_file(track + filenames[k], read_file(track + filenames[k]) + std::string(12, '\x7f'));
+        if (old_export) {
+            make_dirs(track + "tarvik");
+            for (int k = 1; k <= 9; ++k)
+                write_file(track + "tarvik/" + filenames2[k], old_export + std::to_string(k) + "\r\n");
+        }
     }
-    return program;
-}
+};
 
 }  // namespace test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "support/test_support.h"
@@ -20,7 +21,7 @@ TEST(WhereLooked, NoGameFoundNamesTheFolderAboveTheProgramAndTheTitleNamesIt) {
                                       0),
               0u)
         << s->host.console();
-    EXPECT_EQ(s->host.title(), "Tarvik \u2014 " + root.path());
+    EXPECT_EQ(s->host.titles(), std::vector<std::string>{"Tarvik \u2014 " + root.path()});
 }
 
 TEST(WhereLooked, ATrackThatIsNotThereNamesTheDirectoryTried) {
@@ -43,7 +44,7 @@ TEST(WhereLooked, ATrackThatIsNotThereNamesTheDirectoryTried) {
         auto s = test::run_program(program, c.keys);
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_EQ(s->host.console().rfind(c.line, 0), 0u) << s->host.console();
-        EXPECT_EQ(s->host.title(), "Tarvik \u2014 " + game);
+        EXPECT_EQ(s->host.titles(), std::vector<std::string>{"Tarvik \u2014 " + game});
     }
 }
 

@@ -2,8 +2,6 @@
 // same keys: the window, scaled back to 640x480, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -82,6 +80,7 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
 
         if (steps[i].check == F12_SAVES) {
             // F12 saves the screen beside the program; the program sees nothing of it.
+            const std::string own_title = title();
             ASSERT_EQ(x({"key", "F12"}).code, std::optional<int>(0));
             char name[32];
             std::snprintf(name, sizeof name, "/tarvik-%03d.png", ++f12);
@@ -94,8 +93,7 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
             EXPECT_TRUE(test::read_file(saved) == test::read_file(root.path() + shot)) << name;
             // Full screen hides the terminal: the title says it, for a while.
             EXPECT_TRUE(title_becomes(std::string("Tarvik \u2014 saved ") + (name + 1)));
-            // Then back to where the program works: its game directory.
-            EXPECT_TRUE(title_becomes("Tarvik \u2014 " + std::filesystem::canonical(program).parent_path().string()));
+            EXPECT_TRUE(title_becomes(own_title));
         }
         if (steps[i].check == RESIZED) {
             // A window of another size shows the screen at the scale that fits, black around.
