@@ -114,9 +114,10 @@ bool display_agrees(const ShownDecimal& shown, std::int32_t raw, int f) {
     if (shown.decimals > RAW_DECIMALS[f]) return false;  // finer than any raw value
     const int scale = RAW_DECIMALS[f] - shown.decimals;
     const std::int64_t exact = static_cast<std::int64_t>(raw) * RAW_MULTIPLIER[f];
-    if (shown.digits > INT64_MAX / power_of_ten(scale) || shown.digits < -INT64_MAX / power_of_ten(scale)) return false;
-    const std::int64_t difference = exact - shown.digits * power_of_ten(scale);
-    return 2 * (difference < 0 ? -difference : difference) <= power_of_ten(scale);
+    const std::int64_t unit = power_of_ten(scale);
+    if (shown.digits > INT64_MAX / unit || shown.digits < -INT64_MAX / unit) return false;
+    const std::int64_t difference = exact - shown.digits * unit;
+    return 2 * (difference < 0 ? -difference : difference) <= unit;
 }
 
 // The columns of a CSV export's head line: the record's, and each
