@@ -136,7 +136,8 @@ void next_message(Editor& ed) {
 // any, the changes not saved, so that unsaved work is always in sight.
 void show_title(const Editor& ed) {
     std::string title = "Tarvik \u2014 " + ed.track + " \u2014 " + filenames[ed.slot];
-    if (const std::size_t n = changes_in_effect(ed.history); n > 0) title += " \u2014 " + std::to_string(n) + " unsaved";
+    if (const std::size_t n = unsaved_changes(ed.history, ed.journal, ed.loaded); n > 0)
+        title += " \u2014 " + std::to_string(n) + " unsaved";
     host().show_title(title);
 }
 

@@ -94,7 +94,7 @@ std::string end_journal(Editor& ed, bool written) {
         }
         return {};
     }
-    const std::size_t changes = changes_in_effect(ed.history);
+    const std::size_t changes = unsaved_changes(ed.history, j, ed.loaded);
     if (changes == 0) return {};
     char text[160];
     const bool kept = journaling(j);

@@ -368,13 +368,19 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
             auto first = test::run_program(program, "e " + std::string(SPREAD) + " ESC ENTER " + (cut_off ? "BS " + more : "ESC"));
             dos::inject_write_failure({});
             EXPECT_EQ(first->exit_code, cut_off ? 3 : 0);
+            // The farewell counts the changes not in the files, as the offer does.
+            int unsaved = 0;
             if (!cut_off) {
-                EXPECT_NE(first->host.console().find("they can be restored when the track is opened again."),
-                          std::string::npos)
-                    << first->host.console();
+                const std::string& said = first->host.console();
+                const std::size_t line = said.rfind('\n', said.size() - 2) + 1;
+                unsaved = std::atoi(said.c_str() + line);
+                const std::string promise = farewell(unsaved);
+                EXPECT_EQ(said.substr(line), promise.substr(promise.rfind('\n', promise.size() - 2) + 1));
+                EXPECT_GT(unsaved, 0);
             }
             auto again = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
             EXPECT_EQ(again->exit_code, 0);
+            if (!cut_off) EXPECT_TRUE(shows_message(again->host.shots()[0], offer(unsaved)));
             EXPECT_TRUE(lp_files(dir) == saved_after(std::string(SPREAD) + (cut_off ? " " + more : "")));
         }
 }
