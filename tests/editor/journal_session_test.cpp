@@ -522,6 +522,9 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
         write_lock(dir, c.holder);
         const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
         const auto files = lp_files(dir);
+        // A save of that editor under way, as far as this one can tell.
+        const std::string under_way = dir / "tracks/indy/.race.lp.tmp-99999-1";
+        test::write_file(under_way, "half");
 
         auto s = test::run_program(program, "e SHOT RIGHT SHOT s 1 ENTER SHOT ESC SPACE SHOT ESC");
         ASSERT_GE(s->host.shots().size(), 3u);
@@ -535,6 +538,8 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_FALSE(test::file_exists(dir / "tracks/indy/tarvik"));
             EXPECT_EQ(test::read_file(journal_file(dir)), journal);
             EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+            EXPECT_TRUE(test::file_exists(under_way));
+            EXPECT_FALSE(test::file_exists(dir / "tarvik/backups/indy"));
             EXPECT_NE(s->host.console().find("1 change was not saved, and not journaled."), std::string::npos);
         } else {
             EXPECT_TRUE(shows_message(s->host.shots()[0], "Took over the lock of Tarvik " + std::to_string(c.holder.pid) +
@@ -542,6 +547,7 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_TRUE(shows_message(s->host.shots()[1], OFFER_ONE));
             EXPECT_NE(lp_files(dir), files);
             EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));  // released at the end
+            EXPECT_FALSE(test::file_exists(under_way));
         }
     }
 }
