@@ -79,16 +79,14 @@ bool begin_file(SessionJournal& j, const std::string& writes) {
 }  // namespace
 
 std::string offer_text(const JournalOffer& offer) {
-    const std::string& t = offer.started;  // "20000101-000000"
-    const std::string day = t.substr(4, 2) + "-" + t.substr(6, 2), hour = t.substr(9, 2) + ":" + t.substr(11, 2);
     const std::size_t n = offer.changes;
     char text[96];
     if (offer.files_changed)
-        std::snprintf(text, sizeof text, "Files changed since %s %s; Ctrl-R restores %zu change%s.", day.c_str(),
-                      hour.c_str(), n, n == 1 ? "" : "s");
+        std::snprintf(text, sizeof text, "Files changed since %s; Ctrl-R restores %zu change%s.",
+                      dos::shown_stamp(offer.started, dos::ShownPart::DAY_AND_TIME).c_str(), n, n == 1 ? "" : "s");
     else
-        std::snprintf(text, sizeof text, "%zu unsaved change%s of %s-%s %s; Ctrl-R restores.", n, n == 1 ? "" : "s",
-                      t.substr(0, 4).c_str(), day.c_str(), hour.c_str());
+        std::snprintf(text, sizeof text, "%zu unsaved change%s of %s; Ctrl-R restores.", n, n == 1 ? "" : "s",
+                      dos::shown_stamp(offer.started, dos::ShownPart::DATE_AND_TIME).c_str());
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
@@ -136,15 +137,11 @@ void release_track_lock(TrackLock& lock) {
 }
 
 std::string held_notice(const LockHolder& other) {
-    const std::string& t = other.since;
-    const std::string at = t.size() == 15 ? t.substr(9, 2) + ":" + t.substr(11, 2) : "--:--";
-    return "Open in another Tarvik since " + at + ": nothing here is saved.";
+    return "Open in another Tarvik since " + dos::shown_stamp(other.since, dos::ShownPart::TIME) +
+           ": nothing here is saved.";
 }
 
 std::string took_over_notice(const LockHolder& ended) {
-    const std::string& t = ended.since;
-    const std::string at = t.size() == 15 ? t.substr(4, 2) + "-" + t.substr(6, 2) + " " + t.substr(9, 2) + ":" +
-                                                t.substr(11, 2)
-                                          : "--";
-    return "Took over the lock of Tarvik " + std::to_string(ended.pid) + " (ended) of " + at + ".";
+    return "Took over the lock of Tarvik " + std::to_string(ended.pid) + " (ended) of " +
+           dos::shown_stamp(ended.since, dos::ShownPart::DAY_AND_TIME) + ".";
 }
