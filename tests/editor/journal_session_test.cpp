@@ -385,6 +385,42 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
         }
 }
 
+// The exports of the track, slot by slot.
+std::vector<std::string> exports(const test::TempDir& dir) {
+    std::vector<std::string> out;
+    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+        out.push_back(test::read_file(dir / (std::string("tracks/indy/tarvik/") + filenames2[slot])));
+    return out;
+}
+
+// Loaded from the exports and saved in part as exports: opened again from
+// the exports, the changes are restored exactly; from the LP files, whose
+// tables the exports only approach (their text rounds), the offer says the
+// files differ from those the journal began with.
+TEST(JournalSession, ASaveOfExportsStoppedPartWayIsRestoredFromTheExports) {
+    const auto stopped = [](const test::TempDir& dir) {
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e ESC TAB");  // exports of the LP files as they are
+        dos::inject_write_failure({.kind = dos::WriteFault::WRITE, .skip = 4, .bytes = 10, .error = ENOSPC});
+        test::run_program(program, "e t " + std::string(SPREAD) + " ESC TAB ESC");
+        dos::inject_write_failure({});
+        return program;
+    };
+    test::TempDir dir;
+    auto s = test::run_program(stopped(dir), "e t SHOT CTRL-R ESC SPACE");
+    EXPECT_EQ(s->exit_code, 0);
+    test::TempDir reference;
+    const std::string undisturbed = indy_game(reference);
+    test::run_program(undisturbed, "e ESC TAB");
+    test::run_program(undisturbed, "e t " + std::string(SPREAD) + " ESC SPACE");
+    EXPECT_TRUE(exports(dir) == exports(reference));
+    EXPECT_TRUE(lp_files(dir) == lp_files(reference));
+
+    test::TempDir other;
+    auto lp = test::run_program(stopped(other), "e l SHOT ESC ESC");
+    EXPECT_TRUE(shows_message(lp->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 4 changes."));
+}
+
 // Saved whole, and cut off before the journal was set aside: its changes
 // are all in the files, so there is nothing to offer.
 TEST(JournalSession, AJournalWhoseChangesAreAllInTheFilesOffersNothing) {
