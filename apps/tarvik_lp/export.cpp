@@ -5,6 +5,7 @@
 #include "data/exports.h"
 #include "data/txt_format.h"
 #include "files.h"
+#include "game_dirs.h"
 #include "platform/host_dirs.h"
 
 namespace lp_tool {
@@ -67,6 +68,11 @@ int run(const Arguments& args) {
         texts.push_back(exported(*line.table, line.records, format));
     }
     if (status != 0) return status;
+    // Into a track's export directory: not while the editor has the track, and held against it.
+    std::optional<TrackLockHold> hold;
+    if (const auto track = out ? track_holding(targets.front()) : std::nullopt;
+        track && !lock_for_writing(track->program, track->key, hold))
+        return 1;
     if (into_directory && !dos::make_host_directories(*out)) {
         report(*out + ": cannot be created");
         return 1;
@@ -92,6 +98,7 @@ const Command EXPORT = {
     "  -n N       records to write, 10 to 2420 (default: each file's count field)\n"
     "  -o OUT     the file to write; it is replaced only once it is complete\n"
     "  -o DIR/    the directory to write into (made when missing); several files need it\n"
+    "             (a track's export directory not while the editor has the track open)\n"
     "  --format   txt (default): byte for byte the editor's TXT export, CR LF lines;\n"
     "             csv: a line per record, display and raw values;\n"
     "             json: the record count, both statistics and the records\n"
