@@ -102,11 +102,12 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     const LockHolder me = this_process(now);
     const std::string journal = dos::host_parent(path);
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
+    bool took_over = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (create_lock(path, me)) {
             remove_cut_off_lock_temporaries(path, key);
             lock.path = path;
-            lock.outcome = attempt == 0 ? LockOutcome::TAKEN : LockOutcome::TOOK_OVER;
+            lock.outcome = took_over ? LockOutcome::TOOK_OVER : LockOutcome::TAKEN;
             return lock;
         }
         // ENOENT: the temporary was cleared away by the editor that took it.
@@ -122,7 +123,7 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
         }
         lock.other = *holder;
         // Only the stale lock as read goes: one taken meanwhile is left.
-        if (dos::read_host_file(path) == text) dos::os::remove_file(path);
+        if (dos::read_host_file(path) == text) took_over = dos::os::remove_file(path) || took_over;
     }
     lock.outcome = LockOutcome::HELD;
     return lock;
