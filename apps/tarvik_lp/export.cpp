@@ -5,6 +5,7 @@
 #include "data/exports.h"
 #include "data/txt_format.h"
 #include "files.h"
+#include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 
@@ -70,9 +71,10 @@ int run(const Arguments& args) {
     if (status != 0) return status;
     // Into a track's export directory: not while the editor has the track, and held against it.
     std::optional<TrackLockHold> hold;
-    if (const auto track = out ? track_holding(targets.front()) : std::nullopt;
-        track && !lock_for_writing(track->program, track->key, hold))
-        return 1;
+    if (const auto track = out ? track_file_at(targets.front()) : std::nullopt) {
+        const auto key = track_key_of(track->track);
+        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+    }
     if (into_directory && !dos::make_host_directories(*out)) {
         report(*out + ": cannot be created");
         return 1;

@@ -23,8 +23,6 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 
 bool is_directory(const std::string& path) { return dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY; }
 
-std::string last_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 }  // namespace
 
 std::string entry_named(const std::string& dir, const std::string& name) {
@@ -64,16 +62,21 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
     return false;
 }
 
-std::optional<TrackOfFile> track_holding(const std::string& path) {
-    std::string dir = dos::host_parent(dos::host_absolute(path));
-    if (same_ignoring_case(last_name(dir), "tarvik") && !same_ignoring_case(last_name(dos::host_parent(dir)), "tracks"))
-        dir = dos::host_parent(dir);  // the export directory of a track
+std::optional<TrackFile> track_file_at(const std::string& path) {
+    const std::string absolute = dos::host_absolute(path);
+    if (absolute.empty()) return std::nullopt;
+    std::string dir = dos::host_parent(absolute);
+    std::string name = base_name(absolute);
+    // A track's export directory (a track of that name is a track).
+    if (same_ignoring_case(base_name(dir), "tarvik") && !same_ignoring_case(base_name(dos::host_parent(dir)), "tracks")) {
+        name = "tarvik/" + name;
+        dir = dos::host_parent(dir);
+    }
     const std::string tracks = dos::host_parent(dir);
-    if (!same_ignoring_case(last_name(tracks), "tracks")) return std::nullopt;
+    if (dir.empty() || tracks.empty() || !same_ignoring_case(base_name(tracks), "tracks")) return std::nullopt;
     std::string program, error;
-    const auto key = track_key(last_name(dir));
-    if (!key || !program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
-    return TrackOfFile{program, *key};
+    if (!program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
+    return TrackFile{program, dir, name};
 }
 
 bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {

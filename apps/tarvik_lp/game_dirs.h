@@ -21,15 +21,15 @@ bool program_directory(const std::string& game, std::string& program, std::strin
 // `key`; false with `error` when there is none.
 bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error);
 
-// A track a file belongs to: the program directory of its game and its key.
-struct TrackOfFile {
-    std::string program;
-    std::string key;
+// A file in a track directory of a game (GAMEDIR/tracks/TRKID/NAME, or an
+// export in its tarvik/ directory), which a command replaces only with a
+// backup set of the track first.
+struct TrackFile {
+    std::string program;  // GAMEDIR/tarvik
+    std::string track;    // the track directory
+    std::string name;     // as in a set: "race.lp", "tarvik/race.txt"
 };
-// The track whose directory, or export directory in it, holds the file at
-// `path`, in a game directory with a program directory; nullopt for a file
-// anywhere else.
-std::optional<TrackOfFile> track_holding(const std::string& path);
+std::optional<TrackFile> track_file_at(const std::string& path);
 
 // Takes the track's lock for a command that writes into it, held as long as
 // `hold` is; false, reported, when an editor has the track open.

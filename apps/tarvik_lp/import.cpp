@@ -3,6 +3,7 @@
 #include "data/exports.h"
 #include "data/lp_codec.h"
 #include "files.h"
+#include "flow/program_files.h"
 #include "game_dirs.h"
 
 namespace lp_tool {
@@ -45,7 +46,10 @@ int run(const Arguments& args) {
     }
     // Onto a file of a track: not while the editor has it, and held against it.
     std::optional<TrackLockHold> hold;
-    if (const auto track = track_holding(*out); track && !lock_for_writing(track->program, track->key, hold)) return 1;
+    if (const auto track = track_file_at(*out)) {
+        const auto key = track_key_of(track->track);
+        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+    }
     if (!write_output(*out, encode_lp(*r.table, N.value_or(r.records)), error)) {
         report(error);
         return 1;

@@ -7,6 +7,7 @@
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/os_files.h"
 
 namespace {
 
@@ -49,7 +50,14 @@ void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
     j.elsewhere = elsewhere;
     // A track without a key has no journal; run() says so.
     const auto key = track_key_of(dirs.track);
-    if (!key) return;
+    // Twins would share one journal; run() tells of them.
+    if (!key || has_case_twin(dirs.track)) return;
+    // Nothing is written where a link leads. (A file in the way fails the
+    // journal's first write, which says so.)
+    if (dos::os::way_below(dirs.program, "journal/" + *key + ".jnl") == dos::os::Way::LINK) {
+        ed.notify(JOURNAL_IN_THE_WAY);
+        return;
+    }
     j.path = journal_path(dirs.program, *key);
     j.header.game = ed.type;
     j.header.track = *key;

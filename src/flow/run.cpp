@@ -111,6 +111,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     begin_journal(ed, dirs, prep->source);
     for (const std::string& notice : notices) ed.notify(notice);
     if (!key) ed.notify(UNUSABLE_NAME);
+    if (const char* notice = backups_notice(dirs.program, dirs.track)) ed.notify(notice);
     const auto watched = [&] {
         if (watch) watch({m, prep->N, track, prep->source});
     };

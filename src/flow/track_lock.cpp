@@ -101,6 +101,8 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     const std::string path = lock_path(program, key);
     const LockHolder me = this_process(now);
     const std::string journal = dos::host_parent(path);
+    // No lock where a link leads: none is written, as where none can be.
+    if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
     bool took_over = false;
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -354,12 +354,21 @@ TEST(JournalSession, TarvikHeadlessCutOffAndOpenedAgainRestoresWithCtrlR) {
 // Changes over several files, to be saved in part.
 const char* const SPREAD = "s 1 ENTER F2 s 2 ENTER F3 RIGHT*5 c 3 ENTER F4 DEL p RIGHT*3 DEL 7 ENTER F9 s 9 ENTER";
 
-// A save that stops at any file (the disk full from there on), left with
-// ESC or cut off after more changes: the next opening offers what is not in
-// the files, and Ctrl-R brings back the tables of the last key.
+// A save that stops at any file it replaces (the disk full from there on;
+// a file that holds the save's bytes already is not written), left with ESC
+// or cut off after more changes: the next opening offers what is not in the
+// files, and Ctrl-R brings back the tables of the last key.
 TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
     const std::string more = "F5 s 5 ENTER F2 s 8 ENTER";
-    for (int saved = 0; saved <= 8; saved += 2)
+    int replaced = 0;  // the files SPREAD changes
+    {
+        test::TempDir dir;
+        indy_game(dir);
+        const auto before = lp_files(dir), after = saved_after(SPREAD);
+        for (std::size_t k = 0; k < before.size(); ++k) replaced += before[k] != after[k];
+    }
+    ASSERT_GE(replaced, 3);
+    for (int saved = 0; saved < replaced; ++saved)
         for (bool cut_off : {false, true}) {
             SCOPED_TRACE(std::to_string(saved) + " files saved" + (cut_off ? ", then more changes, cut off" : ""));
             test::TempDir dir;
@@ -380,7 +389,9 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
             }
             auto again = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
             EXPECT_EQ(again->exit_code, 0);
-            if (!cut_off) EXPECT_TRUE(shows_message(again->host.shots()[0], offer(unsaved)));
+            if (!cut_off) {
+                EXPECT_TRUE(shows_message(again->host.shots()[0], offer(unsaved)));
+            }
             EXPECT_TRUE(lp_files(dir) == saved_after(std::string(SPREAD) + (cut_off ? " " + more : "")));
         }
 }
