@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -598,6 +599,44 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_FALSE(test::file_exists(under_way));
         }
     }
+}
+
+// Two editors of one track at once: a real tarvik-headless holds it, waiting
+// between its change and its save, while a second session opens the track.
+TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    const auto old = lp_files(dir);
+    test::TempDir io;
+    test::write_file(io / "keys", "e s 1 ENTER WAIT 4000 ESC ENTER");
+    const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
+    const std::string keys = io / "keys";
+    std::fflush(nullptr);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        if (::chdir(program.c_str()) != 0) ::_exit(127);
+        ::freopen("/dev/null", "w", stdout);
+        ::execl(binary.c_str(), binary.c_str(), "--realtime", "--keys", keys.c_str(), "--now", "20261222-053900",
+                (char*)nullptr);
+        ::_exit(127);
+    }
+    for (int k = 0; k < 400 && !test::file_exists(journal_file(dir)); ++k) ::usleep(50000);
+    ASSERT_TRUE(test::file_exists(journal_file(dir)));
+    const std::string journal = test::read_file(journal_file(dir));
+    const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
+
+    auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
+    EXPECT_TRUE(shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
+    EXPECT_EQ(test::read_file(journal_file(dir)), journal);
+    EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+    EXPECT_EQ(lp_files(dir), old);
+
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
 }
 
 // The lock is this process's while the track is open and gone after.
