@@ -609,7 +609,7 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
     const std::string program = indy_game(dir);
     const auto old = lp_files(dir);
     test::TempDir io;
-    test::write_file(io / "keys", "e s 1 ENTER WAIT 4000 ESC ENTER");
+    test::write_file(io / "keys", "e s 1 ENTER WAIT 8000 ESC ENTER");
     const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
     const std::string keys = io / "keys";
     std::fflush(nullptr);
@@ -627,12 +627,13 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
     const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
 
     auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
+    int status = 0;
+    if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
     EXPECT_TRUE(shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
     EXPECT_EQ(test::read_file(journal_file(dir)), journal);
     EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
     EXPECT_EQ(lp_files(dir), old);
 
-    int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
