@@ -36,13 +36,7 @@ struct Game {
         dirs = {(root / "tarvik").string(), root.string(), (root / "tracks/daytona").string()};
         std::mt19937 rng(1);
         for (Tables& m : version)
-            for (int k = 1; k <= 10; ++k) {
-                m[k] = new_table();
-                for (int i = 0; i < RECORDS; ++i)
-                    (*m[k])[i] = {static_cast<std::int32_t>(60000 + rng() % 60000),
-                                  static_cast<std::int32_t>(rng() % 20001) - 10000,
-                                  static_cast<std::int32_t>(rng() % 300001) - 150000};
-            }
+            for (int k = 1; k <= 10; ++k) m[k] = bench::random_table(rng);
         for (int k = 1; k <= 10; ++k)
             dos::replace_host_file(dirs.track + "/" + filenames[k], encode_lp(*version[0][k], RECORDS));
     }
@@ -57,7 +51,8 @@ struct Game {
         dos::set_current_directory(dirs.track);
         UnwrittenFiles unwritten;
         SaveKeeping keeping;
-        benchmark::DoNotOptimize(exit_menu(dirs, NASCAR2, RECORDS, m, unwritten, keeping));
+        SessionJournal journal;  // none: the journal's note of each file is its own benchmark's
+        benchmark::DoNotOptimize(exit_menu(dirs, NASCAR2, RECORDS, m, unwritten, keeping, journal));
     }
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "flow/tree_fixture.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -65,23 +66,10 @@ test::Tree after_session(const std::vector<std::string>& sessions) {
 // Runs tarvik-headless in the program directory with the keys; kills it
 // `after` its start, unless it ended first. How long it ran.
 Clock::duration headless_killed_after(const std::string& program, const std::string& keys_file, Clock::duration after) {
-    const std::string headless = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
-    std::fflush(nullptr);
-    const auto begun = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(program.c_str()) != 0) ::_exit(127);
-        ::freopen("/dev/null", "w", stdout);
-        ::execl(headless.c_str(), headless.c_str(), "--keys", keys_file.c_str(), "--now", "20261222-093015",
-                (char*)nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    while (Clock::now() - begun < after)
-        if (::waitpid(pid, &status, WNOHANG) == pid) return Clock::now() - begun;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return Clock::now() - begun;
+    return test::run_killed_after(program,
+                                  {std::string(TARVIK_BINARY_DIR) + "/tarvik-headless", "--keys", keys_file, "--now",
+                                   "20261222-093015"},
+                                  after);
 }
 
 struct Scenario {

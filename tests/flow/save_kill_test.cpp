@@ -20,6 +20,7 @@
 #include "data/mtrx.h"
 #include "data/txt_format.h"
 #include "flow/tree_fixture.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -148,22 +149,8 @@ TEST(SaveKill, ARestoreCutOffLeavesEveryFileOldOrNewAndNoMoreSets) {
             test::make_dirs(set + "/tarvik");
             for (const auto& [path, bytes] : g.new_files) test::write_file(set + "/" + path.substr(TRACK.size()), bytes);
         }
-        std::fflush(nullptr);
-        const auto begun = Clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::freopen("/dev/null", "w", stdout);
-            ::freopen("/dev/null", "w", stderr);
-            ::execl(lp_tool.c_str(), lp_tool.c_str(), "restore", g.root.path().c_str(), "austral", "20000130-120000",
-                    (char*)nullptr);
-            ::_exit(127);
-        }
-        int status = 0;
-        while (Clock::now() - begun < after)
-            if (::waitpid(pid, &status, WNOHANG) == pid) return Clock::now() - begun;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return Clock::now() - begun;
+        return test::run_killed_after(g.program, {lp_tool, "restore", g.root.path(), "austral", "20000130-120000"},
+                                      after);
     };
     Clock::duration whole{};
     {
