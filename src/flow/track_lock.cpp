@@ -104,6 +104,15 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     // No lock where a link leads: none is written, as where none can be.
     if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
+    // A process whose start the system does not tell (the page) could never
+    // have its lock found stale: it heeds another's lock and writes none.
+    if (me.started.empty()) {
+        if (const auto text = dos::read_host_file(path)) {
+            lock.outcome = LockOutcome::HELD;
+            lock.other = parse_lock(*text).value_or(LockHolder{});
+        }
+        return lock;
+    }
     bool took_over = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (create_lock(path, me)) {

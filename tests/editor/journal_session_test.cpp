@@ -642,6 +642,8 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
 
 // The lock is this process's while the track is open and gone after.
 TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
+    if (!dos::os::process_start_time(dos::os::process_id()))
+        GTEST_SKIP() << "this system does not tell a process's start (the page): it writes no lock";
     test::TempDir dir;
     const std::string program = indy_game(dir);
     std::optional<LockHolder> during;
