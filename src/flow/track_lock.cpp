@@ -149,6 +149,8 @@ void release_track_lock(TrackLock& lock) {
 }
 
 std::string held_notice(const LockHolder& other) {
+    // A lock that says nothing whole says no time either.
+    if (!dos::parse_calendar_stamp(other.since)) return "Open in another Tarvik: nothing here is saved.";
     return "Open in another Tarvik since " + dos::shown_stamp(other.since, dos::ShownPart::TIME) +
            ": nothing here is saved.";
 }

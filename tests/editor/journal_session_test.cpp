@@ -558,7 +558,7 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
     } cases[] = {
         {"a running editor", {running, started, host, "20261222-053900"}, true},
         {"another host's", {ended, started, host + "-other", "20261222-053900"}, true},
-        {"the page's", {ended, "", host, "20261222-053900"}, true},
+        {"one with no start time (as a system that tells none would write)", {ended, "", host, "20261222-053900"}, true},
         {"an ended editor's", {ended, started, host, "20261222-053900"}, false},
         {"a process of that id started later", {running, started + "1", host, "20261222-053900"}, false},
     };
