@@ -183,6 +183,10 @@ MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& 
     return picture;
 }
 
+MapPicture map_picture_in(const LapMap& map, const MTRX& m, int N, const MapRect& rect, const LapMap* reference) {
+    return map_picture(map, m, N, fit_map(map, rect, 1, 0, reference), find_corners(m, N), reference);
+}
+
 int nearest_record(const LapMap& map, const MapFrame& frame, double x, double y) {
     int best = 0;
     double best_d = 1e300;

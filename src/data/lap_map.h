@@ -88,6 +88,10 @@ struct MapPicture {
 MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& frame,
                        const std::vector<Corner>& corners, const LapMap* reference = nullptr);
 
+// The whole map fitted into rect, its corners (find_corners) numbered.
+MapPicture map_picture_in(const LapMap& map, const MTRX& m, int N, const MapRect& rect,
+                          const LapMap* reference = nullptr);
+
 // The record nearest the picture point (x, y).
 int nearest_record(const LapMap& map, const MapFrame& frame, double x, double y);
 

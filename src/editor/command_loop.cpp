@@ -199,6 +199,7 @@ bool key_command(Editor& ed) {
     case 'r': ed.reference = Editor::NO_REFERENCE; break;
     case 'n': jump_to_finding(ed, 1); break;
     case 'N': jump_to_finding(ed, -1); break;
+    case 'm': show_lap_map(ed); break;
     case 'k':
         ed.marks = !ed.marks;
         ed.marks_chosen = true;
