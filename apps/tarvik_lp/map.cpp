@@ -52,16 +52,14 @@ int run(const Arguments& args) {
         report(path + ": " + no_map_text(result));
         return 1;
     }
-    std::optional<LapMap> reference;
+    std::optional<std::vector<MapPoint>> reference;
     if (const std::string* other = args.value("--reference")) {
         RacingLine ref;
         if (!read_racing_line(*other, std::nullopt, ref, error)) {
             report(error);
             return 1;
         }
-        const MapResult r = lap_map(*ref.table, ref.records);
-        if (!r.map) warn(*other + ": " + no_map_text(r) + " Drawn without it.");
-        reference = r.map;
+        reference = line_on_road(*result.map, *ref.table, ref.records);
     }
     const MapPicture picture =
         map_picture_in(*result.map, *line.table, line.records, PICTURE, reference ? &*reference : nullptr);
@@ -93,7 +91,8 @@ const Command MAP = {
     "  -o OUT.svg   an SVG picture, each segment of the line with its records (the default, to\n"
     "               standard output)\n"
     "  -o OUT.png   a 640x480 PNG in the editor's palette\n"
-    "  --reference FILE   another line drawn under it in brown\n",
+    "  --reference FILE   another line of the track drawn under it in brown, on the same road\n"
+    "               by its own positions\n",
     OPTIONS, run};
 
 }  // namespace lp_tool

@@ -65,6 +65,12 @@ std::string reading_text(char name, const MapReading& r) {
     return text;
 }
 
+// p moved across the heading h by a raw position, to the right where it is positive.
+MapPoint across(const MapPoint& p, double h, std::int32_t position) {
+    const double metres = position * POSITION_FACTOR * METRES_PER_FOOT;
+    return {p.x + metres * std::sin(h), p.y - metres * std::cos(h)};
+}
+
 struct Bounds {
     double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
     void add(const std::vector<MapPoint>& points) {
@@ -98,11 +104,10 @@ MapResult lap_map(const MTRX& m, int N) {
         const auto u = static_cast<std::size_t>(r);
         // The position counts to the right of the heading; the middle lies
         // that far back to the left of the line.
-        const double metres = m[r][POSITION] * POSITION_FACTOR * METRES_PER_FOOT;
-        const double h = best.headings[u];
-        map.middle[u] = {best.points[u].x - metres * std::sin(h), best.points[u].y + metres * std::cos(h)};
+        map.middle[u] = across(best.points[u], best.headings[u], -m[r][POSITION]);
     }
     map.line = std::move(best.points);
+    map.heading = std::move(best.headings);
     result.map = std::move(map);
     return result;
 }
@@ -112,11 +117,22 @@ std::string no_map_text(const MapResult& result) {
            ").";
 }
 
-MapFrame fit_map(const LapMap& map, const MapRect& rect, double zoom, int about, const LapMap* reference) {
+std::vector<MapPoint> line_on_road(const LapMap& map, const MTRX& other, int N) {
+    N = std::clamp(N, 0, static_cast<int>(map.middle.size()));
+    std::vector<MapPoint> line(static_cast<std::size_t>(N));
+    for (int r = 0; r < N; ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        line[u] = across(map.middle[u], map.heading[u], other[r][POSITION]);
+    }
+    return line;
+}
+
+MapFrame fit_map(const LapMap& map, const MapRect& rect, double zoom, int about,
+                 const std::vector<MapPoint>* reference) {
     Bounds box;
     box.add(map.line);
     box.add(map.middle);
-    if (reference) box.add(reference->line);
+    if (reference) box.add(*reference);
     const double width = rect.right - rect.left, height = rect.bottom - rect.top;
     const double span_x = std::max(box.right - box.left, 1e-9), span_y = std::max(box.top - box.bottom, 1e-9);
     MapFrame frame;
@@ -134,21 +150,23 @@ MapFrame fit_map(const LapMap& map, const MapRect& rect, double zoom, int about,
 }
 
 MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& frame,
-                       const std::vector<Corner>& corners, const LapMap* reference) {
+                       const std::vector<Corner>& corners, const std::vector<MapPoint>* reference) {
     MapPicture picture;
     N = std::min(N, static_cast<int>(map.line.size()));
     if (N < 2) return picture;
     auto strokes = [&](const std::vector<MapPoint>& points, int colour, std::vector<MapPicture::Stroke>& out) {
+        // A reference of fewer records than the lap does not close.
         const int n = static_cast<int>(points.size());
-        out.reserve(static_cast<std::size_t>(n));
-        for (int r = 0; r < n; ++r) {
+        const int segments = n == static_cast<int>(map.line.size()) ? n : n - 1;
+        out.reserve(static_cast<std::size_t>(std::max(segments, 0)));
+        for (int r = 0; r < segments; ++r) {
             const MapPoint& a = points[static_cast<std::size_t>(r)];
             const MapPoint& b = points[static_cast<std::size_t>((r + 1) % n)];
             out.push_back({frame.px(a), frame.py(a), frame.px(b), frame.py(b), colour, r});
         }
     };
     strokes(map.middle, 8, picture.road);
-    if (reference) strokes(reference->line, 6, picture.reference);
+    if (reference) strokes(*reference, 6, picture.reference);
 
     std::int32_t slowest = m[0][SPEED], fastest = m[0][SPEED];
     for (int r = 1; r < N; ++r) {
@@ -183,7 +201,8 @@ MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& 
     return picture;
 }
 
-MapPicture map_picture_in(const LapMap& map, const MTRX& m, int N, const MapRect& rect, const LapMap* reference) {
+MapPicture map_picture_in(const LapMap& map, const MTRX& m, int N, const MapRect& rect,
+                          const std::vector<MapPoint>* reference) {
     return map_picture(map, m, N, fit_map(map, rect, 1, 0, reference), find_corners(m, N), reference);
 }
 

@@ -32,6 +32,7 @@ struct LapMap {
     char reading = 'A';
     std::vector<MapPoint> line;    // the racing line
     std::vector<MapPoint> middle;  // the road's middle: the line moved back across by the position
+    std::vector<double> heading;   // radians from east, counter-clockwise
 };
 
 struct MapResult {
@@ -46,6 +47,11 @@ MapResult lap_map(const MTRX& m, int N);
 
 // Why there is no map: "No map: the line does not close (A 7.3 %, B 12.0 %)."
 std::string no_map_text(const MapResult& result);
+
+// Another racing line of the same track on this map's road: record r at its
+// own position across from the road's middle at r. Records beyond the map's
+// are left out.
+std::vector<MapPoint> line_on_road(const LapMap& map, const MTRX& other, int N);
 
 // A rectangle of the picture, in pixels, edges included.
 struct MapRect {
@@ -62,7 +68,7 @@ struct MapFrame {
     double py(const MapPoint& p) const { return y0 - p.y * scale; }
 };
 MapFrame fit_map(const LapMap& map, const MapRect& rect, double zoom = 1, int about = 0,
-                 const LapMap* reference = nullptr);
+                 const std::vector<MapPoint>* reference = nullptr);
 
 // The five colours of the speed bands, slow to fast.
 constexpr int SPEED_BAND_COLOURS[5] = {1, 3, 2, 14, 12};
@@ -80,17 +86,17 @@ struct MapPicture {
         int number;  // counted from 1
     };
     std::vector<Stroke> road;       // the road's middle, colour 8
-    std::vector<Stroke> reference;  // the reference's line, colour 6
+    std::vector<Stroke> reference;  // the reference line, colour 6
     std::vector<Stroke> line;       // N segments coloured by speed
     Stroke start_tick{};            // across the line at record 0, white
     std::vector<Label> corners;     // at the apexes
 };
 MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& frame,
-                       const std::vector<Corner>& corners, const LapMap* reference = nullptr);
+                       const std::vector<Corner>& corners, const std::vector<MapPoint>* reference = nullptr);
 
 // The whole map fitted into rect, its corners (find_corners) numbered.
 MapPicture map_picture_in(const LapMap& map, const MTRX& m, int N, const MapRect& rect,
-                          const LapMap* reference = nullptr);
+                          const std::vector<MapPoint>* reference = nullptr);
 
 // The record nearest the picture point (x, y).
 int nearest_record(const LapMap& map, const MapFrame& frame, double x, double y);

@@ -1,7 +1,6 @@
 // m: the lap as a map in the graph area, the cursor on it.
 
 #include <algorithm>
-#include <optional>
 
 #include "data/lap.h"
 #include "data/lap_map.h"
@@ -25,7 +24,7 @@ constexpr int MAX_ZOOM = 8;
 
 struct MapSession {
     const LapMap& map;
-    const LapMap* reference;
+    const std::vector<MapPoint>* reference;
     std::vector<Corner> corners;
     int zoom = 1;
 };
@@ -88,10 +87,10 @@ void show_lap_map(Editor& ed) {
         limit_signal();
         return;
     }
-    // A reference that does not close has no line to draw.
-    std::optional<LapMap> reference;
-    if (const MTRX* table = ed.reference_table()) reference = lap_map(*table, ed.N).map;
-    MapSession s{*result.map, reference ? &*reference : nullptr, find_corners(ed.current_table(), ed.N)};
+    std::vector<MapPoint> reference;
+    const MTRX* table = ed.reference_table();
+    if (table) reference = line_on_road(*result.map, *table, ed.N);
+    MapSession s{*result.map, table ? &reference : nullptr, find_corners(ed.current_table(), ed.N)};
     ed.X = lap_record(ed.X, ed.N);
     do draw_map_pass(ed, s);
     while (map_key(ed, s));

@@ -154,6 +154,16 @@ TEST(LapMap, TheMiddleIsTheLineMovedBackByThePosition) {
         const double middle_r = std::hypot(map.middle[r].x - cx, map.middle[r].y - cy);
         EXPECT_NEAR(line_r - middle_r, 10 * 0.3048, 1e-3);
     }
+    // Another line on the same road: at its own position off the middle,
+    // whatever its coriolis values say.
+    auto other = new_table();
+    for (int r = 0; r < N; ++r) (*other)[r] = {0, 0, r < 200 ? (*m)[r][POSITION] : 0};
+    const std::vector<MapPoint> on_road = line_on_road(map, *other, N);
+    ASSERT_EQ(on_road.size(), static_cast<std::size_t>(N));
+    EXPECT_NEAR(on_road[50].x, map.line[50].x, 1e-9);
+    EXPECT_NEAR(on_road[50].y, map.line[50].y, 1e-9);
+    EXPECT_NEAR(on_road[300].x, map.middle[300].x, 1e-9);
+    EXPECT_NEAR(on_road[300].y, map.middle[300].y, 1e-9);
 }
 
 TEST(LapMap, ThePictureFitsTheRectangleAndColoursBySpeed) {
