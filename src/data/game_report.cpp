@@ -1,8 +1,10 @@
 #include "data/game_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -86,20 +88,31 @@ struct Range {
     }
 };
 
-// The points of one curve across the plot's width in a panel of its own scale.
+double panel_y(const MTRX& m, int r, int field, int top, const Range& range) {
+    const double span = range.hi > range.lo ? range.hi - range.lo : 1;
+    return top + PANEL_HEIGHT - 4 - (m[r][field] * FACTOR[field] - range.lo) / span * (PANEL_HEIGHT - 8);
+}
+
+// The points of one curve across the plot's width in a panel of its own
+// scale: the record and tenths of a pixel, whole numbers that a transform
+// scales, for a 2420-record curve is written many times over in a report.
 std::string polyline(const MTRX& m, int N, int field, int top, const Range& range, const char* colour,
                      const char* css_class, double width) {
-    const double span = range.hi > range.lo ? range.hi - range.lo : 1;
     std::string points;
-    points.reserve(static_cast<std::size_t>(N) * 14);
+    points.reserve(static_cast<std::size_t>(N) * 10);
+    char text[32];
     for (int r = 0; r < N; ++r) {
-        const double x = N > 1 ? r * (PLOT_WIDTH - 1.0) / (N - 1) : 0;
-        const double y = top + PANEL_HEIGHT - 4 - (m[r][field] * FACTOR[field] - range.lo) / span * (PANEL_HEIGHT - 8);
-        points += format(r ? " %.1f,%.1f" : "%.1f,%.1f", x, y);
+        char* end = text;
+        if (r) *end++ = ' ';
+        end = std::to_chars(end, text + sizeof text, r).ptr;
+        *end++ = ',';
+        end = std::to_chars(end, text + sizeof text, std::lround(panel_y(m, r, field, top, range) * 10)).ptr;
+        points.append(text, end);
     }
+    const double x_scale = N > 1 ? (PLOT_WIDTH - 1.0) / (N - 1) : 1;
     return format("<polyline class=\"%s\" data-quantity=\"%s\" data-records=\"%d\" fill=\"none\" stroke=\"%s\" "
-                  "stroke-width=\"%g\" points=\"",
-                  css_class, QUANTITY[field], N, colour, width) +
+                  "stroke-width=\"%g\" vector-effect=\"non-scaling-stroke\" transform=\"scale(%.6f 0.1)\" points=\"",
+                  css_class, QUANTITY[field], N, colour, width, x_scale) +
            points + "\"/>\n";
 }
 
@@ -128,10 +141,8 @@ std::string curves_svg(const ReportFile& file, const std::vector<ReportFinding>&
             const int r = f.record - 1;
             const int at = f.field >= 0 ? f.field : SPEED;
             if (at != field) continue;
-            const double span = range.hi > range.lo ? range.hi - range.lo : 1;
             const double x = file.N > 1 ? r * (PLOT_WIDTH - 1.0) / (file.N - 1) : 0;
-            const double y =
-                top + PANEL_HEIGHT - 4 - ((*file.table)[r][field] * FACTOR[field] - range.lo) / span * (PANEL_HEIGHT - 8);
+            const double y = panel_y(*file.table, r, field, top, range);
             svg += format("<circle id=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"none\" stroke=\"%s\"/>\n",
                           marker_id(file.name, f.record).c_str(), x, y, f.error ? "#FF5555" : "#FF55FF");
         }

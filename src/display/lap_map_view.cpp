@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -42,17 +43,32 @@ void stroke(double x1, double y1, double x2, double y2, int colour, const MapRec
     line(pixel(x1), pixel(y1), pixel(x2), pixel(y2));
 }
 
+// A path of strokes, each drawn in its own colour. At a whole lap's scale
+// most strokes are shorter than a pixel; one that ends on the pixel where
+// the last began is that pixel again and is left out.
+void strokes(const std::vector<MapPicture::Stroke>& path, int dx, int dy, const MapRect& rect) {
+    int last_x = -1, last_y = -1, last_colour = -1;
+    for (const auto& s : path) {
+        const int x = pixel(s.x2 + dx), y = pixel(s.y2 + dy);
+        if (x == last_x && y == last_y && s.colour == last_colour && x == pixel(s.x1 + dx) && y == pixel(s.y1 + dy))
+            continue;
+        stroke(s.x1 + dx, s.y1 + dy, s.x2 + dx, s.y2 + dy, s.colour, rect);
+        last_x = x;
+        last_y = y;
+        last_colour = s.colour;
+    }
+}
+
 }  // namespace
 
 void draw_map_picture(const MapPicture& picture, const MapRect& rect) {
     const DrawingState kept = drawing_state();
     setlinestyle(SOLID_LINE, 0, 1);
-    // The road three pixels wide, so that it shows beside the line.
-    constexpr int BRUSH[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& b : BRUSH)
-        for (const auto& s : picture.road) stroke(s.x1 + b[0], s.y1 + b[1], s.x2 + b[0], s.y2 + b[1], s.colour, rect);
-    for (const auto& s : picture.reference) stroke(s.x1, s.y1, s.x2, s.y2, s.colour, rect);
-    for (const auto& s : picture.line) stroke(s.x1, s.y1, s.x2, s.y2, s.colour, rect);
+    // The road two pixels wide, so that it shows beside the line.
+    constexpr int BRUSH[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    for (const auto& b : BRUSH) strokes(picture.road, b[0], b[1], rect);
+    strokes(picture.reference, 0, 0, rect);
+    strokes(picture.line, 0, 0, rect);
     const auto& t = picture.start_tick;
     stroke(t.x1, t.y1, t.x2, t.y2, t.colour, rect);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
