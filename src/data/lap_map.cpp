@@ -140,9 +140,12 @@ MapFrame fit_map(const LapMap& map, const MapRect& rect, double zoom, int about,
     frame.x0 = rect.left + width / 2 - (box.left + box.right) / 2 * frame.scale;
     frame.y0 = rect.top + height / 2 + (box.bottom + box.top) / 2 * frame.scale;
     if (zoom == 1 || map.line.empty()) return frame;
-    // The record `about` keeps its place: everything else moves away from it.
+    // The map grows about the record `about`, which moves from its place
+    // toward the middle by the zoom, so that zoomed in it stays in sight
+    // with the map around it on every side.
     const MapPoint& p = map.line[static_cast<std::size_t>(std::clamp(about, 0, static_cast<int>(map.line.size()) - 1))];
-    const double sx = frame.px(p), sy = frame.py(p);
+    const double cx = rect.left + width / 2, cy = rect.top + height / 2;
+    const double sx = cx + (frame.px(p) - cx) / zoom, sy = cy + (frame.py(p) - cy) / zoom;
     frame.scale *= zoom;
     frame.x0 = sx - p.x * frame.scale;
     frame.y0 = sy + p.y * frame.scale;
@@ -226,7 +229,7 @@ std::string map_svg(const MapPicture& picture, int width, int height) {
     std::string svg;
     char buf[256];
     std::snprintf(buf, sizeof buf,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"map\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
                   "<rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n",
                   width, height, width, height, width, height);
     svg += buf;

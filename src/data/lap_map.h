@@ -60,7 +60,8 @@ struct MapRect {
 
 // Where the map's metres land in the picture: the map fitted into the
 // rectangle with its aspect kept, north up, grown by `zoom` about the
-// record `about` (which stays where the fitted map has it).
+// record `about`, which moves from where the fitted map has it toward the
+// rectangle's middle by the zoom (halfway at 2x).
 struct MapFrame {
     double scale = 1;  // pixels per metre
     double x0 = 0, y0 = 0;  // the picture point of (0, 0)

@@ -198,11 +198,12 @@ TEST(LapMap, ThePictureFitsTheRectangleAndColoursBySpeed) {
     EXPECT_EQ(picture.corners[0].number, 1);
     EXPECT_DOUBLE_EQ(picture.corners[0].x, picture.line[20].x1);
 
-    // Zoomed, the record it is zoomed about keeps its place and the rest moves away.
+    // Zoomed 4x, the record it is zoomed about comes a quarter of the way
+    // from the middle of the rectangle it was at.
     const MapFrame zoomed = fit_map(*result.map, rect, 4, 90);
     const MapPoint& p = result.map->line[90];
-    EXPECT_NEAR(zoomed.px(p), frame.px(p), 1e-9);
-    EXPECT_NEAR(zoomed.py(p), frame.py(p), 1e-9);
+    EXPECT_NEAR(zoomed.px(p), 299.5 + (frame.px(p) - 299.5) / 4, 1e-9);
+    EXPECT_NEAR(zoomed.py(p), 149.5 + (frame.py(p) - 149.5) / 4, 1e-9);
     EXPECT_DOUBLE_EQ(zoomed.scale, 4 * frame.scale);
     EXPECT_EQ(nearest_record(*result.map, zoomed, zoomed.px(result.map->line[95]), zoomed.py(result.map->line[95])), 95);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,14 +114,17 @@ TEST(MapView, TheCursorCrossShowsTheRecordAndAClickPicksOne) {
     EXPECT_EQ(v.ed.X, 6);
 }
 
-TEST(MapView, ZoomKeepsTheCursorInPlaceAndTheMapInTheGraphArea) {
+// Zoomed in, the cursor comes toward the middle of the graph area.
+TEST(MapView, ZoomKeepsTheCursorInSightAndTheMapInTheGraphArea) {
     RoadCourse t;
     const Outcome o = run(t, "m RIGHT*300 SHOT +*4 SHOT RIGHT*5 SHOT");
     ASSERT_EQ(o.shots.size(), 3u);
     const Point before = cross_of(o.shots[0]), zoomed = cross_of(o.shots[1]);
     ASSERT_GE(before.x, 0);
-    EXPECT_EQ(before.x, zoomed.x);
-    EXPECT_EQ(before.y, zoomed.y);
+    ASSERT_GE(zoomed.x, 0);
+    // (388.5, 236): the middle of the part of the graph area the map fills.
+    const auto from_middle = [](Point p) { return std::hypot(p.x - 388.5, p.y - 236); };
+    EXPECT_NEAR(from_middle(zoomed), from_middle(before) / 5, 2);
     EXPECT_NE(o.shots[0].pixels, o.shots[1].pixels);
     // Zoomed in, the cursor moves on but stays in sight.
     EXPECT_GE(cross_of(o.shots[2]).x, 0);
