@@ -63,6 +63,9 @@ std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // any other name.
 int slot_of_lp_name(std::string_view name);
 
+// Whether a directory's entries hold an LP file of a slot: a track directory.
+bool holds_lp_files(const std::vector<std::string>& names);
+
 // "dir/name" without a doubled '/'.
 std::string joined(const std::string& dir, const std::string& name);
 // The last name of a path: "tracks/daytona/race.lp" gives "race.lp".

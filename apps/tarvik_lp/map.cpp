@@ -1,10 +1,9 @@
 // tarvik-lp map: the lap of a racing line as a map, in SVG or PNG.
-#include <cctype>
-
 #include "command.h"
 #include "data/lap_map.h"
 #include "display/lap_map_view.h"
 #include "files.h"
+#include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
 
@@ -18,12 +17,10 @@ constexpr Option OPTIONS[] = {{"-o", true}, {"--reference", true}};
 constexpr int WIDTH = 640, HEIGHT = 480;
 constexpr MapRect PICTURE = {8, 8, WIDTH - 9, HEIGHT - 9};
 
-bool ends_with(const std::string& s, const char* tail) {
-    const std::string t = tail;
-    if (s.size() < t.size()) return false;
-    for (std::size_t i = 0; i < t.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - t.size() + i])) != t[i]) return false;
-    return true;
+// Whether the name ends in this extension, in any case.
+bool has_extension(const std::string& name, const char* extension) {
+    const std::size_t n = std::string(extension).size();
+    return name.size() > n && dos::same_name(name.substr(name.size() - n), extension);
 }
 
 // The picture in the program's palette, drawn as the editor draws it.
@@ -37,8 +34,8 @@ std::string png_of(const MapPicture& picture) {
 int run(const Arguments& args) {
     if (args.operands.size() != 1) return usage(MAP, "map wants one file");
     const std::string* out = args.value("-o");
-    const bool png = out && ends_with(*out, ".png");
-    if (out && !png && !ends_with(*out, ".svg")) return usage(MAP, "-o wants a name ending in .svg or .png");
+    const bool png = out && has_extension(*out, ".png");
+    if (out && !png && !has_extension(*out, ".svg")) return usage(MAP, "-o wants a name ending in .svg or .png");
 
     const std::string& path = args.operands[0];
     RacingLine line;

@@ -26,10 +26,6 @@ struct TrackFiles {
     std::vector<std::unique_ptr<MTRX>> tables;
 };
 
-bool holds_lp_files(const std::vector<std::string>& names) {
-    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return slot_of_lp_name(n) != 0; });
-}
-
 // The first line of the track's TRKID.txt, where it has one.
 std::string track_name(const std::string& dir, const std::string& id) {
     const std::string txt = entry_named(dir, id + ".txt");

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cctype>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <set>
 
+#include "data/formatted.h"
 #include "data/lap_map.h"
 #include "data/lap_stats.h"
 #include "data/shaping.h"
@@ -19,15 +19,6 @@ constexpr int PANEL_HEIGHT = 110;
 constexpr int PANEL_GAP = 14;
 constexpr int MAP_WIDTH = 640, MAP_HEIGHT = 480;
 constexpr const char* CURVE_COLOURS[3] = {"#FFFF55", "#55FFFF", "#FFFFFF"};
-
-std::string format(const char* pattern, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -110,7 +101,7 @@ std::string polyline(const MTRX& m, int N, int field, int top, const Range& rang
         points.append(text, end);
     }
     const double x_scale = N > 1 ? (PLOT_WIDTH - 1.0) / (N - 1) : 1;
-    return format("<polyline class=\"%s\" data-quantity=\"%s\" data-records=\"%d\" fill=\"none\" stroke=\"%s\" "
+    return formatted("<polyline class=\"%s\" data-quantity=\"%s\" data-records=\"%d\" fill=\"none\" stroke=\"%s\" "
                   "stroke-width=\"%g\" vector-effect=\"non-scaling-stroke\" transform=\"scale(%.6f 0.1)\" points=\"",
                   css_class, QUANTITY[field], N, colour, width, x_scale) +
            points + "\"/>\n";
@@ -120,7 +111,7 @@ std::string polyline(const MTRX& m, int N, int field, int top, const Range& rang
 // range, the original under them, a mark at each record a finding names.
 std::string curves_svg(const ReportFile& file, const std::vector<ReportFinding>& findings) {
     const int height = 3 * PANEL_HEIGHT + 2 * PANEL_GAP;
-    std::string svg = format("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"curves\" width=\"%d\" height=\"%d\" "
+    std::string svg = formatted("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"curves\" width=\"%d\" height=\"%d\" "
                              "viewBox=\"0 0 %d %d\">\n",
                              PLOT_WIDTH, height, PLOT_WIDTH, height);
     const int fields[3] = {SPEED, CORIOLIS, POSITION};
@@ -130,7 +121,7 @@ std::string curves_svg(const ReportFile& file, const std::vector<ReportFinding>&
         Range range;
         range.add(file.table, file.N, field);
         range.add(file.original, file.original_N, field);
-        svg += format("<text x=\"4\" y=\"%d\" fill=\"#AAAAAA\" font-size=\"11\">%s %g to %g</text>\n", top + 12,
+        svg += formatted("<text x=\"4\" y=\"%d\" fill=\"#AAAAAA\" font-size=\"11\">%s %g to %g</text>\n", top + 12,
                       QUANTITY[field], range.lo, range.hi);
         if (file.original)
             svg += polyline(*file.original, file.original_N, field, top, range, CURVE_COLOURS[field], "original", 1);
@@ -143,7 +134,7 @@ std::string curves_svg(const ReportFile& file, const std::vector<ReportFinding>&
             if (at != field) continue;
             const double x = file.N > 1 ? r * (PLOT_WIDTH - 1.0) / (file.N - 1) : 0;
             const double y = panel_y(*file.table, r, field, top, range);
-            svg += format("<circle id=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"none\" stroke=\"%s\"/>\n",
+            svg += formatted("<circle id=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"none\" stroke=\"%s\"/>\n",
                           marker_id(file.name, f.record).c_str(), x, y, f.error ? "#FF5555" : "#FF55FF");
         }
     }
@@ -160,7 +151,7 @@ std::string findings_html(const ReportTrack& track) {
     if (track.findings.empty()) return "<p>The check finds nothing.</p>\n";
     std::string html = "<ul class=\"findings\">\n";
     for (const ReportFinding& f : track.findings) {
-        html += format("<li class=\"%s\">", f.error ? "error" : "warning") + escaped(f.file);
+        html += formatted("<li class=\"%s\">", f.error ? "error" : "warning") + escaped(f.file);
         if (f.record > 0) {
             const std::string number = std::to_string(f.record);
             html += ":" + (marked(track, f) ? "<a href=\"#" + marker_id(f.file, f.record) + "\">" + number + "</a>"
@@ -178,9 +169,9 @@ std::string files_table(const ReportTrack& track) {
     for (const ReportFile& f : track.files) {
         const PanelStats s = panel_stats(*f.table, f.N);
         const std::string original =
-            f.original ? format("%.2f", panel_stats(*f.original, f.original_N).lap) : std::string("-");
+            f.original ? formatted("%.2f", panel_stats(*f.original, f.original_N).lap) : std::string("-");
         html += "<tr><td><a href=\"#" + slug(f.name) + "\">" + escaped(f.name) + "</a></td>" +
-                format("<td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>", f.N, s.lap, s.average, s.top) +
+                formatted("<td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>", f.N, s.lap, s.average, s.top) +
                 original + "</td></tr>\n";
     }
     return html + "</tbody>\n</table>\n";
@@ -194,7 +185,7 @@ std::string corners_table(const ReportFile& race) {
         "<th>entry (mph)</th><th>braking (g)</th><th>time (s)</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const Corner& c = corners[i];
-        html += format("<tr><td>%zu</td><td>%d-%d</td><td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>%.2f</td>"
+        html += formatted("<tr><td>%zu</td><td>%d-%d</td><td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>%.2f</td>"
                        "</tr>\n",
                        i + 1, c.first + 1, c.last + 1, c.apex + 1, c.apex_mph, c.entry_mph, c.braking_g, c.time_s);
     }
@@ -264,17 +255,17 @@ std::string report_index_page(const std::vector<ReportTrack>& tracks, const std:
         html += "<tr><td><a href=\"" + report_page_name(t.id) + "\">" + escaped(t.name) + "</a></td>";
         const ReportFile* race = race_file(t);
         if (!race) {
-            html += format("<td>-</td><td>-</td><td>-</td><td>-</td><td>-</td><td>%d</td><td>%d</td><td>-</td></tr>\n",
+            html += formatted("<td>-</td><td>-</td><td>-</td><td>-</td><td>-</td><td>%d</td><td>%d</td><td>-</td></tr>\n",
                            count(t, true), count(t, false));
             continue;
         }
         const PanelStats s = panel_stats(*race->table, race->N);
         const MapResult map = lap_map(*race->table, race->N);
         const std::string closes =
-            map.map ? format("<td data-value=\"%.4f\">%c %.2f %%</td>", (map.map->reading == 'A' ? map.a : map.b).error,
+            map.map ? formatted("<td data-value=\"%.4f\">%c %.2f %%</td>", (map.map->reading == 'A' ? map.a : map.b).error,
                              map.map->reading, (map.map->reading == 'A' ? map.a : map.b).error * 100)
                     : std::string("<td data-value=\"1\">none</td>");
-        html += format("<td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>%zu</td><td>%d</td><td>%d</td>", race->N,
+        html += formatted("<td>%d</td><td>%.2f</td><td>%.2f</td><td>%.2f</td><td>%zu</td><td>%d</td><td>%d</td>", race->N,
                        s.lap, s.average, s.top, find_corners(*race->table, race->N).size(), count(t, true),
                        count(t, false)) +
                 closes + "</tr>\n";
