@@ -120,6 +120,7 @@ int run(const Arguments& args) {
     for (const std::string& dir : dirs) read.push_back(read_track(dir, game));
     std::vector<ReportTrack> tracks;
     for (const TrackFiles& t : read) tracks.push_back(t.track);
+    report_page_names(tracks);
 
     const std::string title = "Tarvik report: " + base_name(dos::host_absolute(args.operands[0]));
     if (!dos::make_host_directories(*out)) {
@@ -132,7 +133,7 @@ int run(const Arguments& args) {
         return 1;
     }
     for (const ReportTrack& t : tracks) {
-        target = joined(*out, report_page_name(t.id));
+        target = joined(*out, t.page);
         if (!write_output(target, report_track_page(t, title), error)) {
             report(error);
             return 1;

@@ -226,7 +226,14 @@ const char* const SORT_SCRIPT =
 
 }  // namespace
 
-std::string report_page_name(const std::string& track_id) { return slug(track_id) + ".html"; }
+void report_page_names(std::vector<ReportTrack>& tracks) {
+    std::set<std::string> taken = {"index.html"};
+    for (ReportTrack& t : tracks) {
+        const std::string base = slug(t.id);
+        t.page = base + ".html";
+        for (int n = 2; !taken.insert(t.page).second; ++n) t.page = base + "-" + std::to_string(n) + ".html";
+    }
+}
 
 std::string report_track_page(const ReportTrack& track, const std::string& title) {
     std::string html = page_start(track.name + " - " + title);
@@ -252,7 +259,7 @@ std::string report_index_page(const std::vector<ReportTrack>& tracks, const std:
     html += "<table class=\"tracks\">\n<thead><tr><th>track</th><th>records</th><th>lap (s)</th><th>average (mph)</th>"
             "<th>top (mph)</th><th>corners</th><th>errors</th><th>warnings</th><th>map</th></tr></thead>\n<tbody>\n";
     for (const ReportTrack& t : tracks) {
-        html += "<tr><td><a href=\"" + report_page_name(t.id) + "\">" + escaped(t.name) + "</a></td>";
+        html += "<tr><td><a href=\"" + escaped(t.page) + "\">" + escaped(t.name) + "</a></td>";
         const ReportFile* race = race_file(t);
         if (!race) {
             html += formatted("<td>-</td><td>-</td><td>-</td><td>-</td><td>-</td><td>%d</td><td>%d</td><td>-</td></tr>\n",

@@ -30,15 +30,17 @@ struct ReportFinding {
 };
 
 struct ReportTrack {
-    std::string id;    // the directory's name; the page is id + ".html"
+    std::string id;    // the directory's name
     std::string name;  // the track's own name where it has one, else id
-    std::vector<ReportFile> files;  // in slot order
-    std::vector<ReportFinding> findings;
+    std::string page;  // its page's file name, report_page_names gives them
+    std::vector<ReportFile> files = {};  // in slot order
+    std::vector<ReportFinding> findings = {};
 };
 
-// The page of a track's file name: "watglen.html"; names that are no plain
-// file name are made so.
-std::string report_page_name(const std::string& track_id);
+// The pages' file names of the tracks: "watglen.html", the id's letters and
+// digits kept and anything else made '-', and "-2", "-3" ... after one that
+// another track's page already has.
+void report_page_names(std::vector<ReportTrack>& tracks);
 
 std::string report_track_page(const ReportTrack& track, const std::string& title);
 std::string report_index_page(const std::vector<ReportTrack>& tracks, const std::string& title);

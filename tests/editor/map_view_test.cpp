@@ -106,7 +106,7 @@ TEST(MapView, TheCursorCrossShowsTheRecordAndAClickPicksOne) {
               test::count_in(a.shots[1], 80, 180, 130, 188, dos::LIGHTGRAY));
 
     RoadCourse u;
-    const Outcome b = run(u, "m CLICK " + std::to_string(at200.x) + " " + std::to_string(at200.y) + " SHOT");
+    run(u, "m CLICK " + std::to_string(at200.x) + " " + std::to_string(at200.y) + " SHOT");
     EXPECT_NEAR(u.ed.X, 200, 1);
     // A click outside the graph area picks nothing.
     RoadCourse v;

@@ -1,0 +1,28 @@
+#include "data/game_report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Directory names that would make one page twice, or the index, get pages of their own.
+TEST(GameReport, EveryTrackGetsAPageOfItsOwn) {
+    std::vector<ReportTrack> tracks;
+    for (const char* id : {"watglen", "index", "a b", "a-b", "A-B", "../x"}) tracks.push_back({id, id, ""});
+    report_page_names(tracks);
+    std::vector<std::string> pages;
+    for (const ReportTrack& t : tracks) pages.push_back(t.page);
+    EXPECT_EQ(pages, (std::vector<std::string>{"watglen.html", "index-2.html", "a-b.html", "a-b-2.html",
+                                               "a-b-3.html", "---x.html"}));
+}
+
+// Names are text on the page, never markup.
+TEST(GameReport, NamesAreEscaped) {
+    std::vector<ReportTrack> tracks = {{"t", "<b>Fast & \"loose\"</b>", ""}};
+    report_page_names(tracks);
+    const std::string index = report_index_page(tracks, "Report & co");
+    EXPECT_NE(index.find("&lt;b&gt;Fast &amp; &quot;loose&quot;&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(index.find("<b>"), std::string::npos);
+    EXPECT_NE(index.find("<title>Report &amp; co</title>"), std::string::npos);
+}
+
+}  // namespace
