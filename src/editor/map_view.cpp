@@ -52,6 +52,11 @@ bool map_key(Editor& ed, MapSession& s) {
             ed.X = nearest_record(s.map, frame_of(s, ed), in.x, in.y) + 1;
         return true;
     }
+    // Ctrl and the wheel zoom as in the graph, stopping at a limit unsignalled.
+    if (in.kind == Input::CTRL_WHEEL) {
+        s.zoom = std::clamp(s.zoom + in.notches, 1, MAX_ZOOM);
+        return true;
+    }
     if (in.kind != Input::KEY) return true;
     switch (in.key) {
     case KEY_ESC:

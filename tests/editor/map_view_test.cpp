@@ -71,6 +71,7 @@ TEST(MapView, KeysMoveTheCursorZoomAndLeave) {
         {"m +*7", 1, 0, 0, true},
         {"m +*8", 1, 0, 1, true},
         {"m -", 1, 0, 1, true},
+        {"m CTRL-WHEEL 20 CTRL-WHEEL -30 WHEEL 3", 1, 0, 0, true},  // the wheel: at its limits silently
         {"m a UP F1", 1, 3, 0, true},  // refused there; F1 picks no file
         {"m RIGHT ESC RIGHT", 3, 0, 0, false},
         {"m RIGHT m RIGHT", 3, 0, 0, false},
@@ -128,6 +129,14 @@ TEST(MapView, ZoomKeepsTheCursorInSightAndTheMapInTheGraphArea) {
     EXPECT_NE(o.shots[0].pixels, o.shots[1].pixels);
     // Zoomed in, the cursor moves on but stays in sight.
     EXPECT_GE(cross_of(o.shots[2]).x, 0);
+    // Ctrl and the wheel zoom as + and - do.
+    RoadCourse u;
+    const Outcome w = run(u, "m RIGHT*300 +*4 SHOT");
+    RoadCourse v;
+    const Outcome x = run(v, "m RIGHT*300 CTRL-WHEEL 4 SHOT");
+    ASSERT_EQ(w.shots.size(), 1u);
+    ASSERT_EQ(x.shots.size(), 1u);
+    EXPECT_EQ(w.shots[0].pixels, x.shots[0].pixels);
     // Nothing of the map spills over the panel.
     for (const auto& shot : o.shots) EXPECT_EQ(test::colours_in(shot, 0, 0, 138, 170), test::colours_in(o.shots[0], 0, 0, 138, 170));
 }
