@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "data/formatted.h"
 
 namespace {
 
@@ -59,17 +60,16 @@ Path path_of(const std::vector<double>& k) {
 }
 
 std::string reading_text(char name, const MapReading& r) {
-    char text[32];
-    if (!r.turns) std::snprintf(text, sizeof text, "%c no turn", name);
-    else std::snprintf(text, sizeof text, "%c %.1f %%", name, r.error * 100);
-    return text;
+    return r.turns ? formatted("%c %.1f %%", name, r.error * 100) : formatted("%c no turn", name);
 }
 
-// p moved across the heading h by a raw position, to the right where it is positive.
-MapPoint across(const MapPoint& p, double h, std::int32_t position) {
-    const double metres = position * POSITION_FACTOR * METRES_PER_FOOT;
+// p moved across the heading h by `feet`, to the right where they are positive.
+MapPoint across(const MapPoint& p, double h, double feet) {
+    const double metres = feet * METRES_PER_FOOT;
     return {p.x + metres * std::sin(h), p.y - metres * std::cos(h)};
 }
+
+double feet(std::int32_t position) { return position * POSITION_FACTOR; }
 
 struct Bounds {
     double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
@@ -104,7 +104,7 @@ MapResult lap_map(const MTRX& m, int N) {
         const auto u = static_cast<std::size_t>(r);
         // The position counts to the right of the heading; the middle lies
         // that far back to the left of the line.
-        map.middle[u] = across(best.points[u], best.headings[u], -m[r][POSITION]);
+        map.middle[u] = across(best.points[u], best.headings[u], -feet(m[r][POSITION]));
     }
     map.line = std::move(best.points);
     map.heading = std::move(best.headings);
@@ -122,7 +122,7 @@ std::vector<MapPoint> line_on_road(const LapMap& map, const MTRX& other, int N) 
     std::vector<MapPoint> line(static_cast<std::size_t>(N));
     for (int r = 0; r < N; ++r) {
         const auto u = static_cast<std::size_t>(r);
-        line[u] = across(map.middle[u], map.heading[u], other[r][POSITION]);
+        line[u] = across(map.middle[u], map.heading[u], feet(other[r][POSITION]));
     }
     return line;
 }
@@ -178,7 +178,7 @@ MapPicture map_picture(const LapMap& map, const MTRX& m, int N, const MapFrame& 
     }
     strokes(map.line, 0, picture.line);
     for (MapPicture::Stroke& s : picture.line) {
-        const double share = fastest > slowest ? double(m[s.record][SPEED] - slowest) / double(fastest - slowest) : 0;
+        const double share = fastest > slowest ? (double(m[s.record][SPEED]) - slowest) / (double(fastest) - slowest) : 0;
         s.colour = SPEED_BAND_COLOURS[std::clamp(static_cast<int>(share * 5), 0, 4)];
     }
 
@@ -226,28 +226,18 @@ std::string map_svg(const MapPicture& picture, int width, int height) {
     static const char* const colours[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA",
                                             "#AA5500", "#AAAAAA", "#555555", "#5555FF", "#55FF55", "#55FFFF",
                                             "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
-    std::string svg;
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"map\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
-                  "<rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n",
-                  width, height, width, height, width, height);
-    svg += buf;
+    std::string svg = formatted("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"map\" width=\"%d\" height=\"%d\" "
+                                "viewBox=\"0 0 %d %d\">\n<rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n",
+                                width, height, width, height, width, height);
     const int n = static_cast<int>(picture.line.size());
     auto group = [&](const std::vector<MapPicture::Stroke>& strokes, const char* name, double stroke_width,
                      bool records) {
         if (strokes.empty()) return;
-        std::snprintf(buf, sizeof buf, "<g class=\"%s\" stroke-width=\"%g\" stroke-linecap=\"round\">\n", name,
-                      stroke_width);
-        svg += buf;
+        svg += formatted("<g class=\"%s\" stroke-width=\"%g\" stroke-linecap=\"round\">\n", name, stroke_width);
         for (const MapPicture::Stroke& s : strokes) {
-            std::snprintf(buf, sizeof buf, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"", s.x1,
-                          s.y1, s.x2, s.y2, colours[s.colour & 15]);
-            svg += buf;
-            if (records) {
-                std::snprintf(buf, sizeof buf, " data-records=\"%d %d\"", s.record + 1, (s.record + 1) % n + 1);
-                svg += buf;
-            }
+            svg += formatted("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"", s.x1, s.y1, s.x2,
+                             s.y2, colours[s.colour & 15]);
+            if (records) svg += formatted(" data-records=\"%d %d\"", s.record + 1, (s.record + 1) % n + 1);
             svg += "/>\n";
         }
         svg += "</g>\n";
@@ -259,10 +249,8 @@ std::string map_svg(const MapPicture& picture, int width, int height) {
     if (!picture.corners.empty()) {
         svg += "<g class=\"corners\" fill=\"#FFFFFF\" font-family=\"monospace\" font-size=\"10\" "
                "text-anchor=\"middle\">\n";
-        for (const MapPicture::Label& l : picture.corners) {
-            std::snprintf(buf, sizeof buf, "<text x=\"%.1f\" y=\"%.1f\">%d</text>\n", l.x, l.y - 4, l.number);
-            svg += buf;
-        }
+        for (const MapPicture::Label& l : picture.corners)
+            svg += formatted("<text x=\"%.1f\" y=\"%.1f\">%d</text>\n", l.x, l.y - 4, l.number);
         svg += "</g>\n";
     }
     svg += "</svg>\n";
