@@ -42,7 +42,15 @@ TEST(LapMap, EveryFileOfEverySampleTrackClosesUnderReadingA) {
         const Tables t = demo_lines(track);
         for (int slot = 1; slot <= 10; ++slot) {
             SCOPED_TRACE(track.trkid + " " + filenames[slot]);
-            const MapResult result = lap_map(*t[slot], track.N);
+            // The records turn by one full turn before any fitting: coriolis over v^2 is their curvature.
+            const MTRX& m = *t[slot];
+            double turn = 0;
+            for (int r = 0; r < track.N; ++r) {
+                const double v = m[r][SPEED] * SPEED_FACTOR * MS_PER_MPH;
+                turn += m[r][CORIOLIS] * CORIOLIS_FACTOR / (v * v) * 3.325;
+            }
+            EXPECT_NEAR(std::abs(turn), 2 * PI, 2 * PI * 0.005);
+            const MapResult result = lap_map(m, track.N);
             EXPECT_LT(result.a.error, 0.01);
             ASSERT_TRUE(result.map);
             EXPECT_EQ(result.map->reading, 'A');
