@@ -114,19 +114,19 @@ std::vector<Shape> shapes() {
     };
 }
 
-int records_of(const Model& m) {
+double length_of(const std::vector<LayoutPiece>& layout) {
     double length = 0;
-    for (const LayoutPiece& p : m.layout) length += metres_of(p);
-    return static_cast<int>(std::lround(length / SPACING));
+    for (const LayoutPiece& p : layout) length += metres_of(p);
+    return length;
 }
+
+int records_of(const Model& m) { return static_cast<int>(std::lround(length_of(m.layout) / SPACING)); }
 
 // The centre line's curvature (1/m, positive to the left) at each record:
 // the turning of the record's own stretch of layout, over one record
 // spacing, so that the records turn by exactly the layout's full turn.
 std::vector<double> curvature(const Model& m, int N) {
-    double length = 0;
-    for (const LayoutPiece& p : m.layout) length += metres_of(p);
-    const double step = length / N;  // the records' spacing along the layout
+    const double step = length_of(m.layout) / N;  // the records' spacing along the layout
     std::vector<double> k(static_cast<std::size_t>(N), 0.0);
     double at = 0;
     for (const LayoutPiece& p : m.layout) {
