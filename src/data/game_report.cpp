@@ -20,15 +20,37 @@ constexpr int PANEL_GAP = 14;
 constexpr int MAP_WIDTH = 640, MAP_HEIGHT = 480;
 constexpr const char* CURVE_COLOURS[3] = {"#FFFF55", "#55FFFF", "#FFFFFF"};
 
+// The length of the UTF-8 sequence that starts at text[i], or 0 where none does.
+std::size_t utf8_length(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// Text for the page: markup characters as entities, and what XML cannot
+// hold (control characters, bytes of no UTF-8 character, as a name in a
+// DOS code page may have) as U+FFFD.
 std::string escaped(const std::string& text) {
     std::string out;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            const std::size_t n = utf8_length(text, i);
+            out += n ? text.substr(i, n) : "\xEF\xBF\xBD";
+            if (n) i += n - 1;
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c;
+        default: out += u < 0x20 && c != '\t' ? "\xEF\xBF\xBD" : std::string(1, c);
         }
     }
     return out;
@@ -62,9 +84,13 @@ std::string page_start(const std::string& title) {
            escaped(title) + "</title>\n<style>" + STYLE + "</style>\n</head>\n<body>\n";
 }
 
+// race.lp, by its name in any case, else the first file.
 const ReportFile* race_file(const ReportTrack& track) {
-    for (const ReportFile& f : track.files)
-        if (f.name == filenames[RACE_SLOT]) return &f;
+    for (const ReportFile& f : track.files) {
+        std::string lower = f.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == filenames[RACE_SLOT]) return &f;
+    }
     return track.files.empty() ? nullptr : &track.files.front();
 }
 
@@ -73,8 +99,8 @@ struct Range {
     void add(const MTRX* m, int N, int field) {
         if (!m) return;
         for (int r = 0; r < N; ++r) {
-            lo = std::min(lo, m[0][r][field] * FACTOR[field]);
-            hi = std::max(hi, m[0][r][field] * FACTOR[field]);
+            lo = std::min(lo, (*m)[r][field] * FACTOR[field]);
+            hi = std::max(hi, (*m)[r][field] * FACTOR[field]);
         }
     }
 };

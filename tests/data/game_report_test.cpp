@@ -25,4 +25,24 @@ TEST(GameReport, NamesAreEscaped) {
     EXPECT_NE(index.find("<title>Report &amp; co</title>"), std::string::npos);
 }
 
+// A name in a DOS code page is no UTF-8: its bytes become U+FFFD, so that
+// the page stays well-formed; UTF-8 names stay as they are.
+TEST(GameReport, BytesOfNoCharacterBecomeReplacementCharacters) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"N\xfcrburgring", "N\xef\xbf\xbdrburgring"},      // CP437/Latin-1 u-umlaut
+        {"N\xc3\xbcrburgring", "N\xc3\xbcrburgring"},        // the same in UTF-8
+        {"bell\x07", "bell\xef\xbf\xbd"},                  // a control character
+        {"cut\xe2\x82", "cut\xef\xbf\xbd\xef\xbf\xbd"},    // a sequence cut short
+    };
+    for (const Case& c : cases) {
+        std::vector<ReportTrack> tracks = {{"t", c.name, ""}};
+        report_page_names(tracks);
+        EXPECT_NE(report_index_page(tracks, "r").find(std::string(">") + c.shown + "</a>"), std::string::npos)
+            << c.name;
+    }
+}
+
 }  // namespace
