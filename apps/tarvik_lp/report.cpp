@@ -127,17 +127,16 @@ int run(const Arguments& args) {
         report(*out + ": cannot be made");
         return 1;
     }
-    std::optional<std::string> target = joined(*out, "index.html");
-    if (!write_output(target, report_index_page(tracks, title), error)) {
-        report(error);
-        return 1;
-    }
+    // The index last, so that it links only pages that are there.
     for (const ReportTrack& t : tracks) {
-        target = joined(*out, t.page);
-        if (!write_output(target, report_track_page(t, title), error)) {
+        if (!write_output(joined(*out, t.page), report_track_page(t, title), error)) {
             report(error);
             return 1;
         }
+    }
+    if (!write_output(joined(*out, "index.html"), report_index_page(tracks, title), error)) {
+        report(error);
+        return 1;
     }
     std::printf("%s: %zu track%s\n", joined(*out, "index.html").c_str(), tracks.size(), tracks.size() == 1 ? "" : "s");
     return 0;
