@@ -1,5 +1,6 @@
 #include "display/lap_map_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
