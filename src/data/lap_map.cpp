@@ -55,7 +55,10 @@ Path path_of(const std::vector<double>& k) {
         y += SPACING * std::sin(middle);
         heading += turn;
     }
-    path.reading = {true, std::hypot(x, y) / (N * SPACING)};
+    // Curvatures that cancel all but exactly scale up without bound; a path
+    // lost in that counts as missing by its whole length.
+    const double gap = std::hypot(x, y) / (N * SPACING);
+    path.reading = {true, std::isfinite(gap) ? gap : 1.0};
     return path;
 }
 
