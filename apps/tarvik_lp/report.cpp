@@ -7,10 +7,12 @@
 #include "command.h"
 #include "data/game_report.h"
 #include "files.h"
+#include "flow/backups.h"
 #include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
+#include "platform/os_files.h"
 
 namespace lp_tool {
 
@@ -36,22 +38,35 @@ std::string track_name(const std::string& dir, const std::string& id) {
     return first.empty() ? id : first;
 }
 
-// The files of the original backup set of the track, where the program
-// directory of its game keeps one.
-std::string original_set(const std::string& game, const std::string& track_dir) {
+// The original backup set of the track, where the program directory of its
+// game keeps one: its directory and its files, none of them through a link.
+struct OriginalSet {
+    std::string directory;
+    std::vector<std::string> files;
+};
+OriginalSet original_set(const std::string& game, const std::string& track_dir) {
     std::string program, error;
     const auto key = track_key_of(track_dir);
-    if (game.empty() || !key || !program_directory(game, program, error)) return "";
-    const std::string set = joined(backups_path(program, *key), "original");
-    return dos::host_path_kind(set) == dos::HostPathKind::DIRECTORY ? set : "";
+    if (game.empty() || !key || !program_directory(game, program, error)) return {};
+    const std::string relative = std::string("backups/") + *key + "/" + backups::ORIGINAL;
+    if (dos::os::way_below(program, relative) != dos::os::Way::CLEAR) return {};
+    const std::string set = joined(backups_path(program, *key), backups::ORIGINAL);
+    if (dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) return {};
+    return {set, backups::files_of(set)};
+}
+
+// The name of an original set's file that is this LP file's, or none.
+std::string kept_file(const OriginalSet& original, const std::string& name) {
+    for (const std::string& f : original.files)
+        if (dos::same_name(f, name)) return f;
+    return "";
 }
 
 TrackFiles read_track(const std::string& dir, const std::string& game) {
     TrackFiles t;
     t.track.id = base_name(dir);
     t.track.name = track_name(dir, t.track.id);
-    const std::string original = original_set(game, dir);
-    const auto names = dos::list_host_directory(dir).value_or(std::vector<std::string>{});
+    const OriginalSet original = original_set(game, dir);
     for (int slot = 1; slot <= 10; ++slot) {
         const std::string name = entry_named(dir, filenames[static_cast<std::size_t>(slot)]);
         if (name.empty()) continue;
@@ -61,9 +76,9 @@ TrackFiles read_track(const std::string& dir, const std::string& game) {
         if (!read_lp_line(joined(dir, name), std::nullopt, line, error)) continue;
         ReportFile file{name, line.table.get(), line.records};
         t.tables.push_back(std::move(line.table));
-        const std::string kept = original.empty() ? "" : entry_named(original, name);
+        const std::string kept = kept_file(original, name);
         RacingLine before;
-        if (!kept.empty() && read_lp_line(joined(original, kept), std::nullopt, before, error)) {
+        if (!kept.empty() && read_lp_line(joined(original.directory, kept), std::nullopt, before, error)) {
             file.original = before.table.get();
             file.original_N = before.records;
             t.tables.push_back(std::move(before.table));
