@@ -73,12 +73,12 @@ TrackFiles read_track(const std::string& dir, const std::string& game) {
         RacingLine line;
         std::string error;
         // What cannot be read is among the check's findings.
-        if (!read_lp_line(joined(dir, name), std::nullopt, line, error)) continue;
+        if (!read_racing_line(joined(dir, name), std::nullopt, line, error)) continue;
         ReportFile file{name, line.table.get(), line.records};
         t.tables.push_back(std::move(line.table));
         const std::string kept = kept_file(original, name);
         RacingLine before;
-        if (!kept.empty() && read_lp_line(joined(original.directory, kept), std::nullopt, before, error)) {
+        if (!kept.empty() && read_racing_line(joined(original.directory, kept), std::nullopt, before, error)) {
             file.original = before.table.get();
             file.original_N = before.records;
             t.tables.push_back(std::move(before.table));

@@ -50,6 +50,10 @@ void jump_to_finding(Editor& ed, int direction);
 // message line says why.
 void show_lap_map(Editor& ed);
 
+// ?: the key help screen in the graph area until any key, which is not
+// carried out.
+void show_key_help();
+
 // The graph of m as the editor draws it, with the reference curves and,
 // while they are shown, the finding marks of m.
 void draw_editor_graph(Editor& ed, const MTRX& m);
