@@ -148,8 +148,12 @@ const tarvikFolder = (() => {
     const closed = new Set();
     const forget = (path) => {
       const p = normalize(path);
-      for (const c of [...closed]) if (c === p || c.startsWith(p + '/')) closed.delete(c);
+      for (const set of [closed, open]) for (const c of [...set]) if (c === p || c.startsWith(p + '/')) set.delete(c);
     };
+    // Files written and not closed (the journal, which stays open): told
+    // when the program is about to read its next key (keep()), so that
+    // whatever that key changes is recorded before another can come.
+    const open = new Set();
     const tellClosed = () => {
       const paths = [...closed];
       closed.clear();
@@ -180,13 +184,35 @@ const tarvikFolder = (() => {
     FS.write = (stream, ...rest) => {
       const written = original.write(stream, ...rest);
       stream.tarvikWritten = true;
+      if (stream.path) open.add(normalize(stream.path));
       return written;
     };
     FS.close = (stream) => {
       original.close(stream);
       if (!stream.tarvikWritten || !stream.path) return;
+      const path = normalize(stream.path);
+      open.delete(path);
       if (closed.size === 0) queueMicrotask(tellClosed);
-      closed.add(normalize(stream.path));
+      closed.add(path);
+    };
+    return {
+      // Whether keep() has anything to tell.
+      unkept: () => open.size > 0 || closed.size > 0,
+      // Tells every file written since the last time, closed or not; the
+      // paths inside root told, for the caller to wait on.
+      keep() {
+        const paths = [...new Set([...closed, ...open])];
+        closed.clear();
+        open.clear();
+        const told = [];
+        for (const path of paths) {
+          if (!FS.analyzePath(path).exists) continue;
+          putInPlace(path);
+          const rel = inside(root, path);
+          if (rel) told.push(rel);
+        }
+        return told;
+      },
     };
   }
 

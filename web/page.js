@@ -50,6 +50,19 @@ const tarvikPage = (() => {
     return (e.ctrlKey || e.altKey) && e.key.length === 1;
   }
 
+  // The number pad: SDL never learns Num Lock's state in the page, and
+  // would take the pad's digits for the cursor keys they are without it.
+  // The key's own character tells: a digit or the point with Num Lock on,
+  // a key name without. Told before SDL's own handler reads the key.
+  const KMOD_NUM = 0x1000;
+  const PAD_KEYS = /^Numpad[0-9]$|^NumpadDecimal$/;
+  window.addEventListener('keydown', (e) => {
+    const M = session && session.running && session.module;
+    if (!M || e.location !== KeyboardEvent.DOM_KEY_LOCATION_NUMPAD || !PAD_KEYS.test(e.code)) return;
+    const mod = M._SDL_GetModState() & ~KMOD_NUM;
+    M._SDL_SetModState(e.key.length === 1 ? mod | KMOD_NUM : mod);
+  }, true);
+
   for (const type of ['keydown', 'keyup']) {
     canvas.addEventListener(type, (e) => {
       if (programKey(e)) e.preventDefault();
@@ -212,6 +225,26 @@ const tarvikPage = (() => {
     return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
+  // Files of the IDBFS mount at `mountpoint` written to the browser's
+  // storage at once, each whole, in one transaction that is on the disk when
+  // it resolves. (A whole sync goes by the files' times, which two appends
+  // within a millisecond share.)
+  function storeFiles(M, mountpoint, paths) {
+    return new Promise((resolve, reject) => {
+      M.IDBFS.getDB(mountpoint, (e, db) => {
+        if (e) return reject(e);
+        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        tx.oncomplete = () => resolve();
+        tx.onerror = tx.onabort = () => reject(tx.error);
+        const store = tx.objectStore(M.IDBFS.DB_STORE_NAME);
+        for (const path of paths) {
+          const stat = M.FS.stat(path);
+          store.put({ timestamp: stat.mtime, mode: stat.mode, contents: M.FS.readFile(path) }, path);
+        }
+      });
+    });
+  }
+
   // source: a function giving the session's folder, given the new instance
   // of the program (the sample game is in its data).
   async function start(makeSource) {
@@ -246,6 +279,8 @@ const tarvikPage = (() => {
     // The program directory: in the browser's storage for a folder in
     // memory, a file of the folder where it is newer.
     let persist = () => Promise.resolve();
+    let saving = Promise.resolve();
+    let pending = false;
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
@@ -257,8 +292,6 @@ const tarvikPage = (() => {
         const there = FS.analyzePath(path);
         return !there.exists || there.object.timestamp < f.modified;
       });
-      let saving = Promise.resolve();
-      let pending = false;
       persist = () => {
         if (pending) return saving;
         pending = true;
@@ -275,10 +308,13 @@ const tarvikPage = (() => {
 
     FS.mkdirTree(SCREENSHOTS);
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    folders.watch(FS, root, {
+    // The program directory's files written since the last key, for the
+    // browser's storage.
+    const unstored = new Set();
+    const watcher = folders.watch(FS, root, {
       write(path, bytes) {
         source.sink.write(path, bytes);
-        if (inProgramDir(path)) persist();
+        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
         refreshDownload();
       },
       remove(path) {
@@ -292,6 +328,20 @@ const tarvikPage = (() => {
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);
+    // Before each key the program reads, what it wrote reaches the folder
+    // or the browser's storage: nothing of a key's work is lost with the
+    // page.
+    const keep = async () => {
+      watcher.keep();
+      const paths = [...unstored].filter((path) => FS.analyzePath(path).exists);
+      unstored.clear();
+      const stored = paths.length ? storeFiles(M, programDir, paths).catch((e) => {
+        trouble('The browser could not keep the journal and backups: ' + e);
+      }) : null;
+      await Promise.all([source.settled(), stored, saving]);
+    };
+    M.tarvikUnkept = watcher.unkept;
+    M.tarvikKeep = keep;
 
     const refreshDownload = () => {
       const any = source.changedFiles().length > 0;

@@ -8,10 +8,6 @@
 #include <deque>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "platform/keyboard.h"
@@ -19,6 +15,7 @@
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_mouse.h"
+#include "platform/sdl_page.h"
 #include "platform/sdl_picture.h"
 #include "platform/sdl_speaker.h"
 
@@ -301,11 +298,11 @@ struct SdlHost::Impl {
         const std::uint64_t now = steady_us();
 #ifdef __EMSCRIPTEN__
         // The page's events come while the browser has its thread, which
-        // SDL's wait would not hand back. A plain timeout of 10 ms at most
-        // while `until` is more than 5 ms off (a timeout may be held to 4
-        // ms), the exact pause of sleep_until_us for the rest.
+        // SDL's wait would not hand back: the page's own wait, until an
+        // event or `until` is near (a timeout may be held to 4 ms), then
+        // the exact pause of sleep_until_us for the rest.
         if (until > now + 5000)
-            emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>((until - now) / 1000 - 4, 10)));
+            sdl::page::wait_for_event(static_cast<std::uint32_t>(std::min<std::uint64_t>((until - now) / 1000 - 4, 1000)));
         else
             sleep_until_us(until);
         pump();
@@ -323,6 +320,9 @@ struct SdlHost::Impl {
 
     // The next input of the buffer, waiting for one.
     Input next_input() {
+        // What the last key's work wrote (the journal above all) is kept
+        // before the program can act on another.
+        sdl::page::keep_files();
         pump();
         refresh();
         for (;;) {

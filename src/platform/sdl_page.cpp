@@ -1,0 +1,57 @@
+#include "platform/sdl_page.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+
+// Resolves on the first of the timeout and the events the program answers.
+// It resumes the program one task after the event, when SDL's own handler of
+// it has queued it.
+EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
+    await new Promise((resolve) => {
+        const types = ['keydown', 'keyup', 'mousedown', 'wheel', 'resize', 'focus', 'blur'];
+        let over = false;
+        const wake = () => {
+            if (over) return;
+            over = true;
+            clearTimeout(timer);
+            for (const type of types) window.removeEventListener(type, soon, true);
+            document.removeEventListener('fullscreenchange', soon);
+            resolve();
+        };
+        const soon = () => setTimeout(wake, 0);
+        const timer = setTimeout(wake, ms);
+        for (const type of types) window.addEventListener(type, soon, true);
+        document.addEventListener('fullscreenchange', soon);
+    });
+});
+
+// The page's hooks (page.js): whether anything written waits to be kept,
+// and the keeping itself.
+EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
+EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
+
+}  // namespace
+
+namespace dos::sdl::page {
+
+void wait_for_event(std::uint32_t ms) { tarvik_wait_for_event(ms); }
+
+void keep_files() {
+    // Only a wait that has something to do hands the browser its thread.
+    if (tarvik_files_unkept()) tarvik_keep_files();
+}
+
+}  // namespace dos::sdl::page
+
+#else
+
+namespace dos::sdl::page {
+
+void wait_for_event(std::uint32_t) {}
+void keep_files() {}
+
+}  // namespace dos::sdl::page
+
+#endif
