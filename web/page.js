@@ -14,11 +14,16 @@ const tarvikPage = (() => {
 
   function show(section) {
     for (const id of ['start', 'session', 'end']) $(id).hidden = id !== section;
+    document.documentElement.classList.toggle('running', section === 'session');
+    showHint();
   }
 
-  // --- The canvas: as large as the window allows (the program letterboxes
-  // its picture into it at a whole-number scale). Registered before the
-  // program's own resize handling, which reads the size set here.
+  // --- The canvas: the whole window below the bar (the program letterboxes
+  // its picture into it, at a whole-number scale where one fits, otherwise
+  // as large as fits, the aspect kept). Registered before the program's own
+  // resize handling, which reads the size set here.
+
+  const RING = 3;  // the room around the canvas for its focus ring
 
   function layout() {
     if (document.fullscreenElement === stage) {
@@ -26,11 +31,18 @@ const tarvikPage = (() => {
       canvas.style.height = window.innerHeight + 'px';
     } else {
       const top = $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
-      canvas.style.width = document.documentElement.clientWidth + 'px';
-      canvas.style.height = Math.max(240, window.innerHeight - top) + 'px';
+      canvas.style.width = Math.max(1, window.innerWidth - 2 * RING) + 'px';
+      canvas.style.height = Math.max(1, window.innerHeight - top - 2 * RING) + 'px';
     }
   }
   window.addEventListener('resize', layout);
+
+  // Without the focus the program hears no key: the bar says so.
+  function showHint() {
+    $('hint').hidden = !(session && session.running) || document.activeElement === canvas;
+  }
+  canvas.addEventListener('focus', showHint);
+  canvas.addEventListener('blur', showHint);
 
   // --- Keys: while the canvas has the focus, the browser does nothing of
   // its own with a key or wheel turn the program reads.
@@ -354,6 +366,7 @@ const tarvikPage = (() => {
       undownloaded: source.undownloaded, downloaded: source.downloaded,
     };
     $('where').textContent = source.where;
+    $('where').title = source.where;
     $('end-where').textContent = source.where;
     $('trouble').hidden = true;
     $('trouble').textContent = '';

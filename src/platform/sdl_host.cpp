@@ -133,7 +133,11 @@ struct SdlHost::Impl {
         int scale = bounds ? std::max(1, std::min(usable.w / W, usable.h / H)) : 1;
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
         if (!window) return fail(error);
+#ifndef __EMSCRIPTEN__
+        // (The page's canvas takes the size the page gives it: a minimum
+        // would stretch the canvas's pixels out of the picture's aspect.)
         SDL_SetWindowMinimumSize(window, W, H);
+#endif
         // The frame a window manager adds must fit too.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (bounds && scale > 1 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
@@ -172,6 +176,7 @@ struct SdlHost::Impl {
             if (window) set_title(TITLE);
         }
         if (!window) return;
+        if (sdl::page::resized()) picture.invalidate();
         if (picture.update(window, frame, now < bell_until) && measuring) {
             const std::uint64_t shown = steady_us();
             for (const KeyEvent& event : awaiting) key_latency.push_back({event, shown});
@@ -252,7 +257,9 @@ struct SdlHost::Impl {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        keep_minimum(e.window.data1, e.window.data2);
+#ifndef __EMSCRIPTEN__
+                        keep_minimum(e.window.data1, e.window.data2);  // the page's canvas has no minimum
+#endif
                         picture.invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:

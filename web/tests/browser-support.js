@@ -33,8 +33,9 @@ function steps(script) {
       for (const c of token.slice(1, -1)) out.push({ text: c });
     } else {
       const [name, times] = token.split('*');
-      const step = name.length === 1 ? { text: name } : { key: KEYS[name] };
-      assert.ok(step.text || step.key, 'unknown key ' + name);
+      const ctrl = name.match(/^CTRL-([A-Z])$/);
+      const step = name.length === 1 ? { text: name } : ctrl ? { ctrl: ctrl[1].toLowerCase() } : { key: KEYS[name] };
+      assert.ok(step.text || step.key || step.ctrl, 'unknown key ' + name);
       for (let i = 0; i < Number(times || 1); i++) out.push(step);
     }
   }
@@ -74,10 +75,16 @@ async function launch(profile, downloads) {
   // Chromium's sandbox needs a user namespace it cannot have as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: BROWSER, headless: true, args });
-  const page = await browser.newPage();
   const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
   const dialogs = [];
+  const page = await newTab(browser, downloads, problems, dialogs);
+  return { browser, page, problems, dialogs };
+}
+
+// A tab of the browser: its errors and dialogs (accepted) kept in the lists.
+async function newTab(browser, downloads, problems, dialogs) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => problems.push(e.message));
   page.on('dialog', async (d) => {
     dialogs.push(d.type());
     await d.accept();
@@ -85,7 +92,7 @@ async function launch(profile, downloads) {
   await page.setViewport({ width: 1000, height: 760, deviceScaleFactor: 1 });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  return { browser, page, problems, dialogs };
+  return page;
 }
 
 // The 640 x 480 picture on the canvas: the program letterboxes it at a
@@ -129,13 +136,23 @@ async function expectPicture(page, want, what) {
   assert.fail(what + ': ' + diff + ' pixels differ from the native picture');
 }
 
+// One step of a script that is no SHOT, as the keyboard gives it.
+async function send(page, step) {
+  if (step.key) {
+    await page.keyboard.press(step.key);
+  } else if (step.ctrl) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(step.ctrl);
+    await page.keyboard.up('Control');
+  } else {
+    await page.keyboard.type(step.text);
+  }
+}
+
 // Sends the steps up to the next SHOT (or the end); gives the rest.
 async function sendUntilShot(page, list) {
   let i = 0;
-  for (; i < list.length && !list[i].shot; i++) {
-    if (list[i].key) await page.keyboard.press(list[i].key);
-    else await page.keyboard.type(list[i].text);
-  }
+  for (; i < list.length && !list[i].shot; i++) await send(page, list[i]);
   return list.slice(i + 1);
 }
 
@@ -159,7 +176,62 @@ function waitForFile(dir, name) {
     look();
   });
 }
+// --- A real folder: the browser's own private file system, which has the
+// File System Access API of a folder on the disk.
+
+// Makes the folder `name` there afresh with `files` ({path: base64, or null
+// for a directory 'a/b/'}), and opens it in the page.
+async function openPrivateFolder(page, name, files) {
+  await page.evaluate(async (name, files) => {
+    const root = await navigator.storage.getDirectory();
+    await root.removeEntry(name, { recursive: true }).catch(() => {});
+    const game = await root.getDirectoryHandle(name, { create: true });
+    for (const [rel, base64] of Object.entries(files)) {
+      const names = rel.split('/').filter(Boolean);
+      let dir = game;
+      for (const part of names.slice(0, rel.endsWith('/') ? names.length : -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      if (rel.endsWith('/')) continue;
+      const w = await (await dir.getFileHandle(names[names.length - 1], { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      await w.close();
+    }
+    tarvikPage.openDirectory(game);
+  }, name, files);
+}
+
+// Opens the folder `name` of the private file system again, as it is.
+async function reopenPrivateFolder(page, name) {
+  await page.evaluate(async (name) => {
+    tarvikPage.openDirectory(await (await navigator.storage.getDirectory()).getDirectoryHandle(name));
+  }, name);
+}
+
+// The files of the private folder `name`, as openPrivateFolder takes them.
+function readPrivateFolder(page, name) {
+  return page.evaluate(async (name) => {
+    const files = {};
+    const walk = async (dir, prefix) => {
+      const entries = [];
+      for await (const entry of dir.values()) entries.push(entry);
+      entries.sort((a, b) => (a.name < b.name ? -1 : 1));
+      for (const entry of entries) {
+        if (entry.kind === 'directory') {
+          files[prefix + entry.name + '/'] = null;
+          await walk(entry, prefix + entry.name + '/');
+        } else {
+          const bytes = new Uint8Array(await (await entry.getFile()).arrayBuffer());
+          let s = '';
+          for (const b of bytes) s += String.fromCharCode(b);
+          files[prefix + entry.name] = btoa(s);
+        }
+      }
+    };
+    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(name), '');
+    return files;
+  }, name);
+}
+
 module.exports = {
-  WIDTH, HEIGHT, steps, rgbOfShot, serve, launch, canvasPicture, differing, expectPicture, sendUntilShot, waitFor,
-  waitForFile,
+  WIDTH, HEIGHT, steps, rgbOfShot, serve, launch, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
+  waitForFile, openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 };

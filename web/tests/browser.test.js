@@ -15,7 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, rgbOfShot, serve, launch, expectPicture, sendUntilShot, waitFor, waitForFile,
+  steps, rgbOfShot, serve, launch, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
@@ -93,8 +93,11 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     rest = await sendUntilShot(page, rest);
     await expectPicture(page, pictures[0], 'the track menu');
 
-    assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight + 100),
-      'the page must be taller than the window for the scroll check');
+    // The page is the picture and its bar: nothing to scroll, no scroll bar.
+    assert.deepStrictEqual(await page.evaluate(() => {
+      const root = document.documentElement;
+      return [root.scrollWidth <= window.innerWidth, root.scrollHeight <= window.innerHeight];
+    }), [true, true]);
     rest = await sendUntilShot(page, rest);
     await expectPicture(page, pictures[1], 'the editor');
     assert.strictEqual(await page.evaluate(() => window.scrollY), 0, 'PgDn scrolled the page');
@@ -137,49 +140,12 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     // Away from the running program: the browser asks first.
     await page.goto(server.url, { waitUntil: 'load' });
     assert.deepStrictEqual(dialogs, ['beforeunload']);
-    await page.evaluate(async (files) => {
-      const root = await navigator.storage.getDirectory();
-      await root.removeEntry('game', { recursive: true }).catch(() => {});
-      const game = await root.getDirectoryHandle('game', { create: true });
-      for (const [rel, base64] of Object.entries(files)) {
-        const names = rel.split('/').filter(Boolean);
-        let dir = game;
-        for (const name of names.slice(0, rel.endsWith('/') ? names.length : -1)) dir = await dir.getDirectoryHandle(name, { create: true });
-        if (rel.endsWith('/')) continue;
-        const w = await (await dir.getFileHandle(names[names.length - 1], { create: true })).createWritable();
-        await w.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-        await w.close();
-      }
-      tarvikPage.openDirectory(game);
-    }, native.before);
+    await openPrivateFolder(page, 'game', native.before);
     await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
     await page.focus('#canvas');
-    for (const step of steps(SESSION)) {
-      if (step.key) await page.keyboard.press(step.key);
-      else if (step.text) await page.keyboard.type(step.text);
-    }
+    for (const step of steps(SESSION)) if (!step.shot) await send(page, step);
     await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
-    const written = await page.evaluate(async () => {
-      const files = {};
-      const walk = async (dir, prefix) => {
-        const entries = [];
-        for await (const entry of dir.values()) entries.push(entry);
-        entries.sort((a, b) => (a.name < b.name ? -1 : 1));
-        for (const entry of entries) {
-          if (entry.kind === 'directory') {
-            files[prefix + entry.name + '/'] = null;
-            await walk(entry, prefix + entry.name + '/');
-          } else {
-            const bytes = new Uint8Array(await (await entry.getFile()).arrayBuffer());
-            let s = '';
-            for (const b of bytes) s += String.fromCharCode(b);
-            files[prefix + entry.name] = btoa(s);
-          }
-        }
-      };
-      await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('game'), '');
-      return files;
-    });
+    const written = await readPrivateFolder(page, 'game');
     const got = renamed(written), want = renamed(native.after);
     assert.deepStrictEqual(Object.keys(got).sort(), Object.keys(want).sort());
     for (const p of Object.keys(want)) assert.strictEqual(got[p], want[p], p);
