@@ -63,17 +63,25 @@ const tarvikPage = (() => {
   }
 
   // The number pad: SDL never learns Num Lock's state in the page, and
-  // would take the pad's digits for the cursor keys they are without it.
-  // The key's own character tells: a digit or the point with Num Lock on,
-  // a key name without. Told before SDL's own handler reads the key.
-  const KMOD_NUM = 0x1000;
-  const PAD_KEYS = /^Numpad[0-9]$|^NumpadDecimal$/;
+  // cancels the pad's keydowns, so that no character follows. The key's own
+  // character tells both: the pad's digits and point have one with Num Lock
+  // on, a key's name without; the program gets it as the native one does.
+  const PAD_LOCKED = /^Numpad([0-9]|Decimal)$/;
+  const PAD = /^Numpad([0-9]|Decimal|Subtract|Add|Multiply|Divide)$/;
+  const padCharacter = (e) => (e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD.test(e.code) &&
+    e.key.length === 1 && e.key >= ' ' ? e.key : null);
+  const running = () => session && session.running && session.module;
   window.addEventListener('keydown', (e) => {
-    const M = session && session.running && session.module;
-    if (!M || e.location !== KeyboardEvent.DOM_KEY_LOCATION_NUMPAD || !PAD_KEYS.test(e.code)) return;
-    const mod = M._SDL_GetModState() & ~KMOD_NUM;
-    M._SDL_SetModState(e.key.length === 1 ? mod | KMOD_NUM : mod);
+    const M = running();
+    if (M && e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD_LOCKED.test(e.code)) {
+      M._tarvik_page_num_lock(padCharacter(e) ? 1 : 0);
+    }
   }, true);
+  window.addEventListener('keydown', (e) => {
+    const M = running();
+    const c = M && e.defaultPrevented && padCharacter(e);
+    if (c && !e.ctrlKey && !e.altKey) M.ccall('tarvik_page_text', null, ['string'], [c]);
+  });
 
   for (const type of ['keydown', 'keyup']) {
     canvas.addEventListener(type, (e) => {

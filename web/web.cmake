@@ -42,7 +42,6 @@ set_target_properties(tarvik PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${web_sample}.stamp;${TARVIK_WEB_PAGE_LINK}")
 target_link_options(tarvik PRIVATE @${TARVIK_WEB_PAGE_LINK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTarvik -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain
-  -sEXPORTED_FUNCTIONS=_main,_SDL_GetModState,_SDL_SetModState
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain,ccall
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --preload-file ${web_sample}@/sample)

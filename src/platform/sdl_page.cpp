@@ -1,7 +1,27 @@
 #include "platform/sdl_page.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
+
+// The number pad, told by the page (page.js) as it has it: SDL's handler in
+// the browser never learns Num Lock's state, and cancels the pad's keydowns,
+// so that no character follows them.
+
+// Sets Num Lock for the key SDL is about to read.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_num_lock(int on) {
+    const SDL_Keymod others = static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_NUM);
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_NUM : others));
+}
+
+// The character of a key SDL has just read, as the text it would have sent.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+}
 
 namespace {
 
