@@ -18,22 +18,29 @@ const tarvikPage = (() => {
     showHint();
   }
 
-  // --- The canvas: the whole window below the bar (the program letterboxes
-  // its picture into it, at a whole-number scale where one fits, otherwise
-  // as large as fits, the aspect kept). Registered before the program's own
-  // resize handling, which reads the size set here.
+  // --- The canvas: the program's 640 x 480 pixels, scaled by the browser
+  // to the largest whole number that fits the window below the bar (as the
+  // native window letterboxes them), or where none does, to the largest
+  // size that fits, the aspect kept; centred on black.
 
   const RING = 3;  // the room around the canvas for its focus ring
 
+  // The picture's size in an area of w x h.
+  function pictureSize(w, h) {
+    const scale = Math.min(Math.floor(w / 640), Math.floor(h / 480));
+    if (scale >= 1) return [640 * scale, 480 * scale];
+    return w * 3 <= h * 4 ? [w, Math.floor((w * 3) / 4)] : [Math.floor((h * 4) / 3), h];
+  }
+
   function layout() {
-    if (document.fullscreenElement === stage) {
-      canvas.style.width = window.innerWidth + 'px';
-      canvas.style.height = window.innerHeight + 'px';
-    } else {
-      const top = $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
-      canvas.style.width = Math.max(1, window.innerWidth - 2 * RING) + 'px';
-      canvas.style.height = Math.max(1, window.innerHeight - top - 2 * RING) + 'px';
-    }
+    const full = document.fullscreenElement === stage;
+    const top = full ? 0 : $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
+    const room = full ? 0 : RING;
+    const height = Math.max(1, window.innerHeight - top);
+    stage.style.height = height + 'px';
+    const [w, h] = pictureSize(Math.max(1, window.innerWidth - 2 * room), Math.max(1, height - 2 * room));
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
   }
   window.addEventListener('resize', layout);
 

@@ -131,13 +131,19 @@ struct SdlHost::Impl {
         SDL_Rect usable{0, 0, W, H};
         const bool bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
         int scale = bounds ? std::max(1, std::min(usable.w / W, usable.h / H)) : 1;
-        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
-        if (!window) return fail(error);
-#ifndef __EMSCRIPTEN__
-        // (The page's canvas takes the size the page gives it: a minimum
-        // would stretch the canvas's pixels out of the picture's aspect.)
-        SDL_SetWindowMinimumSize(window, W, H);
+#ifdef __EMSCRIPTEN__
+        // The page's canvas holds the picture's own pixels, and the page
+        // scales it to the window: the browser's scaling costs the program
+        // nothing, where a canvas of the window's size would be converted
+        // pixel by pixel at every frame.
+        constexpr Uint32 flags = 0;
+        scale = 1;
+#else
+        constexpr Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
+        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, flags);
+        if (!window) return fail(error);
+        SDL_SetWindowMinimumSize(window, W, H);
         // The frame a window manager adds must fit too.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (bounds && scale > 1 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
@@ -176,7 +182,6 @@ struct SdlHost::Impl {
             if (window) set_title(TITLE);
         }
         if (!window) return;
-        if (sdl::page::resized()) picture.invalidate();
         if (picture.update(window, frame, now < bell_until) && measuring) {
             const std::uint64_t shown = steady_us();
             for (const KeyEvent& event : awaiting) key_latency.push_back({event, shown});
@@ -257,9 +262,7 @@ struct SdlHost::Impl {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-#ifndef __EMSCRIPTEN__
-                        keep_minimum(e.window.data1, e.window.data2);  // the page's canvas has no minimum
-#endif
+                        keep_minimum(e.window.data1, e.window.data2);
                         picture.invalidate();
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:

@@ -47,22 +47,6 @@ EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
     });
 });
 
-// The page's resizes, counted from the first call on: SDL's own handler
-// sets the canvas's size, which clears it even when the size stays, and
-// tells the program only of a size that changed.
-EM_JS(int, tarvik_resized, (), {
-    if (!Module.tarvikResizes) {
-        Module.tarvikResizes = { seen: 0, told: 0 };
-        const count = () => { Module.tarvikResizes.seen++; };
-        window.addEventListener('resize', count);
-        document.addEventListener('fullscreenchange', count);
-    }
-    const r = Module.tarvikResizes;
-    const changed = r.seen !== r.told;
-    r.told = r.seen;
-    return changed ? 1 : 0;
-});
-
 // The page's hooks (page.js): whether anything written waits to be kept,
 // and the keeping itself.
 EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
@@ -73,8 +57,6 @@ EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
 namespace dos::sdl::page {
 
 void wait_for_event(std::uint32_t ms) { tarvik_wait_for_event(ms); }
-
-bool resized() { return tarvik_resized() != 0; }
 
 void keep_files() {
     // Only a wait that has something to do hands the browser its thread.
@@ -88,7 +70,6 @@ void keep_files() {
 namespace dos::sdl::page {
 
 void wait_for_event(std::uint32_t) {}
-bool resized() { return false; }
 void keep_files() {}
 
 }  // namespace dos::sdl::page

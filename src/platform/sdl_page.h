@@ -12,10 +12,6 @@ namespace dos::sdl::page {
 // focus) or `ms` have passed.
 void wait_for_event(std::uint32_t ms);
 
-// Whether the page's layout changed since the last call (a resize, full
-// screen): the canvas was cleared, and the picture must be drawn whole.
-bool resized();
-
 // Returns once every file the program has written since the last call has
 // reached the opened folder or the browser's storage, as the page keeps it.
 void keep_files();

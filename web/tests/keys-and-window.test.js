@@ -36,14 +36,6 @@ function nativeRun(work, name, script) {
   return { pictures, saved: fs.readFileSync(path.join(game, LP)).toString('base64') };
 }
 
-// The picture's place in a canvas of w x h, as the program letterboxes it.
-function letterbox(w, h) {
-  const scale = Math.min(Math.floor(w / 640), Math.floor(h / 480));
-  if (scale >= 1) return { w: 640 * scale, h: 480 * scale };
-  return w * 480 <= h * 640 ? { w, h: Math.max(1, Math.floor((w * 480) / 640)) }
-    : { w: Math.max(1, Math.floor((h * 640) / 480)), h };
-}
-
 test('the number pad and the window', { timeout: 240000 }, async (t) => {
   assert.ok(NATIVE && WEB, 'set TARVIK_NATIVE_BUILD and TARVIK_WEB_BUILD');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-keys-'));
@@ -111,14 +103,16 @@ test('the number pad and the window', { timeout: 240000 }, async (t) => {
         });
       })));
       const what = `${width} x ${height}`;
-      // The canvas's pixels are the screen's: the program's letterbox is
-      // then the picture's place, at its own aspect.
-      assert.deepStrictEqual(got.backing, got.css, what + ': the canvas stretched');
+      assert.deepStrictEqual(got.backing, [640, 480], what + ': the canvas has the picture\'s pixels');
       assert.deepStrictEqual(got.scrolls, [false, false], what + ': scroll bars');
       assert.ok(got.bar < 40, what + ': the bar is one line, not ' + got.bar + ' px');
-      const box = letterbox(...got.backing);
-      assert.ok(box.w >= width / 2 || box.h >= height / 2, `${what}: the picture ${box.w} x ${box.h} is too small`);
-      if (box.w >= 640) await expectPicture(page, native.pictures[0], what + ': the track menu');
+      // Shown at the picture's aspect; at a whole-number scale where one
+      // fits; at least half the window's width or height.
+      const [w, h] = got.css;
+      assert.ok(Math.abs(w * 3 - h * 4) <= 4, `${what}: the picture is ${w} x ${h}`);
+      if (width - 6 >= 640 && height - got.bar - 6 >= 480) assert.strictEqual(w % 640, 0, `${what}: ${w} px wide`);
+      assert.ok(w >= width / 2 || h >= height / 2, `${what}: the picture ${w} x ${h} is too small`);
+      if (w >= 640) await expectPicture(page, native.pictures[0], what + ': the track menu');
     }
     // A resize that keeps the canvas's size still clears it: drawn again.
     await page.setViewport({ width: 1000, height: 760, deviceScaleFactor: 1 });
