@@ -368,14 +368,23 @@ const tarvikFolder = (() => {
     return { name: name || 'game', files };
   }
 
-  // The sample game, packed into the page's data at /sample.
-  function readSample(FS) {
-    return treeFiles(FS, '/sample', '').map(([path, bytes]) => ({ path, kind: 'file', bytes, modified: 0 }));
+  // The files of a pack (tools/pack-files.js), as a folder's files: the
+  // sample game.
+  function unpack(buffer) {
+    const view = new DataView(buffer);
+    const length = view.getUint32(0, true);
+    const list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    return list.map(([path, size]) => {
+      const bytes = new Uint8Array(buffer.slice(at, at + size));
+      at += size;
+      return { path, kind: 'file', bytes, modified: 0 };
+    });
   }
 
   return {
     GAME_ROOT, wanted, descend, normalize, inside, watch, populate,
-    readDirectory, directorySink, memoryFolder, readUpload, readSample,
+    readDirectory, directorySink, memoryFolder, readUpload, unpack,
   };
 })();
 

@@ -272,8 +272,7 @@ const tarvikPage = (() => {
     });
   }
 
-  // source: a function giving the session's folder, given the new instance
-  // of the program (the sample game is in its data).
+  // makeSource: a function giving the session's folder.
   async function start(makeSource) {
     lastSource = makeSource;
     $('loading').hidden = false;
@@ -298,7 +297,7 @@ const tarvikPage = (() => {
       onExit: (code) => finish(code, null),
       onAbort: (what) => finish(null, String(what)),
     });
-    const source = await makeSource(M);
+    const source = await makeSource();
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
@@ -449,12 +448,19 @@ const tarvikPage = (() => {
     start(() => memorySource(folder)).catch(failed);
   });
 
-  let sample = null;  // kept across runs: the session's changes stay
+  // The sample game, fetched when first asked for, and kept across runs:
+  // the session's changes stay.
+  let sample = null;
+  async function sampleFolder() {
+    if (!sample) {
+      const response = await fetch('sample.pack');
+      if (!response.ok) throw new Error('sample.pack: ' + response.status + ' ' + response.statusText);
+      sample = folders.memoryFolder('sample', folders.unpack(await response.arrayBuffer()));
+    }
+    return sample;
+  }
   $('sample').addEventListener('click', () => {
-    start((M) => {
-      if (!sample) sample = folders.memoryFolder('sample', folders.readSample(M.FS));
-      return memorySource(sample);
-    }).catch(failed);
+    start(async () => memorySource(await sampleFolder())).catch(failed);
   });
 
   $('again').addEventListener('click', () => start(lastSource).catch(failed));

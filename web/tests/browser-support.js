@@ -53,8 +53,9 @@ function rgbOfShot(bytes) {
 
 // --- The browser.
 
+// The page's folder served as the README serves it: tools/serve-web.py.
 async function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', dir],
+  const server = spawn('python3', ['-u', path.join(__dirname, '..', '..', 'tools', 'serve-web.py'), '--bind', '127.0.0.1', '0', '--directory', dir],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   const port = await new Promise((resolve, reject) => {
     let seen = '';
