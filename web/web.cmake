@@ -49,6 +49,23 @@ add_custom_command(
   COMMENT "The manual of the page, as HTML")
 add_custom_target(web_manual DEPENDS ${web_site}/manual.html)
 
+# The program's icon as the page's, made by tools/make-icon.py where its
+# source is there; without it the page asks the server for no icon.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make-icon.py AND EXISTS ${CMAKE_SOURCE_DIR}/assets/tarvik-icon.txt)
+  find_program(PYTHON3 python3 REQUIRED)
+  add_custom_command(
+    OUTPUT ${web_site}/favicon.png
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_BINARY_DIR}/web-icon
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/web-icon/tarvik-32.png ${web_site}/favicon.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_SOURCE_DIR}/assets/tarvik-icon.txt
+    COMMENT "The page's icon")
+  add_custom_target(web_favicon DEPENDS ${web_site}/favicon.png)
+  set(web_icon favicon.png)
+else()
+  set(web_icon "data:,")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
+
 set(web_page_files page.js game-folder.js zip.js)
 foreach(file ${web_page_files})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${web_site}/${file} COPYONLY)
@@ -58,15 +75,18 @@ endforeach()
 # is a new instance (createTarvik), so that a session begins as a fresh
 # process would.
 add_dependencies(tarvik web_sample_pack web_manual)
+if(TARGET web_favicon)
+  add_dependencies(tarvik web_favicon)
+endif()
 set_target_properties(tarvik PROPERTIES
   OUTPUT_NAME index
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${web_site}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${TARVIK_WEB_PAGE_LINK}")
+  LINK_DEPENDS "${CMAKE_BINARY_DIR}/shell.html;${TARVIK_WEB_PAGE_LINK}")
 target_link_options(tarvik PRIVATE @${TARVIK_WEB_PAGE_LINK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTarvik -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain,ccall
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html)
+  --shell-file ${CMAKE_BINARY_DIR}/shell.html)
 # Every file of the site also compressed beside it, again when any changes.
 list(TRANSFORM web_page_files PREPEND ${web_site}/ OUTPUT_VARIABLE web_copied_files)
 add_custom_command(
