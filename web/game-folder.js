@@ -183,15 +183,14 @@ const tarvikFolder = (() => {
     };
     FS.write = (stream, ...rest) => {
       const written = original.write(stream, ...rest);
-      stream.tarvikWritten = true;
       if (stream.path) open.add(normalize(stream.path));
       return written;
     };
     FS.close = (stream) => {
       original.close(stream);
-      if (!stream.tarvikWritten || !stream.path) return;
-      const path = normalize(stream.path);
-      open.delete(path);
+      // Told only when written since it was last told.
+      const path = stream.path && normalize(stream.path);
+      if (!path || !open.delete(path)) return;
       if (closed.size === 0) queueMicrotask(tellClosed);
       closed.add(path);
     };
