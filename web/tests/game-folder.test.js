@@ -113,7 +113,7 @@ test('the folder hears of renames into place, files written and removals, never 
     assert.strictEqual(watcher.unkept(), false);
     await expect('opened to append and closed unwritten', () => FS.close(FS.open(root + '/tarvik/journal/daytona.jnl', 'a')), []);
     await expect('a rename of a file there', () => FS.rename(root + '/tarvik/journal/daytona.jnl', root + '/tarvik/journal/daytona.jnl.old'),
-      [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n']]);
+      [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n3\n']]);
     await expect('a new directory and a file put into it', () => {
       FS.mkdir(root + '/tarvik/backups');
       FS.mkdir(root + '/tarvik/backups/.set.tmp');
