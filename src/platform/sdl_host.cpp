@@ -311,6 +311,7 @@ struct SdlHost::Impl {
         // SDL's wait would not hand back: the page's own wait, until an
         // event or `until` is near (a timeout may be held to 4 ms), then
         // the exact pause of sleep_until_us for the rest.
+        speaker.rest_if_silent();
         if (until > now + 5000)
             sdl::page::wait_for_event(static_cast<std::uint32_t>(std::min<std::uint64_t>((until - now) / 1000 - 4, 1000)));
         else

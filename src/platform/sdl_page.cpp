@@ -52,9 +52,21 @@ EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
 EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
 EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
 
+// SDL's audio context in the page.
+EM_JS(void, tarvik_audio_context, (int run), {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (run) context.resume();
+    else context.suspend();
+});
+
 }  // namespace
 
 namespace dos::sdl::page {
+
+bool audio_rests() { return true; }
+void suspend_audio() { tarvik_audio_context(0); }
+void resume_audio() { tarvik_audio_context(1); }
 
 void wait_for_event(std::uint32_t ms) { tarvik_wait_for_event(ms); }
 
@@ -71,6 +83,9 @@ namespace dos::sdl::page {
 
 void wait_for_event(std::uint32_t) {}
 void keep_files() {}
+bool audio_rests() { return false; }
+void suspend_audio() {}
+void resume_audio() {}
 
 }  // namespace dos::sdl::page
 

@@ -16,4 +16,10 @@ void wait_for_event(std::uint32_t ms);
 // reached the opened folder or the browser's storage, as the page keeps it.
 void keep_files();
 
+// Whether the page's audio can rest (natively it never does), and its
+// audio context suspended and resumed.
+bool audio_rests();
+void suspend_audio();
+void resume_audio();
+
 }  // namespace dos::sdl::page

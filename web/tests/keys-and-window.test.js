@@ -135,5 +135,18 @@ test('the number pad and the window', { timeout: 240000 }, async (t) => {
     assert.deepStrictEqual(await look(), { focused: true, ring: 'solid', hint: false });
   });
 
+  await t.test('the audio rests while the speaker is silent and wakes at the next tone', async () => {
+    const audio = (want) => tarvikPage.session.module.SDL2.audioContext.state === want;
+    await start();
+    await page.keyboard.type('q');
+    await waitFor(page, audio, 'the audio at rest in the idle editor', 'suspended');
+    // Ctrl-Z with nothing to undo: signal 2.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await waitFor(page, audio, 'the audio awake for the signal', 'running');
+    await waitFor(page, audio, 'the audio at rest again', 'suspended');
+  });
+
   assert.deepStrictEqual(problems, []);
 });
