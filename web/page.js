@@ -236,6 +236,41 @@ const tarvikPage = (() => {
     };
   }
 
+  // --- The locks of tracks: while the program holds a track's lock file
+  // (tarvik/journal/TRKID.lock), the page holds a Web Lock of the same
+  // name for the folder, which the browser lets go with the tab, however
+  // it ends; another tab sees it held.
+
+  const TRACK_LOCK = /^tarvik\/journal\/([^/]+)\.lock$/i;
+
+  function trackLocks(folder) {
+    const held = new Map();  // lock file -> the release of its Web Lock
+    const name = (path) => 'tarvik:' + folder + '/' + path.match(TRACK_LOCK)[1].toLowerCase();
+    return {
+      name,
+      // The program made or removed a file of the folder.
+      wrote(path) {
+        if (!TRACK_LOCK.test(path) || held.has(path) || !navigator.locks) return;
+        let release;
+        const released = new Promise((resolve) => { release = resolve; });
+        held.set(path, release);
+        navigator.locks.request(name(path), () => released).catch((e) => trouble('The lock of ' + path + ': ' + e.message));
+      },
+      removed(path) {
+        for (const [file, release] of [...held]) {
+          if (file === path || file.startsWith(path + '/')) {
+            held.delete(file);
+            release();
+          }
+        }
+      },
+      releaseAll() {
+        for (const release of held.values()) release();
+        held.clear();
+      },
+    };
+  }
+
   // --- A session.
 
   function tarvikLoaded() {
@@ -337,13 +372,16 @@ const tarvikPage = (() => {
     // The program directory's files written since the last key, for the
     // browser's storage.
     const unstored = new Set();
+    const locks = trackLocks(source.name);
     const watcher = folders.watch(FS, root, {
       write(path, bytes) {
+        locks.wrote(path);
         source.sink.write(path, bytes);
         if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
         refreshDownload();
       },
       remove(path) {
+        locks.removed(path);
         source.sink.remove(path);
         if (inProgramDir(path)) persist();
         refreshDownload();
@@ -377,7 +415,7 @@ const tarvikPage = (() => {
     session = {
       name: source.name, module: M, running: true, output, settled: source.settled, persist,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
-      undownloaded: source.undownloaded, downloaded: source.downloaded,
+      undownloaded: source.undownloaded, downloaded: source.downloaded, locks,
     };
     $('where').textContent = source.where;
     $('where').title = source.where;
@@ -401,6 +439,7 @@ const tarvikPage = (() => {
     if (reason !== null) text += (text ? '\n' : '') + 'The program stopped: ' + reason;
     $('console').textContent = text;
     show('end');
+    s.locks.releaseAll();
     await s.settled();
     await s.persist();
     s.refreshDownload();

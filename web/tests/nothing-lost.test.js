@@ -159,5 +159,32 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
     });
   }
+  await t.test("a track's lock file is a Web Lock, held till the file goes or the tab does", async () => {
+    await page.goto(server.url, { waitUntil: 'load' });
+    await modes['the sample game'].open(page, true);
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
+    const other = await newTab(browser, downloads, problems, dialogs);
+    await other.goto(server.url, { waitUntil: 'load' });
+    const held = () => other.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
+    // As the program takes and lets go of a lock: a file made, then removed.
+    const file = (make) => page.evaluate(async (make) => {
+      const M = tarvikPage.session.module;
+      const path = M.FS.cwd() + '/journal/watglen.lock';
+      M.FS.mkdirTree(M.FS.cwd() + '/journal');
+      if (make) M.FS.writeFile(path, 'lock');
+      else M.FS.unlink(path);
+      await M.tarvikKeep();
+    }, make);
+    await file(true);
+    assert.deepStrictEqual(await held(), ['tarvik:sample/watglen']);
+    await file(false);
+    assert.deepStrictEqual(await held(), []);
+    await file(true);
+    await page.close();
+    page = await newTab(browser, downloads, problems, dialogs);
+    assert.deepStrictEqual(await held(), []);
+    await other.close();
+  });
+
   assert.deepStrictEqual(problems, []);
 });
