@@ -129,7 +129,11 @@ TEST(Backups, SavesInOneSecondGetSetsOfTheirOwn) {
     }
     const std::vector<std::string> names = {"20000101-000000", "20000101-000000-2", "20000101-000000-3"};
     ASSERT_EQ(backups::sets_of(g.sets()), names);
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(g.set(names[run]), before[run]) << names[run];
+    // The first save replaced every file; the later ones only pit.lp, the
+    // others already held what they would write.
+    EXPECT_EQ(g.set(names[0]), before[0]);
+    for (int run = 1; run < 3; ++run)
+        EXPECT_EQ(g.set(names[run]), (test::Tree{{"pit.lp", before[run]["pit.lp"]}})) << names[run];
 }
 
 TEST(Backups, TheTwentyNewestSetsAreKept) {
@@ -156,11 +160,12 @@ TEST(Backups, TheTwentyNewestSetsAreKept) {
     EXPECT_TRUE(test::file_exists(g.sets() + "/notes/read.me"));
 
     // A clock gone back: the new set is the oldest by its name, yet kept.
+    test::write_file(g.root / (TRACK + "pit.lp"), "changed since");
     EXPECT_EQ(test::run_program(g.program, "a ESC ENTER")->exit_code, 0);
     const auto sets = backups::sets_of(g.sets());
     EXPECT_EQ(sets.size(), backups::KEPT);
     EXPECT_EQ(sets.front(), "20000101-000000");
-    EXPECT_EQ(g.set("20000101-000000").size(), 9u);
+    EXPECT_EQ(g.set("20000101-000000"), (test::Tree{{"pit.lp", "changed since"}}));
 }
 
 TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
@@ -173,6 +178,10 @@ TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
     layout.trkid = "what?";
     layout.N = N;
     test::make_track(root.path(), layout);
+    // A record beyond N in each file: the save replaces them all.
+    for (int k = 1; k <= 9; ++k)
+        test::write_file(root / ("tracks/what?/" + std::string(filenames[k])),
+                         test::read_file(root / ("tracks/what?/" + std::string(filenames[k]))) + std::string(12, '\1'));
     // The typed entry of the track menu; the editor's first pass; a save.
     auto s = test::run_program(program, "q \"what?\" ENTER SHOT ESC ENTER");
     EXPECT_EQ(s->exit_code, 0);
@@ -218,6 +227,8 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Game g;
+        // The track's original set is there already: the faults strike the save's own copies.
+        test::make_dirs(g.sets() + "/original");
         std::unique_ptr<test::Session> s;
         {
             Fault fault(c.fault);
@@ -249,7 +260,10 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
     EXPECT_EQ(s->exit_code, 0);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(test::shows(s->host.last_screen(), 150, 110 + 30 * (k - 1), "  OK."));
     EXPECT_EQ(s->host.console(), FAREWELL);  // new exports: nothing was to be kept
-    s = test::run_program(g.program, "a l ESC TAB");
+    for (int k = 1; k <= 9; ++k) test::write_file(g.root / (TRACK + "tarvik/" + filenames2[k]), "another export");
+    s = test::run_program(g.program, "a l SHOT ESC TAB");
+    ASSERT_EQ(s->host.shots().size(), 1u);
+    EXPECT_TRUE(test::shows(s->host.shots()[0], 150, 469, BACKUPS_IN_THE_WAY, dos::WHITE));
     for (int k = 1; k <= 9; ++k)
         EXPECT_TRUE(test::shows(s->host.last_screen(), 150, 110 + 30 * (k - 1), "  OK, no backup."));
     EXPECT_EQ(s->host.console().substr(0, FAREWELL.size()), FAREWELL);
