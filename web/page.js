@@ -148,6 +148,11 @@ const tarvikPage = (() => {
   window.addEventListener('unhandledrejection', (e) => {
     if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
   });
+  // Or out of the callback of the browser's storage that resumed it, after
+  // an fsync of a file the storage keeps.
+  window.addEventListener('error', (e) => {
+    if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
+  });
 
   // --- Messages and downloads.
 
@@ -271,6 +276,26 @@ const tarvikPage = (() => {
     };
   }
 
+  // A lock file the page's program wrote (it names no process start: a
+  // page has none) whose Web Lock no tab holds was left by a tab that
+  // ended: removed before the program looks, as the window removes a lock
+  // of a process that ended. Gives the paths removed, inside the folder.
+  async function removeStaleLocks(FS, root, locks) {
+    const dir = root + '/tarvik/journal';
+    if (!navigator.locks || !FS.analyzePath(dir).exists) return [];
+    const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
+    const removed = [];
+    for (const name of FS.readdir(dir)) {
+      const rel = 'tarvik/journal/' + name;
+      if (!TRACK_LOCK.test(rel)) continue;
+      const text = new TextDecoder().decode(FS.readFile(dir + '/' + name));
+      if (!/^tarvik lock\n/.test(text) || !/^started $/m.test(text) || held.has(locks.name(rel))) continue;
+      FS.unlink(dir + '/' + name);
+      removed.push(rel);
+    }
+    return removed;
+  }
+
   // --- A session.
 
   function tarvikLoaded() {
@@ -365,6 +390,8 @@ const tarvikPage = (() => {
     }
     folders.populate(FS, root, files);
     if (source.createProgramDirectory) source.createProgramDirectory();
+    const locks = trackLocks(source.name);
+    for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
     if (source.persistent) await persist();
 
     FS.mkdirTree(SCREENSHOTS);
@@ -372,7 +399,6 @@ const tarvikPage = (() => {
     // The program directory's files written since the last key, for the
     // browser's storage.
     const unstored = new Set();
-    const locks = trackLocks(source.name);
     const watcher = folders.watch(FS, root, {
       write(path, bytes) {
         locks.wrote(path);

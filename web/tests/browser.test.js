@@ -53,6 +53,15 @@ function tree(dir) {
 // real one, the script host's a fixed one. Paths with the set as SET.
 const bySet = (p) => p.replace(/^(tarvik\/backups\/[^/]+\/)\d{8}-\d{6}(\/|$)/, '$1SET$2');
 const renamed = (files) => Object.fromEntries(Object.entries(files).map(([p, v]) => [bySet(p), v]));
+// A former journal's header holds the time its session began: compared
+// without the header, whose length must agree.
+const FORMER_JOURNAL = /^tarvik\/journal\/[^/]+\.jnl\.\d+$/;
+const comparable = (p, base64) => {
+  if (!FORMER_JOURNAL.test(p) || base64 === undefined) return base64;
+  const bytes = Buffer.from(base64, 'base64');
+  const header = 14 + bytes.readUInt32LE(10) + 4;
+  return header + ':' + bytes.subarray(header).toString('base64');
+};
 
 function nativeSession(work, name, script) {
   const game = path.join(work, name);
@@ -128,7 +137,9 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     const before = renamed(native.before), after = renamed(native.after);
     const changed = Object.keys(after).filter((p) => !p.endsWith('/') && after[p] !== before[p]).sort();
     assert.deepStrictEqual(Object.keys(inZip).sort(), changed);
-    for (const p of changed) assert.strictEqual(execFileSync('unzip', ['-p', zip, inZip[p]]).toString('base64'), after[p], p);
+    for (const p of changed) {
+      assert.strictEqual(comparable(p, execFileSync('unzip', ['-p', zip, inZip[p]]).toString('base64')), comparable(p, after[p]), p);
+    }
     assert.ok(changed.includes('tracks/watglen/race.lp'));
 
     // Start again: the same game, as the session left it.
@@ -148,7 +159,7 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     const written = await readPrivateFolder(page, 'game');
     const got = renamed(written), want = renamed(native.after);
     assert.deepStrictEqual(Object.keys(got).sort(), Object.keys(want).sort());
-    for (const p of Object.keys(want)) assert.strictEqual(got[p], want[p], p);
+    for (const p of Object.keys(want)) assert.strictEqual(comparable(p, got[p]), comparable(p, want[p]), p);
   });
 
   await t.test('the mouse: a click on the graph and the wheel reach the program, the page stays put', async () => {

@@ -125,8 +125,11 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
     },
     'the renderer killed': async () => {
       const cdp = await page.createCDPSession();
-      await cdp.send('Page.crash').catch(() => {});
-      // (A crashed tab answers no close: it goes with the browser.)
+      // The crash answers nothing; the tab tells of it. (A crashed tab
+      // answers no close either: it goes with the browser.)
+      const crashed = new Promise((resolve) => page.once('error', resolve));
+      cdp.send('Page.crash').catch(() => {});
+      await crashed;
       page = await newTab(browser, downloads, problems, dialogs);
       await page.goto(server.url, { waitUntil: 'load' });
     },
@@ -165,7 +168,17 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
     await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
     const other = await newTab(browser, downloads, problems, dialogs);
     await other.goto(server.url, { waitUntil: 'load' });
-    const held = () => other.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
+    // The locks another tab sees held, once they are as wanted (the browser
+    // lets a closed tab's go soon after).
+    const held = async (want) => {
+      let names;
+      for (let tries = 0; tries < 50; tries++) {
+        names = await other.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
+        if (JSON.stringify(names) === JSON.stringify(want)) break;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      return names;
+    };
     // As the program takes and lets go of a lock: a file made, then removed.
     const file = (make) => page.evaluate(async (make) => {
       const M = tarvikPage.session.module;
@@ -176,13 +189,13 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await M.tarvikKeep();
     }, make);
     await file(true);
-    assert.deepStrictEqual(await held(), ['tarvik:sample/watglen']);
+    assert.deepStrictEqual(await held(['tarvik:sample/watglen']), ['tarvik:sample/watglen']);
     await file(false);
-    assert.deepStrictEqual(await held(), []);
+    assert.deepStrictEqual(await held([]), []);
     await file(true);
     await page.close();
     page = await newTab(browser, downloads, problems, dialogs);
-    assert.deepStrictEqual(await held(), []);
+    assert.deepStrictEqual(await held([]), []);
     await other.close();
   });
 
