@@ -139,9 +139,19 @@ bool replace(const std::string& from, const std::string& to) {
 }
 
 bool rename_new(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // The page's file system has no hard links; its one program is all that
+    // changes it, so nothing comes between the look and the rename.
+    if (exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+#else
     // A hard link is made only where no name is; the temporary name goes after.
     if (::link(from.c_str(), to.c_str()) != 0) return false;
     ::unlink(from.c_str());
+#endif
     sync_directory(directory_of(to));
     return true;
 }

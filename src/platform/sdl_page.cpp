@@ -64,7 +64,6 @@ EM_JS(void, tarvik_audio_context, (int run), {
 
 namespace dos::sdl::page {
 
-bool audio_rests() { return true; }
 void suspend_audio() { tarvik_audio_context(0); }
 void resume_audio() { tarvik_audio_context(1); }
 
@@ -83,7 +82,6 @@ namespace dos::sdl::page {
 
 void wait_for_event(std::uint32_t) {}
 void keep_files() {}
-bool audio_rests() { return false; }
 void suspend_audio() {}
 void resume_audio() {}
 

@@ -1,8 +1,10 @@
 #pragma once
 // The browser page's side of the SDL host: a wait that hands the browser its
-// thread until something happens, and the files the program wrote kept in
-// the page's lasting storage before the next key. Each does nothing in a
-// native build.
+// thread until something happens, the files the program wrote kept in the
+// page's lasting storage before the next key, and the audio context at rest.
+// (The number pad's Num Lock and characters, which SDL's handler in the
+// browser loses, come from page.js into sdl_page.cpp.) Each does nothing in
+// a native build.
 
 #include <cstdint>
 
@@ -16,9 +18,7 @@ void wait_for_event(std::uint32_t ms);
 // reached the opened folder or the browser's storage, as the page keeps it.
 void keep_files();
 
-// Whether the page's audio can rest (natively it never does), and its
-// audio context suspended and resumed.
-bool audio_rests();
+// SDL's audio context suspended and resumed.
 void suspend_audio();
 void resume_audio();
 

@@ -125,7 +125,7 @@ void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
 }
 
 void SdlSpeaker::rest_if_silent() {
-    if (!device_ || !page::audio_rests()) return;
+    if (!device_) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (resting_ || hz_ != 0 || steady_us() - changed_us_ < REST_MS * 1000) return;
     resting_ = true;

@@ -91,7 +91,7 @@ public:
 
     // The page's audio rests while the speaker is silent: its audio context
     // is suspended once a silence has lasted REST_MS, and the next tone
-    // wakes it. (Natively the device plays on.) For the host's waits.
+    // wakes it. For the host's waits in the page; natively the device plays on.
     void rest_if_silent();
     static constexpr std::uint64_t REST_MS = 250;
 

@@ -499,6 +499,7 @@ void write_lock(const test::TempDir& dir, const LockHolder& h) {
 // Another editor's lock: held while its process runs on this host, or when
 // it is another host's or the page's; taken over when its process ended.
 TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
+    if (!test::can_start_programs()) GTEST_SKIP() << "another editor is another process";
     test::RunningProcess editor;
     const std::string host = dos::os::host_name();
     const unsigned long running = static_cast<unsigned long>(editor.pid);
@@ -562,7 +563,7 @@ TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
     ASSERT_TRUE(during);
     EXPECT_EQ(during->pid, dos::os::process_id());
     EXPECT_EQ(during->host, dos::os::host_name());
-    EXPECT_EQ(during->started, dos::os::process_start_time(dos::os::process_id()));
+    EXPECT_EQ(during->started, dos::os::process_start_time(dos::os::process_id()).value_or(""));
     release_track_lock(mine);
     EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
 }
