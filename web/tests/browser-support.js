@@ -8,7 +8,7 @@
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 
@@ -49,6 +49,44 @@ function rgbOfShot(bytes) {
   const out = new Uint32Array(WIDTH * HEIGHT);
   for (let i = 0; i < out.length; i++) out[i] = (png.data[4 * i] << 16) | (png.data[4 * i + 1] << 8) | png.data[4 * i + 2];
   return out;
+}
+
+// --- The native program.
+
+// The files of a folder on the disk as the private folder's helpers take
+// them: {path: base64, or null for a directory 'a/b/'}.
+function folderFiles(dir) {
+  const files = {};
+  const walk = (d, prefix) => {
+    for (const name of fs.readdirSync(d).sort()) {
+      const full = path.join(d, name);
+      if (fs.statSync(full).isDirectory()) {
+        files[prefix + name + '/'] = null;
+        walk(full, prefix + name + '/');
+      } else {
+        files[prefix + name] = fs.readFileSync(full).toString('base64');
+      }
+    }
+  };
+  walk(dir, '');
+  return files;
+}
+
+// Runs a key script with the native tarvik-headless (NATIVE, its build) in
+// the game folder `game`, whose keys may run out (status 3); gives the RGB
+// pictures of its SHOTs. NAME names the script's files in `work`.
+function runNative(native, work, game, name, script) {
+  const keys = path.join(work, name + '.keys');
+  fs.writeFileSync(keys, script + '\n');
+  const shots = path.join(work, name + '-shots');
+  try {
+    execFileSync(path.join(native, 'tarvik-headless'), ['--keys', keys, '--shots', shots],
+      { cwd: path.join(game, 'tarvik'), stdio: 'ignore' });
+  } catch (e) {
+    assert.strictEqual(e.status, 3, name + ': the keys run out before the end');
+  }
+  return fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
+    .map((n) => rgbOfShot(fs.readFileSync(path.join(shots, n))));
 }
 
 // --- The browser.
@@ -233,6 +271,6 @@ function readPrivateFolder(page, name) {
 }
 
 module.exports = {
-  WIDTH, HEIGHT, steps, rgbOfShot, serve, launch, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
+  WIDTH, HEIGHT, steps, rgbOfShot, folderFiles, runNative, serve, launch, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
   waitForFile, openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 };

@@ -15,7 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, rgbOfShot, serve, launch, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
+  steps, rgbOfShot, folderFiles, serve, launch, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
@@ -30,24 +30,6 @@ const SESSION = 'SHOT q PGUP*12 PGDN PGUP SHOT DEL s RIGHT*40 DEL "150" SHOT ENT
 const MOUSE = 'SHOT q SHOT CLICK 400 200 SHOT WHEEL 2 SHOT CTRL-WHEEL 1 SHOT ESC ESC';
 
 // --- The native program, for what the page must show and write.
-
-function tree(dir) {
-  const files = {};
-  const walk = (d, prefix) => {
-    for (const name of fs.readdirSync(d).sort()) {
-      const full = path.join(d, name);
-      const rel = prefix + name;
-      if (fs.statSync(full).isDirectory()) {
-        files[rel + '/'] = null;
-        walk(full, rel + '/');
-      } else {
-        files[rel] = fs.readFileSync(full).toString('base64');
-      }
-    }
-  };
-  walk(dir, '');
-  return files;
-}
 
 // A backup set is named by the time of its save: the page's clock is the
 // real one, the script host's a fixed one. Paths with the set as SET.
@@ -66,7 +48,7 @@ const comparable = (p, base64) => {
 function nativeSession(work, name, script) {
   const game = path.join(work, name);
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
-  const before = tree(game);
+  const before = folderFiles(game);
   const keys = path.join(work, name + '.keys');
   fs.writeFileSync(keys, script + '\n');
   const shots = path.join(work, name + '-shots');
@@ -74,7 +56,7 @@ function nativeSession(work, name, script) {
     { cwd: path.join(game, 'tarvik') }).toString();
   const pictures = fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
     .map((n) => fs.readFileSync(path.join(shots, n)));
-  return { before, after: tree(game), stdout, pictures };
+  return { before, after: folderFiles(game), stdout, pictures };
 }
 
 // --- The tests.

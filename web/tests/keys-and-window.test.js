@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { rgbOfShot, serve, launch, expectPicture, waitFor } = require('./browser-support.js');
+const { runNative, serve, launch, expectPicture, waitFor } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
 const WEB = process.env.TARVIK_WEB_BUILD;
@@ -22,17 +22,7 @@ const LP = 'tracks/watglen/race.lp';
 function nativeRun(work, name, script) {
   const game = path.join(work, name);
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
-  const keys = path.join(work, name + '.keys');
-  fs.writeFileSync(keys, script + '\n');
-  const shots = path.join(work, name + '-shots');
-  try {
-    execFileSync(path.join(NATIVE, 'tarvik-headless'), ['--keys', keys, '--shots', shots],
-      { cwd: path.join(game, 'tarvik'), stdio: 'ignore' });
-  } catch (e) {
-    assert.strictEqual(e.status, 3, name + ': the keys run out before the end');
-  }
-  const pictures = fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
-    .map((n) => rgbOfShot(fs.readFileSync(path.join(shots, n))));
+  const pictures = runNative(NATIVE, work, game, name, script);
   return { pictures, saved: fs.readFileSync(path.join(game, LP)).toString('base64') };
 }
 

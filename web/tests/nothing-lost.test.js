@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, rgbOfShot, serve, launch, newTab, expectPicture, sendUntilShot, waitFor,
+  steps, folderFiles, runNative, serve, launch, newTab, expectPicture, sendUntilShot, waitFor,
   openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
@@ -26,41 +26,13 @@ const EDIT = 'q DEL s RIGHT*40 DEL "150" ENTER SHOT';
 const RESTORE = 'q CTRL-R SHOT ESC SPACE';
 const LP = 'tracks/watglen/race.lp';
 
-function files(dir) {
-  const out = {};
-  const walk = (d, prefix) => {
-    for (const name of fs.readdirSync(d).sort()) {
-      const full = path.join(d, name);
-      if (fs.statSync(full).isDirectory()) {
-        out[prefix + name + '/'] = null;
-        walk(full, prefix + name + '/');
-      } else {
-        out[prefix + name] = fs.readFileSync(full).toString('base64');
-      }
-    }
-  };
-  walk(dir, '');
-  return out;
-}
-
 // The native program cut off after the fill (its keys run out), then the
 // restore: the pictures, the journal the fill left and the LP file saved.
 function nativeRun(work) {
   const game = path.join(work, 'native');
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
-  const before = files(game);
-  const run = (name, script) => {
-    const keys = path.join(work, name + '.keys');
-    fs.writeFileSync(keys, script + '\n');
-    const shots = path.join(work, name + '-shots');
-    try {
-      execFileSync(path.join(NATIVE, 'tarvik-headless'), ['--keys', keys, '--shots', shots],
-        { cwd: path.join(game, 'tarvik'), stdio: 'ignore' });
-    } catch (e) {
-      assert.strictEqual(e.status, 3, name + ': the keys run out in the editor');
-    }
-    return rgbOfShot(fs.readFileSync(path.join(shots, 'shot-001.png')));
-  };
+  const before = folderFiles(game);
+  const run = (name, script) => runNative(NATIVE, work, game, name, script)[0];
   const filled = run('edit', EDIT);
   const journal = fs.statSync(path.join(game, 'tarvik', 'journal', 'watglen.jnl')).size;
   const restored = run('restore', RESTORE);

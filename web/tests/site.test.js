@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { serve, launch, waitFor, openPrivateFolder } = require('./browser-support.js');
+const { folderFiles, serve, launch, waitFor, openPrivateFolder } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
 const WEB = process.env.TARVIK_WEB_BUILD;
@@ -88,19 +88,7 @@ test('the page fetches the sample game only for a session on it, and nothing the
     fetched.push(url.slice(server.url.length) || 'index.html');
     if (res.status() >= 400) failed.push(res.status() + ' ' + url);
   });
-  const files = {};
-  const walk = (d, prefix) => {
-    for (const name of fs.readdirSync(d)) {
-      const full = path.join(d, name);
-      if (fs.statSync(full).isDirectory()) {
-        files[prefix + name + '/'] = null;
-        walk(full, prefix + name + '/');
-      } else {
-        files[prefix + name] = fs.readFileSync(full).toString('base64');
-      }
-    }
-  };
-  walk(game, '');
+  const files = folderFiles(game);
   const modes = [
     ['the start page', async () => {}, false],
     ['the sample game', () => page.click('#sample'), true],
