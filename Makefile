@@ -18,8 +18,16 @@ DEMO_GAME := $(BUILD)/demo-game
 
 all: build
 
-deps:
+# The check for missing packages runs once per build directory, and again
+# when the script's list changes; a package removed since is one cmake's
+# configuration names (deleting the stamp makes the check look again).
+DEPS_STAMP := $(BUILD)/.deps-installed
+
+deps: $(DEPS_STAMP)
+
+$(DEPS_STAMP): tools/install-deps.sh
 	@tools/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -28,9 +36,11 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Status 1 is the program's own end with its own words (the user leaving at
+# a menu among them): make adds nothing to it. A crash still fails.
 demo: build
 	@[ -d $(DEMO_GAME) ] || $(BUILD)/tarvik-lp demo $(DEMO_GAME)
-	cd $(DEMO_GAME)/tarvik && $(abspath $(BUILD))/tarvik
+	cd $(DEMO_GAME)/tarvik && { $(abspath $(BUILD))/tarvik || [ $$? -eq 1 ]; }
 
 docs: build
 	tools/make-docs.sh $(BUILD)

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/program_exit.h"
+#include "platform/program_start.h"
+#include "tarvik_version.h"
 
 const char* const START_OPTIONS_HELP =
     "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
@@ -24,6 +28,27 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 }  // namespace
+
+int fail(const char* program, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    return 2;
+}
+
+std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line) {
+    dos::ProgramArguments arguments(argc, argv);
+    std::string error;
+    if (!parse_command_line(arguments.argc(), arguments.argv(), program.valued, program.flags, line, error))
+        return fail(program.name, error + " (" + program.name + " --help)");
+    if (line.help) {
+        program.print_help();
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", program.name, TARVIK_VERSION);
+        return 0;
+    }
+    return std::nullopt;
+}
 
 bool parse_command_line(int argc, char** argv, const std::vector<std::string>& valued,
                         const std::vector<std::string>& flags, CommandLine& line, std::string& error) {
@@ -104,4 +129,19 @@ bool settle_command_line(const char* program, CommandLine& line, DirectStart& st
     }
     if (place.made) std::fprintf(stderr, "%s: made the program directory %s\n", program, place.program.c_str());
     return true;
+}
+
+int run_on(dos::Host& host, const StartPlace& place, const DirectStart& start) {
+    // Binding the host starts the DOS layer in the process's directory; the
+    // run takes place in the program directory.
+    dos::bind_host(&host);
+    dos::set_current_directory(place.program);
+    int code;
+    try {
+        code = run(start);
+    } catch (const dos::ProgramExit& e) {
+        code = e.code;  // run() turns exits into codes; this keeps a stray one from aborting
+    }
+    dos::bind_host(nullptr);
+    return code;
 }

@@ -1,24 +1,18 @@
 // The program on the script host: keys from a key script, a virtual clock,
 // screenshots and a tone log, for tests and for reproducing a session.
 
-
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 
-#include "flow/run.h"
 #include "platform/calendar.h"
-#include "platform/dosfile.h"
-#include "platform/host.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/program_start.h"
-#include "platform/program_exit.h"
 #include "platform/script_host.h"
 #include "start_options.h"
-#include "tarvik_version.h"
 
 namespace {
 
@@ -51,34 +45,26 @@ constexpr const char* HELP =
     "  WAIT ms               nothing happens until the clock has advanced ms\n"
     "  SHOT                  a screenshot when the program next asks for a key\n"
     "  CLOSE                 a request to close the window (one ESC)\n"
+    "  CAPSLOCK              Caps Lock toggled: only the state reported, letters stay as written\n"
     "  CLICK x y             a click of the mouse at that point of the picture\n"
     "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tarvik-headless: %s\n", message.c_str());
-    return 2;
+void print_help() {
+    std::printf("%s\n", USAGE);
+    std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
 }
+
+int fail(const std::string& message) { return ::fail("tarvik-headless", message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     dos::start_console_program();
-    dos::ProgramArguments arguments(argc, argv);
-    argc = arguments.argc();
-    argv = arguments.argv();
     CommandLine line;
-    std::string error;
-    if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones", "--now"}, {"--realtime"}, line, error))
-        return fail(error + " (tarvik-headless --help)");
-    if (line.help) {
-        std::printf("%s\n", USAGE);
-        std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
-        return 0;
-    }
-    if (line.version) {
-        std::printf("tarvik-headless %s\n", TARVIK_VERSION);
-        return 0;
-    }
+    if (auto done = read_command_line({"tarvik-headless", {"--keys", "--shots", "--tones", "--now"}, {"--realtime"},
+                                       print_help},
+                                      argc, argv, line))
+        return *done;
     const std::string keys = line.values["--keys"];  // empty: no keys
     const std::string shots = line.values["--shots"];
     const std::string tones = line.values["--tones"];
@@ -97,6 +83,7 @@ int main(int argc, char** argv) {
         if (!text) return fail("cannot read the key script " + keys);
         script = std::move(*text);
     }
+    std::string error;
     auto events = dos::parse_key_script(script, error);
     if (!events) return fail((keys == "-" ? std::string("standard input") : keys) + ": " + error);
 
@@ -113,14 +100,7 @@ int main(int argc, char** argv) {
     host_options.console_out = stdout;
     if (now) host_options.now = *now;
     dos::ScriptHost host(std::move(*events), host_options);
-    dos::bind_host(&host);
-    dos::set_current_directory(place.program);
-    int code;
-    try {
-        code = run(start);
-    } catch (const dos::ProgramExit& e) {
-        code = e.code;  // run() turns exits into codes; this keeps a stray one from aborting
-    }
+    const int code = run_on(host, place, start);
     std::fflush(stdout);
 
     bool outputs_ok = true;
@@ -136,7 +116,6 @@ int main(int argc, char** argv) {
         fail("cannot write " + tones);
         outputs_ok = false;
     }
-    dos::bind_host(nullptr);
     if (host.keys_ended()) std::fputs("tarvik-headless: key script ended\n", stderr);
     if (!outputs_ok) return 2;
     if (host.keys_ended()) return 3;

@@ -16,6 +16,7 @@
 #include "platform/os_files.h"
 #include "platform/processes.h"
 #include "support/process_fixture.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 #include "data/lp_tool_fixture.h"
 #include "tarvik_lp/tool.h"
@@ -39,17 +40,8 @@ std::string txt_file(int seed) {
 // An IndyCar Racing II game: Australia as RACE.LP and friends in upper
 // case with an export directory, Monza in lower case without one, and
 // backup sets of both.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    Game() {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout austral;
-        austral.trkid = "austral";
-        test::make_track(root.path(), austral);
-        test::TrackLayout monza;
-        monza.trkid = "monza";
-        test::make_track(root.path(), monza);
+struct Game : test::Game {
+    Game() : test::Game(0, {test::track_of("austral"), test::track_of("monza")}) {
         std::filesystem::rename(root / "tracks/austral", root / "tracks/AUSTRAL");
         std::filesystem::rename(root / "tracks/AUSTRAL/race.lp", root / "tracks/AUSTRAL/RACE.LP");
         test::make_dirs(root / "tracks/AUSTRAL/TARVIK");

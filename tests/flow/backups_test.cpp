@@ -68,11 +68,8 @@ TEST(Backups, SetNamesCountUpWithinASecondAndSortByTime) {
 
 // An IndyCar Racing II game with Australia; each LP file holds a record
 // beyond N, so a save changes every file, and old exports when asked.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    explicit Game(bool old_exports = false)
-        : program(test::changing_austral(root, N, old_exports ? "old export " : nullptr)) {}
+struct Game : test::ChangingAustral {
+    explicit Game(bool old_exports = false) : ChangingAustral(N, old_exports ? "old export " : nullptr) {}
     std::string sets() const { return program + "/backups/austral"; }
     // The track's files as they are now, by their place in a set.
     test::Tree files(bool lp, bool txt) const {

@@ -14,6 +14,7 @@
 
 #include "data/txt_format.h"
 #include "flow/tree_fixture.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -25,19 +26,10 @@ using Record = std::array<std::int32_t, 3>;
 using Records = std::vector<Record>;
 
 // Australia of IndyCar Racing II, its LP files as make_track writes them.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    std::string track;
+struct Game : test::Game {
+    std::string track = root / "tracks/austral";
 
-    Game() {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout layout;
-        layout.trkid = "austral";
-        layout.N = N;
-        test::make_track(root.path(), layout);
-        track = root / "tracks/austral";
-    }
+    Game() : test::Game(0, {test::track_of("austral", N)}) {}
     std::string at(const std::string& rel) const { return root / ("tracks/austral/" + rel); }
     void put(const std::string& rel, const std::string& bytes) const { test::write_file(at(rel), bytes); }
     std::string get(const std::string& rel) const { return test::read_file(at(rel)); }
@@ -135,7 +127,10 @@ void run_case(const Case& c) {
     const test::Tree before = test::game_files(g.root.path());
     auto s = test::run_program(g.program, c.keys);
     EXPECT_EQ(s->exit_code, c.exit_code);
-    EXPECT_EQ(s->host.console().substr(0, c.console.size()), c.console) << s->host.console();
+    // The lines that say where the program looked for a track come first; they have tests of their own.
+    std::string console = s->host.console();
+    while (console.rfind("Tarvik looked for ", 0) == 0) console.erase(0, console.find('\n') + 1);
+    EXPECT_EQ(console.substr(0, c.console.size()), c.console) << s->host.console();
     test::Tree expected = before;
     const fs::path track_rel = fs::relative(g.track, g.root.path());
     for (const auto& [rel, bytes] : c.writes(g)) expected[(track_rel / rel).generic_string()] = bytes;

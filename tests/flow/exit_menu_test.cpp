@@ -15,6 +15,7 @@
 #include "flow/backups.h"
 #include "flow/exit_menu.h"
 #include "platform/dosfile.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -23,21 +24,20 @@ namespace {
 
 constexpr int N = 20;
 
+// The one track, "trk", with the files of the game.
+test::TrackLayout trk(int type) {
+    test::TrackLayout layout = test::track_of("trk", N);
+    layout.files = files_of_game(type);
+    return layout;
+}
+
 // A game with one track whose LP files differ from the tables in memory.
-struct Game {
-    test::TempDir root;
-    std::string program, track;
+struct Game : test::Game {
+    std::string track = root / "tracks/trk";
     test::EditorTables t;
     int type;
 
-    explicit Game(int type_) : t(N, type_), type(type_) {
-        program = test::make_game(root.path(), type);
-        test::TrackLayout layout;
-        layout.trkid = "trk";
-        layout.N = N;
-        layout.files = files_of_game(type);
-        test::make_track(root.path(), layout);
-        track = root / "tracks/trk";
+    explicit Game(int type_) : test::Game(type_, {trk(type_)}), t(N, type_), type(type_) {
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);

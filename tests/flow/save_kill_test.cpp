@@ -34,11 +34,9 @@ const char* const KEYS = "a l ESC SPACE";
 
 // A game whose files all change with a save: one record more than N in
 // each LP file, old exports.
-struct Game {
-    test::TempDir root;
-    std::string program;
+struct Game : test::ChangingAustral {
     test::Tree old_files, new_files;  // by path under root
-    Game() : program(test::changing_austral(root, N, "old export ")) {
+    Game() : ChangingAustral(N, "old export ") {
         for (int k = 1; k <= 9; ++k) {
             const std::string lp = TRACK + filenames[k], txt = TRACK + "tarvik/" + filenames2[k];
             old_files[lp] = test::read_file(root / lp);
