@@ -140,21 +140,21 @@ bool replace(const std::string& from, const std::string& to) {
 }
 
 bool rename_new(const std::string& from, const std::string& to) {
-#ifdef __EMSCRIPTEN__
-    // The page's file system has no hard links; its one program is all that
-    // changes it, so nothing comes between the look and the rename.
-    if (exists(to)) {
+    // A hard link is made only where no name is; the temporary name goes after.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        sync_directory(directory_of(to));
+        return true;
+    }
+    // A file system without hard links (FAT, the page's): a rename where
+    // nothing is, which another process could just precede.
+    if (errno != EPERM && errno != EMLINK && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
         errno = EEXIST;
         return false;
     }
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
-#else
-    // A hard link is made only where no name is; the temporary name goes after.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-#endif
-    sync_directory(directory_of(to));
-    return true;
+    return replace(from, to);
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -9,12 +9,6 @@
 namespace dos::os {
 
 std::optional<std::string> process_start_time(unsigned long pid) {
-#ifdef __EMSCRIPTEN__
-    // A program in a page is no process of the machine (its id is the same
-    // in every page): no start names it, and no lock of one is stale.
-    (void)pid;
-    return std::nullopt;
-#endif
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     if (!in) return std::nullopt;
     const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

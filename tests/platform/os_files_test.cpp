@@ -174,11 +174,9 @@ TEST(OsFiles, RenameOntoNothingAndThisProcess) {
     EXPECT_EQ(test::read_file(lock), "first");
     EXPECT_EQ(test::read_file(a), "second");
 
+    // The page sees no processes: its locks are never taken over.
+    if (!test::can_start_programs()) return;
     const auto started = dos::os::process_start_time(dos::os::process_id());
-#ifdef __EMSCRIPTEN__
-    EXPECT_FALSE(started);  // a program in a page is no process of the machine
-    return;
-#endif
     ASSERT_TRUE(started);
     EXPECT_FALSE(started->empty());
     EXPECT_EQ(dos::os::process_start_time(dos::os::process_id()), started);  // the same process, the same start
