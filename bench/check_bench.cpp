@@ -6,39 +6,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench_laps.h"
 #include "data/compare.h"
 #include "data/lp_codec.h"
 #include "data/plausibility.h"
-#include "platform/host_files.h"
 #include "tarvik_lp/check_paths.h"
-#include "tarvik_lp/tool.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-
-// A smooth lap of 2420 records: speed from 120 to 180 mph, coriolis and the
-// line swinging with the turns; `phase` makes each file its own.
-std::unique_ptr<MTRX> lap(double phase) {
-    auto m = new_table();
-    for (int i = 0; i < RECORDS; ++i) {
-        const double t = 2 * PI * i / RECORDS + phase;
-        (*m)[i] = {CEIL((150 + 30 * std::cos(3 * t)) / SPEED_FACTOR), CEIL(12 * std::sin(3 * t) / CORIOLIS_FACTOR),
-                   CEIL(14 * std::sin(3 * t + 1) / POSITION_FACTOR)};
-    }
-    return m;
-}
+using bench::Game;
+using bench::lap;
 
 // A lap after an edit: clean, or 100 records filled with 0 mph (a finding
 // at each and at both ends).
@@ -63,28 +46,6 @@ void BM_CompareLap(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(compare_tables(*a, *b, RECORDS).differing);
 }
 
-// A game directory of `tracks` tracks of ten 2420-record LP files each.
-struct Game {
-    fs::path dir;
-    explicit Game(int tracks) {
-        std::random_device seed;
-        dir = fs::temp_directory_path() / ("tarvik-check-bench-" + std::to_string(seed()));
-        fs::create_directories(dir / "tracks");
-        dos::replace_host_file((dir / "nascar2.exe").string(), "MZ");
-        for (int t = 0; t < tracks; ++t) {
-            const fs::path track = dir / "tracks" / ("track" + std::to_string(t));
-            fs::create_directories(track);
-            dos::replace_host_file((track / ("track" + std::to_string(t) + ".txt")).string(), "a track\r\n");
-            for (int slot = 1; slot <= 10; ++slot)
-                dos::replace_host_file((track / filenames[slot]).string(), encode_lp(*lap(t + 0.1 * slot), RECORDS));
-        }
-    }
-    ~Game() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
 // tarvik-lp check GAMEDIR: every file read, checked, and the report written
 // into memory.
 void BM_CheckGameDirectory(benchmark::State& state) {
@@ -106,19 +67,9 @@ void BM_CheckGameDirectory(benchmark::State& state) {
 // /dev/null meanwhile.
 void BM_DiffTracks(benchmark::State& state) {
     const Game game(2);
-    std::string a = (game.dir / "tracks/track0").string(), b = (game.dir / "tracks/track1").string();
-    std::string command = "tarvik-lp", diff = "diff";
-    char* argv[] = {command.data(), diff.data(), a.data(), b.data(), nullptr};
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    const std::string a = (game.dir / "tracks/track0").string(), b = (game.dir / "tracks/track1").string();
     int status = 0;
-    for (auto _ : state) status = lp_tool::tarvik_lp(4, argv);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(null);
+    for (auto _ : state) status = bench::tarvik_lp_quietly({"tarvik-lp", "diff", a, b});
     if (status != 1) state.SkipWithError("diff did not find the tracks different");
 }
 

@@ -1,11 +1,11 @@
 // tarvik-lp's reading of files it is given, through its own command line:
 // info, stats and export on an arbitrary file as an LP file or the export
 // its first line makes it; import on it as an export; diff of it with
-// itself; check of it. A bad file gives status 1 (2 for diff) and one line
-// naming it, and writes nothing; a good one writes exactly what the
-// editor's codec and export give (warnings naming it on standard error), and
-// an import reads the values the editor's own reader takes from the same
-// text.
+// itself; check of it; its corners and each shaping rule on it. A bad file
+// gives status 1 (2 for diff) and one line naming it, and writes nothing; a
+// good one writes exactly what the editor's codec and export give (warnings
+// naming it on standard error), and an import reads the values the editor's
+// own reader takes from the same text.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -200,6 +200,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(*rounds[1] == *rounds[0]);
         FUZZ_CHECK(std::remove(again.c_str()) == 0);
+    }
+    check_no_strays();
+
+    // Its corners, and each shaping rule into a file: what is no racing line
+    // is named in one line and nothing is written; a racing line is shaped
+    // into a file of its own kind, said in one line.
+    const Run corners = tool({"corners", in});
+    FUZZ_CHECK(corners.status == 0 || corners.status == 1);
+    check_warned(corners, corners.status == 0, in);
+    for (const auto& rule : std::vector<std::vector<std::string>>{
+             {"--scale", "7"}, {"--smooth", "3", "--quantity", "position"}, {"--feasible", "--game", "nascar2"}}) {
+        FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
+        std::vector<std::string> args = {"shape", in, "-o", out};
+        args.insert(args.end(), rule.begin(), rule.end());
+        const Run r = tool(args);
+        FUZZ_CHECK(r.status == corners.status);
+        check_warned(r, r.status == 0, in);
+        if (r.status == 0) {
+            FUZZ_CHECK(r.out.rfind(in + ": ", 0) == 0 && r.out.find('\n') == r.out.size() - 1);
+            FUZZ_CHECK(slurp(out) != "sentinel");
+        } else {
+            FUZZ_CHECK(r.out.empty() && slurp(out) == "sentinel");
+        }
     }
     check_no_strays();
 

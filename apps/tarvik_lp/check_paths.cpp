@@ -39,17 +39,10 @@ private:
                 {path, f.record + 1, f.field, f.severity, finding_kind_word(f.kind), finding_text(f)});
     }
 
-    // --game, or the game of the first executable found in the directory
-    // or the four above it (a file in a track's export directory is four
-    // below its game's).
+    // --game, or the game of the executable found with the path.
     std::optional<int> game_for(const std::string& path) {
         if (request_.game) return request_.game;
-        std::string dir = dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY ? path : dos::host_parent(path);
-        for (int level = 0; level < 5 && !dir.empty(); ++level, dir = dos::host_parent(dir)) {
-            const auto names = dos::list_host_directory(dir);
-            if (names)
-                if (const auto game = game_of_entries(*names)) return game;
-        }
+        if (const auto game = game_found_with(path)) return game;
         report_.notes.push_back("note: " + path +
                                 ": no indycar.exe, nascar.exe or nascar2.exe found with it; braking and "
                                 "accelerating are not checked (give --game)");

@@ -92,13 +92,39 @@ bool choice_option(const Command& command, const Arguments& args, const char* na
     return false;
 }
 
+namespace {
+
+std::optional<double> number_of(const std::string& v) {
+    double d = 0;
+    const auto [end, ec] = compat::from_chars(v.data(), v.data() + v.size(), d);
+    if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
 bool positive_option(const Command& command, const Arguments& args, const char* name, std::optional<double>& value) {
     const std::string* v = args.value(name);
     if (!v) return true;
-    double d = 0;
-    const auto [end, ec] = compat::from_chars(v->data(), v->data() + v->size(), d);
-    if (v->empty() || ec != std::errc{} || end != v->data() + v->size() || !std::isfinite(d) || d <= 0) {
+    const std::optional<double> d = number_of(*v);
+    if (!d || *d <= 0) {
         usage(command, std::string(name) + " wants a number above 0, not '" + *v + "'");
+        return false;
+    }
+    value = d;
+    return true;
+}
+
+bool ranged_option(const Command& command, const Arguments& args, const char* name, double low, double high,
+                   bool whole, std::optional<double>& value) {
+    const std::string* v = args.value(name);
+    if (!v) return true;
+    const std::optional<double> d = number_of(*v);
+    if (!d || *d < low || *d > high || (whole && *d != std::trunc(*d))) {
+        char text[64];
+        std::snprintf(text, sizeof text, " wants a %s from %g to %g, not '", whole ? "whole number" : "number", low,
+                      high);
+        usage(command, std::string(name) + text + *v + "'");
         return false;
     }
     value = d;

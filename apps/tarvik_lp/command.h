@@ -52,5 +52,8 @@ bool choice_option(const Command& command, const Arguments& args, const char* na
                    std::initializer_list<const char*> words, std::string& chosen);
 // An option that takes a number above 0.
 bool positive_option(const Command& command, const Arguments& args, const char* name, std::optional<double>& value);
+// An option that takes a number from low to high, a whole one where `whole`.
+bool ranged_option(const Command& command, const Arguments& args, const char* name, double low, double high,
+                   bool whole, std::optional<double>& value);
 
 }  // namespace lp_tool

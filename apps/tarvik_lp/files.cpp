@@ -137,6 +137,16 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
     return false;
 }
 
+std::optional<int> game_found_with(const std::string& path) {
+    std::string dir = dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY ? path : dos::host_parent(path);
+    for (int level = 0; level < 5 && !dir.empty(); ++level, dir = dos::host_parent(dir)) {
+        const auto names = dos::list_host_directory(dir);
+        if (names)
+            if (const auto game = game_of_entries(*names)) return game;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> game_of_entries(const std::vector<std::string>& names) {
     std::optional<int> found;
     for (int game = 0; game < 3; ++game)

@@ -37,6 +37,8 @@ const std::vector<std::string> TOKENS = {
     // Typed values and names: the track menu's letters, digits, a point.
     "a", "b", "d", "e", "f", "g", "h", "i", "j", "m", "q", "u", "v", "w", "x", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".",
+    // Shaping a line: scale and smooth (b, l and d are above).
+    "%", "~",
 };
 
 namespace {

@@ -12,14 +12,9 @@
 
 namespace {
 
-constexpr double METRES = 3.325;         // one record spacing, as the lap statistics take it
-constexpr double MS_PER_MPH = 1.6093 / 3.6;
-constexpr double G = 9.80665;            // m/s^2
 
 double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 
-// (v2^2 - v1^2) / 2s as a product of the raw speeds' squares and one constant.
-constexpr double G_PER_RAW_SQUARED = SPEED_FACTOR * MS_PER_MPH * SPEED_FACTOR * MS_PER_MPH / (2 * METRES) / G;
 
 // The coriolis spike threshold (display units) without an absolute one: a
 // number of median steps and at least the floor.
@@ -66,11 +61,6 @@ std::string shown(double v) {
 std::string limit_text(double v) { return formatted("%g", v); }
 
 }  // namespace
-
-double acceleration_g(std::int32_t r1, std::int32_t r2) {
-    const double a = r1, b = r2;
-    return (b * b - a * a) * G_PER_RAW_SQUARED;
-}
 
 CheckLimits game_limits(int game) {
     CheckLimits limits;

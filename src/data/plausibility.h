@@ -58,8 +58,15 @@ struct CheckLimits {
     double lateral_jump_ft = 3;
 };
 // The constant acceleration, in g, that takes the car from raw speed r1 to
-// r2 over one record spacing; negative where it brakes.
-double acceleration_g(std::int32_t r1, std::int32_t r2);
+// r2 over one record spacing (3.325 m, as the lap statistics take it);
+// negative where it brakes. (v2^2 - v1^2) / 2s is a product of the raw
+// speeds' squares and one constant.
+constexpr double G_PER_RAW_SQUARED =
+    SPEED_FACTOR * (1.6093 / 3.6) * SPEED_FACTOR * (1.6093 / 3.6) / (2 * 3.325) / 9.80665;
+inline double acceleration_g(std::int32_t r1, std::int32_t r2) {
+    const double a = r1, b = r2;
+    return (b * b - a * a) * G_PER_RAW_SQUARED;
+}
 
 // IndyCar Racing II: braking 5.0 g, accelerating 1.5 g; the NASCAR games
 // 2.5 g and 1.0 g. Any other code: no braking or accelerating limit.

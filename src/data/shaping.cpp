@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "data/lap.h"
@@ -45,75 +46,79 @@ std::vector<double> feather_weights(int length) {
     return w;
 }
 
-std::vector<std::int32_t> scaled_values(const MTRX& m, int, int f, int first, int last, double percent) {
+std::vector<std::int32_t> scaled_values(const MTRX& m, int N, int f, int first, int last, double percent) {
     const std::vector<double> w = feather_weights(last - first + 1);
     std::vector<std::int32_t> out;
     out.reserve(w.size());
-    for (int r = first; r <= last; ++r) out.push_back(CEIL(m[r][f] * (1 + (percent / 100) * w[r - first])));
+    for (int r = first; r <= last; ++r)
+        out.push_back(CEIL(m[lap_index(r, N)][f] * (1 + (percent / 100) * w[r - first])));
     return out;
 }
 
 std::vector<std::int32_t> smoothed_values(const MTRX& m, int N, int f, int first, int last, int radius) {
     const std::vector<double> w = feather_weights(last - first + 1);
-    const double weights = static_cast<double>(radius + 1) * (radius + 1);
+    const int L = last - first + 1, R = radius;
+    // The triangular weights R + 1 - |j| are two boxes of R + 1 records one
+    // after the other, so each weighted sum comes from running sums of the
+    // old values around the range: P[k] sums e[0..k-1], Q[k] sums P[0..k-1].
+    // The sums are whole numbers far below 2^53, so they are exactly what
+    // adding the products in double one by one gives.
+    std::vector<std::int64_t> P(static_cast<std::size_t>(L + 2 * R + 1), 0), Q(P.size() + 1, 0);
+    for (int k = 0; k < L + 2 * R; ++k) P[k + 1] = P[k] + m[lap_index(first - R + k, N)][f];
+    for (std::size_t k = 0; k < P.size(); ++k) Q[k + 1] = Q[k] + P[k];
+    const double weights = static_cast<double>(R + 1) * (R + 1);
     std::vector<std::int32_t> out;
     out.reserve(w.size());
-    for (int r = first; r <= last; ++r) {
-        double sum = 0;
-        for (int j = -radius; j <= radius; ++j) sum += (radius + 1 - std::abs(j)) * static_cast<double>(m[lap_index(r + j, N)][f]);
-        const double mean = sum / weights;
-        const double raw = m[r][f];
-        out.push_back(CEIL(raw + w[r - first] * (mean - raw)));
+    for (int k = 0; k < L; ++k) {
+        const int c = k + R;  // the record's place among the values around the range
+        const std::int64_t sum = (Q[c + R + 2] - Q[c + 1]) - (Q[c + 1] - Q[c - R]);
+        const double mean = static_cast<double>(sum) / weights;
+        const double raw = m[lap_index(first + k, N)][f];
+        out.push_back(CEIL(raw + w[k] * (mean - raw)));
     }
     return out;
 }
 
 FeasibleSpeeds feasible_speeds(const MTRX& m, int N, int first, int last, double brake_g, double accel_g) {
+    FeasibleSpeeds out;
+    if (N < 2) return out;
     // The speeds of the whole lap, so that neighbours outside the range read
-    // as they stand; only the range's are written back.
+    // as they stand; only the range's are given back.
     std::vector<std::int32_t> v(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) v[i] = m[i][SPEED];
-    const bool closed = first == 0 && last == N - 1;
-    const auto at = [&](int i) -> std::int32_t& { return v[static_cast<std::size_t>(lap_index(i, N))]; };
-    const auto brakes = [&](std::int32_t next) {
-        return [=](std::int32_t s) { return -acceleration_g(s, next) > brake_g; };
-    };
-    const auto accelerates = [&](std::int32_t before) {
-        return [=](std::int32_t s) { return acceleration_g(before, s) > accel_g; };
-    };
-    bool changed = N >= 2;
-    while (changed) {
+    const int L = last - first + 1;
+    const bool closed = L >= N;
+    const int A = lap_index(first, N), B = lap_index(last, N);
+    const auto next = [N](int i) { return i + 1 == N ? 0 : i + 1; };
+    const auto before = [N](int i) { return i == 0 ? N - 1 : i - 1; };
+    for (bool changed = true; changed;) {
         changed = false;
-        for (int r = last; r >= first; --r) {
-            const std::int32_t next = at(r + 1);
-            const std::int32_t s = lowered(at(r), next, brake_g, brakes(next));
-            changed |= s != at(r);
-            at(r) = s;
+        for (int k = 0, i = B; k < L; ++k, i = before(i)) {
+            const std::int32_t after = v[next(i)];
+            const std::int32_t s = lowered(v[i], after, brake_g, [=](std::int32_t x) { return -acceleration_g(x, after) > brake_g; });
+            changed |= s != v[i];
+            v[i] = s;
         }
-        for (int r = first; r <= last; ++r) {
-            const std::int32_t before = at(r - 1);
-            const std::int32_t s = lowered(at(r), before, accel_g, accelerates(before));
-            changed |= s != at(r);
-            at(r) = s;
+        for (int k = 0, i = A; k < L; ++k, i = next(i)) {
+            const std::int32_t from = v[before(i)];
+            const std::int32_t s = lowered(v[i], from, accel_g, [=](std::int32_t x) { return acceleration_g(from, x) > accel_g; });
+            changed |= s != v[i];
+            v[i] = s;
         }
-        if (!closed) break;
+        changed &= closed;
     }
 
-    FeasibleSpeeds out;
-    for (int r = first; r <= last; ++r) {
-        out.values.push_back(v[r]);
-        out.lowered += v[r] != m[r][SPEED];
+    for (int k = 0, i = A; k < L; ++k, i = next(i)) {
+        out.values.push_back(v[i]);
+        out.lowered += v[i] != m[i][SPEED];
     }
-    if (!closed && N >= 2) {
-        const auto warning = [&](FindingKind kind, int from, int to, double g, double limit) {
-            if (at(from) <= 0 || at(to) <= 0 || g <= limit) return;
-            out.outside_warning = "Record " + std::to_string(lap_index(to, N) + 1) + ": " +
-                                  finding_text(Finding{kind, Severity::WARNING, lap_index(to, N), SPEED,
-                                                       lap_index(from, N), g, limit});
+    if (!closed) {
+        const auto outside = [&](FindingKind kind, int from, int to, double g, double limit) {
+            if (v[from] > 0 && v[to] > 0 && g > limit)
+                out.outside.push_back(Finding{kind, Severity::WARNING, to, SPEED, from, g, limit});
         };
-        warning(FindingKind::BRAKING, first - 1, first, -acceleration_g(at(first - 1), at(first)), brake_g);
-        if (!out.outside_warning)
-            warning(FindingKind::ACCELERATING, last, last + 1, acceleration_g(at(last), at(last + 1)), accel_g);
+        outside(FindingKind::BRAKING, before(A), A, -acceleration_g(v[before(A)], v[A]), brake_g);
+        outside(FindingKind::ACCELERATING, B, next(B), acceleration_g(v[B], v[next(B)]), accel_g);
     }
     return out;
 }
@@ -143,7 +148,12 @@ std::vector<Corner> find_corners(const MTRX& m, int N, double prominence_percent
     N = std::clamp(N, 0, RECORDS);
     std::vector<Corner> out;
     if (N < 3) return out;
-    const auto v = [&](int i) { return m[lap_index(i, N)][SPEED]; };
+    // The speeds three times round, so that a walk from any record of the
+    // middle lap a whole lap either way stays inside: v(i) for i from -N to 2N - 1.
+    std::vector<std::int32_t> laps(static_cast<std::size_t>(3 * N));
+    for (int i = 0; i < N; ++i) laps[i] = laps[i + N] = laps[i + 2 * N] = m[i][SPEED];
+    const std::int32_t* const middle = laps.data() + N;
+    const auto v = [middle](int i) { return middle[i]; };
     // A run of equal speeds begins where the speed differs from the one
     // before; a lap of one speed throughout has no dip.
     int start = 0;
@@ -155,15 +165,25 @@ std::vector<Corner> find_corners(const MTRX& m, int N, double prominence_percent
         int e = s;
         while (e + 1 < start + N && v(e + 1) == v(s)) ++e;
         const std::int32_t low = v(s);
-        if (v(s - 1) > low && v(e + 1) > low) {
+        const int first = lap_index(s, N), last = lap_index(e, N);
+        if (v(first - 1) > low && v(last + 1) > low) {
             // The highest speed on each side before the curve dips below
-            // this one, or all around the lap.
+            // this one, or all around the lap; a side is walked only as far
+            // as it takes to know whether its peak is high enough, for the
+            // dip is a corner when the peaks of both sides are.
+            const auto deep_below = [&](std::int32_t peak) {
+                const double high = peak;
+                return (high - low) * 100 >= prominence_percent * high;
+            };
             const int others = N - (e - s + 1);
-            std::int32_t left = low, right = low;
-            for (int j = 1; j <= others && v(s - j) >= low; ++j) left = std::max(left, v(s - j));
-            for (int j = 1; j <= others && v(e + j) >= low; ++j) right = std::max(right, v(e + j));
-            const double lower = std::min(left, right);
-            if ((lower - low) * 100 >= prominence_percent * lower) apexes.push_back(lap_index(s + (e - s) / 2, N));
+            const auto peak_of_side = [&](int from, int step) {
+                std::int32_t peak = low;
+                for (int j = 1; j <= others && v(from + step * j) >= low && !deep_below(peak); ++j)
+                    peak = std::max(peak, v(from + step * j));
+                return peak;
+            };
+            if (deep_below(peak_of_side(first, -1)) && deep_below(peak_of_side(last, 1)))
+                apexes.push_back(lap_index(s + (e - s) / 2, N));
         }
         s = e + 1;
     }
@@ -174,19 +194,20 @@ std::vector<Corner> find_corners(const MTRX& m, int N, double prominence_percent
     const auto corner = [&](int first, int last, int apex, int peak) {
         Corner c{first, last, apex, v(apex) * SPEED_FACTOR, v(peak) * SPEED_FACTOR, 0, 0};
         const int length = corner_length(c, N);
-        for (int k = 1; k < length; ++k) {
-            const std::int32_t a = v(first + k - 1), b = v(first + k);
+        for (int k = 1, q = first + 1; k < length; ++k, ++q) {
+            const std::int32_t a = v(q - 1), b = v(q);
             if (a > 0 && b > 0) c.braking_g = std::max(c.braking_g, -acceleration_g(a, b));
-            c.time_s += t[lap_index(first + k, N)];
+            c.time_s += t[q < N ? q : q - N];
         }
         return c;
     };
     const int K = static_cast<int>(apexes.size());
     if (K == 1) {
         const int apex = apexes[0];
-        int fastest = lap_index(apex + 1, N);
-        for (int j = 2; j <= N; ++j)
-            if (v(apex + j) > v(fastest)) fastest = lap_index(apex + j, N);
+        int fastest = apex + 1;
+        for (int q = apex + 2; q <= apex + N; ++q)
+            if (v(q) > v(fastest)) fastest = q;
+        fastest = lap_index(fastest, N);
         out.push_back(corner(lap_index(fastest + 1, N), fastest, apex, fastest));
         return out;
     }
@@ -196,15 +217,71 @@ std::vector<Corner> find_corners(const MTRX& m, int N, double prominence_percent
     for (int i = 0; i < K; ++i) {
         const int a = apexes[i];
         const int span = lap_index(apexes[(i + 1) % K] - a, N);
-        int earliest = lap_index(a + 1, N), latest = earliest;
-        for (int j = 2; j < span; ++j) {
-            const int q = lap_index(a + j, N);
+        int earliest = a + 1, latest = earliest;
+        for (int q = a + 2; q < a + span; ++q) {
             if (v(q) > v(earliest)) earliest = latest = q;
             else if (v(q) == v(earliest)) latest = q;
         }
-        exit[i] = earliest;
-        entry[(i + 1) % K] = latest;
+        exit[i] = lap_index(earliest, N);
+        entry[(i + 1) % K] = lap_index(latest, N);
     }
     for (int i = 0; i < K; ++i) out.push_back(corner(entry[i], exit[i], apexes[i], entry[i]));
     return out;
+}
+
+namespace {
+
+std::string printed(const char* pattern, auto... values) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+constexpr double SHOWN_SECONDS = 9999.995;  // from here on ">9999.99"
+
+}  // namespace
+
+std::string seconds_text(double s) {
+    if (std::fabs(s) >= SHOWN_SECONDS) return ">9999.99";
+    const std::string text = printed("%.2f", s);
+    return text == "-0.00" ? "0.00" : text;
+}
+
+std::string signed_seconds_text(double s) {
+    if (std::fabs(s) >= SHOWN_SECONDS) return ">9999.99";
+    const std::string text = printed("%+.2f", s);
+    return text == "-0.00" ? "+0.00" : text;
+}
+
+std::string scale_news(int field, double percent, int A, int B, double lap_before, double lap_after) {
+    static const char* const words[3] = {"Speed", "Coriolis", "Position"};
+    return printed("%s %+.1f %% over %d-%d: lap %s -> %s s.", words[field], percent, A, B,
+                   seconds_text(lap_before).c_str(), seconds_text(lap_after).c_str());
+}
+
+std::string smooth_news(int radius, int A, int B, double lap_before, double lap_after) {
+    return printed("Smoothed R%d over %d-%d: lap %s -> %s s.", radius, A, B, seconds_text(lap_before).c_str(),
+                   seconds_text(lap_after).c_str());
+}
+
+std::string feasible_news(int A, int B, int lowered, double lap_before, double lap_after) {
+    if (lowered == 0) return printed("Speed over %d-%d already feasible.", A, B);
+    return printed("Speed feasible over %d-%d: %d lowered, lap %s s.", A, B, lowered,
+                   signed_seconds_text(lap_after - lap_before).c_str());
+}
+
+std::string outside_warning_news(const Finding& f, int N) {
+    const char* what = f.kind == FindingKind::BRAKING ? "braking" : "accelerating";
+    const std::string g = f.value >= 1000 ? ">999.9" : printed("%.1f", f.value);
+    return printed("Left: %s %s g, records %d-%d, over %g g.", what, g.c_str(), lap_index(f.from, N) + 1,
+                   lap_index(f.record, N) + 1, f.limit);
+}
+
+std::string corner_news(int K, double before, double after) {
+    return printed("Corner %d: %s -> %s s.", K, seconds_text(before).c_str(), seconds_text(after).c_str());
+}
+
+std::string time_delta_news(double lap, double reference_lap, double delta_here) {
+    return printed("Lap %s s, ref %s s: %s s; here %s s.", seconds_text(lap).c_str(), seconds_text(reference_lap).c_str(),
+                   signed_seconds_text(lap - reference_lap).c_str(), signed_seconds_text(delta_here).c_str());
 }

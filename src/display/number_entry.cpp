@@ -104,7 +104,10 @@ NumberEntry read_number(const NumberField& field, char* S) {
         if (i >= field.length) return {EntryEnd::overflow, letter};
         if (code == GN_ESC) return {EntryEnd::esc, letter};
         const bool is_letter = code != GN_ACCEPTED;
-        if (is_letter && !field.letters) continue;  // the next key overwrites it
+        if (is_letter && !field.letters) {
+            if (field.refuse_letters) refusal_signal();
+            continue;  // the next key overwrites it
+        }
         if (is_letter) letter = static_cast<char>(S[i] - 'A' + 'a');
         if (S[i] == '.') dot = 1;
         const char cell[2] = {S[i], 0};

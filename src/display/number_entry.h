@@ -23,6 +23,9 @@ struct NumberField {
     int length;    // characters it holds
     bool points;   // a decimal point may be typed
     bool letters;  // r, m and i are shown and counted (the range fill's modes)
+    // Without `letters`: r, m and i give the refusal signal, where a command
+    // has no modes, instead of passing unheard.
+    bool refuse_letters = false;
 };
 
 enum class EntryEnd {

@@ -145,6 +145,9 @@ std::string describe(const Change& c, int N) {
     case ChangeKind::typed_value: what = first == last ? "value" : "values"; break;
     case ChangeKind::adjust: what = "adjust"; break;
     case ChangeKind::copy: what = "copy"; break;
+    case ChangeKind::scale: what = "scale"; break;
+    case ChangeKind::smooth: what = "smooth"; break;
+    case ChangeKind::feasible: what = "feasible"; break;
     default: break;
     }
     if (first == last) std::snprintf(text, sizeof text, "%s %s %d", quantities[front.field], what, first);

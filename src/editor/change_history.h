@@ -14,7 +14,7 @@
 #include "data/mtrx.h"
 
 // What made a change, for the news of its undo and redo.
-enum class ChangeKind { typed_value, adjust, copy, fill, restore };
+enum class ChangeKind { typed_value, adjust, copy, fill, restore, scale, smooth, feasible };
 
 // One run of records of one quantity of one slot, within the lap.
 struct TableWrite {

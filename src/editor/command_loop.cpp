@@ -227,6 +227,23 @@ bool key_command(Editor& ed) {
         ed.marks = !ed.marks;
         ed.marks_chosen = true;
         break;
+    case '%':
+        take_down_message(ed);
+        scale_range(ed);
+        break;
+    case '~':
+        take_down_message(ed);
+        smooth_range(ed);
+        break;
+    case 'b':
+        take_down_message(ed);
+        make_range_feasible(ed);
+        break;
+    case 'l':
+        take_down_message(ed);
+        corner_list(ed);
+        break;
+    case 'd': show_time_delta(ed); break;
     case KEY_CTRL_Z: undo_last_change(ed); break;
     case KEY_CTRL_Y: redo_last_change(ed); break;
     case KEY_CTRL_R: restore_last_session(ed); break;

@@ -15,6 +15,17 @@ void copy_between_files(Editor& ed);
 // Del: fill a range with a value, a sum, a product or a ramp.
 void range_fill(Editor& ed);
 
+// %, ~, b: scale a range by a percentage, smooth it, make its speeds
+// feasible; each with the fill's quantity and range steps.
+void scale_range(Editor& ed);
+void smooth_range(Editor& ed);
+void make_range_feasible(Editor& ed);
+// l: the corners of the lap in the graph area.
+void corner_list(Editor& ed);
+// d: the lap times and the time delta at the cursor against the reference
+// curves, or the file as loaded, on the message line.
+void show_time_delta(Editor& ed);
+
 // Ctrl-Z, Ctrl-Y: take back the last change, or make the last one taken
 // back again.
 void undo_last_change(Editor& ed);
@@ -61,9 +72,12 @@ void draw_editor_graph(Editor& ed, const MTRX& m);
 // The first two steps, shared by copy and fill.
 // Draws the prompt lines (up to four, null ends them) at x 150 from y 435.
 void prompt(const char* const lines[4]);
-// Draws the two lines of the question and reads s, c or p: the field, or -1
-// on ESC.
-int choose_quantity(const char* line1, const char* line2);
+// Reads one key: its byte, and for a key without a character (0) its scan
+// code; -1 for the others.
+int read_key(int& scan);
+// Draws the two lines of the question and reads s, c or p (s alone where
+// speed_only): the field, or -1 on ESC.
+int choose_quantity(const char* line1, const char* line2, bool speed_only = false);
 // Moves X from XE (the cursor) up to N until the key 0, confirm_scan; false
 // on ESC. The range is XE to the X it leaves.
 bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]);

@@ -16,16 +16,11 @@
 
 using namespace dos;
 
-namespace {
-
-// Reads one key: its byte, and for a key without a character its scan code.
 int read_key(int& scan) {
     const int key = getch();
     scan = key == 0 ? getch() : -1;
     return key;
 }
-
-}  // namespace
 
 int slot_of_function_key(int scan, int type) {
     if (scan >= SCAN_F1 && scan <= SCAN_F10 && scan - SCAN_F1 + 1 <= files_of_game(type)) return scan - SCAN_F1 + 1;
@@ -39,18 +34,17 @@ void prompt(const char* const lines[4]) {
     for (int k = 0; k < 4 && lines[k]; ++k) outtextxy(150, 435 + 10 * k, lines[k]);
 }
 
-int choose_quantity(const char* line1, const char* line2) {
+int choose_quantity(const char* line1, const char* line2, bool speed_only) {
     const char* const lines[4] = {line1, line2, nullptr, nullptr};
     prompt(lines);
     for (;;) {
         int scan;
-        switch (read_key(scan)) {
-        case 's': return SPEED;
-        case 'c': return CORIOLIS;
-        case 'p': return POSITION;
-        case KEY_ESC: return -1;
-        default: refusal_signal();
-        }
+        const int key = read_key(scan);
+        if (key == 's') return SPEED;
+        if (key == KEY_ESC) return -1;
+        if (key == 'c' && !speed_only) return CORIOLIS;
+        if (key == 'p' && !speed_only) return POSITION;
+        refusal_signal();
     }
 }
 

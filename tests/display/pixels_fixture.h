@@ -1,11 +1,15 @@
 #pragma once
-// Counting pixels in rectangles of the screen or of a screenshot.
+// Counting pixels in rectangles of the screen or of a screenshot, and the
+// message line's text on a screenshot.
 
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "display/message_line.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/script_host.h"
@@ -55,5 +59,17 @@ public:
         ScriptHost::wait_ms(ms);
     }
 };
+
+// The message line of the screen shows exactly this text.
+inline ::testing::AssertionResult shows_message(const dos::Framebuffer& fb, const std::string& text) {
+    test::Screen screen;
+    draw_message_line(text.c_str());
+    const dos::Framebuffer ref = dos::framebuffer();
+    for (int y = 468; y <= 477; ++y)
+        for (int x = 139; x <= 638; ++x)
+            if ((fb.at(x, y) == dos::WHITE) != (ref.at(x, y) == dos::WHITE))
+                return ::testing::AssertionFailure() << "\"" << text << "\": pixel (" << x << ", " << y << ") differs";
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace test

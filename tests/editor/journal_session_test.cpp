@@ -57,18 +57,6 @@ std::vector<std::string> saved_after(const std::string& keys) {
     return lp_files(dir);
 }
 
-// The message line of the screen shows exactly this text.
-::testing::AssertionResult shows_message(const dos::Framebuffer& fb, const std::string& text) {
-    test::Screen screen;
-    draw_message_line(text.c_str());
-    const dos::Framebuffer ref = dos::framebuffer();
-    for (int y = 468; y <= 477; ++y)
-        for (int x = 139; x <= 638; ++x)
-            if ((fb.at(x, y) == dos::WHITE) != (ref.at(x, y) == dos::WHITE))
-                return ::testing::AssertionFailure() << "\"" << text << "\": pixel (" << x << ", " << y << ") differs";
-    return ::testing::AssertionSuccess();
-}
-
 // The signals 2 of a session that opens the track and leaves at once (the
 // ready signal among them), to count those of a command beside them.
 int plain_session_signals() {
@@ -108,6 +96,8 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         {"DEL s RIGHT*61 DEL 1 2 0 ENTER F2 DEL c RIGHT*9 DEL 0 . 5 i ENTER", 2},
         {"DEL s RIGHT*9 DEL 5 r ENTER s 1 ENTER CTRL-Z", 1},
         {"s 1 ENTER RIGHT c 2 ENTER CTRL-Z CTRL-Z CTRL-Y", 1},
+        {"% s RIGHT*9 DEL 5 ENTER", 1},
+        {"RIGHT*20 % p RIGHT*40 DEL - 5 ENTER HOME ~ s RIGHT*3 DEL 4 ENTER l + + ESC", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -124,7 +114,7 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         auto restored = test::run_program(program, "e SHOT CTRL-R SHOT ESC ENTER");
         EXPECT_EQ(restored->exit_code, 0);
         ASSERT_EQ(restored->host.shots().size(), 2u);
-        EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(c.changes)));
+        EXPECT_TRUE(test::shows_message(restored->host.shots()[0], offer(c.changes)));
         EXPECT_EQ(lp_files(dir), saved_after(c.keys));
         // Saved: the session's journal set aside, and the one it restored before it.
         EXPECT_FALSE(test::file_exists(journal_file(dir)));
@@ -140,10 +130,10 @@ TEST(JournalSession, RestoreShowsTheFileAndRecordOfTheLastChangeAndIsOneChange) 
     // Ctrl-R, then Ctrl-Z takes the whole restore back and Ctrl-Y makes it again.
     auto s = test::run_program(program, "e CTRL-R SHOT CTRL-R CTRL-Z SHOT CTRL-Y SHOT CTRL-Z ESC ENTER");
     ASSERT_EQ(s->host.shots().size(), 3u);
-    EXPECT_TRUE(shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Restored 2 changes; the last: minrace.lp, record 42."));
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // the second Ctrl-R
-    EXPECT_TRUE(shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
-    EXPECT_TRUE(shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[1], "Undone: restore of 2 changes, race.lp. No more."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[2], "Redone: restore of 2 changes, race.lp. No more."));
     EXPECT_EQ(lp_files(dir), saved_after(""));
 }
 
@@ -175,7 +165,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         const std::string journal = test::read_file(journal_file(dir));
 
         auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
-        EXPECT_TRUE(shows_message(s->host.shots()[0], c.message));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], c.message));
         EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // Ctrl-R
         EXPECT_EQ(lp_files(dir), files);
         EXPECT_EQ(test::read_file(journal_file(dir)), journal);  // no new change: left where it is
@@ -183,7 +173,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         test::run_program(program, "e c 3 ENTER ESC ESC");
         EXPECT_EQ(test::read_file(journal_file(dir) + ".1"), journal);
         auto next = test::run_program(program, "e SHOT ESC ESC");
-        EXPECT_TRUE(shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
+        EXPECT_TRUE(test::shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
     }
 }
 
@@ -198,7 +188,7 @@ TEST(JournalSession, ATornLastEntryIsLeftOutAndEverythingBeforeItRestored) {
         test::write_file(journal_file(dir), bytes);
 
         auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
-        EXPECT_TRUE(shows_message(s->host.shots()[0], offer(2)));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], offer(2)));
         EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
     }
 }
@@ -255,7 +245,7 @@ TEST(JournalSession, AJournalThatCannotBeWrittenIsSaidOnceAndTheWorkGoesOn) {
         auto s = test::run_program(program, "e s 1 ENTER SHOT RIGHT s 2 ENTER SHOT RIGHT s 3 ENTER SHOT ESC ESC");
         dos::inject_write_failure({});
         ASSERT_EQ(s->host.shots().size(), 3u);
-        EXPECT_TRUE(shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Changes are not being journaled (cannot write the journal)."));
         EXPECT_EQ(test::count_in(s->host.shots()[2], 139, 468, 638, 477, dos::WHITE), 0);
         EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n3 changes were not saved, and not journaled.\n");
         if (c.older_journal) {
@@ -391,7 +381,7 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
             auto again = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
             EXPECT_EQ(again->exit_code, 0);
             if (!cut_off) {
-                EXPECT_TRUE(shows_message(again->host.shots()[0], offer(unsaved)));
+                EXPECT_TRUE(test::shows_message(again->host.shots()[0], offer(unsaved)));
             }
             EXPECT_TRUE(lp_files(dir) == saved_after(std::string(SPREAD) + (cut_off ? " " + more : "")));
         }
@@ -430,7 +420,7 @@ TEST(JournalSession, ASaveOfExportsStoppedPartWayIsRestoredFromTheExports) {
 
     test::TempDir other;
     auto lp = test::run_program(stopped(other), "e l SHOT ESC ESC");
-    EXPECT_TRUE(shows_message(lp->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 4 changes."));
+    EXPECT_TRUE(test::shows_message(lp->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 4 changes."));
 }
 
 // Saved whole, and cut off before the journal was set aside: its changes
@@ -466,7 +456,7 @@ TEST(JournalSession, AnEmptyJournalIsNoneAndAFirstVersionOneIsRead) {
     for (const journal::Entry& e : c->entries) first += journal::encode_entry(e);
     test::write_file(journal_file(dir), first);
     auto restored = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
-    EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(2)));
+    EXPECT_TRUE(test::shows_message(restored->host.shots()[0], offer(2)));
     EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
 }
 
@@ -480,7 +470,7 @@ TEST(JournalSession, FilesChangedSinceTheJournalAreSaidAndRestoredOver) {
     bytes[40] ^= 1;
     test::write_file(dir / "tracks/indy/pit.lp", bytes);
     auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
-    EXPECT_TRUE(shows_message(s->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 1 change."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 1 change."));
     EXPECT_EQ(test::read_file(dir / "tracks/indy/pit.lp"), bytes);  // the outside change kept
     EXPECT_EQ(lp_files(dir)[RACE_SLOT - 1], saved_after("s 1 ENTER")[RACE_SLOT - 1]);
 }
@@ -510,12 +500,12 @@ TEST(JournalSession, TheOfferComesBackAndCtrlROverChangesOfYoursAsksFirst) {
                                "e SHOT RIGHT SHOT RIGHT SHOT F3 s 5 ENTER SHOT CTRL-R SHOT RIGHT CTRL-R SHOT CTRL-R SHOT "
                                "ESC ENTER");
     ASSERT_EQ(s->host.shots().size(), 7u);
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(shows_message(s->host.shots()[k], offer(2))) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(test::shows_message(s->host.shots()[k], offer(2))) << k;
     EXPECT_EQ(test::count_in(s->host.shots()[3], 139, 468, 638, 477, dos::WHITE), 0);
     const std::string ask = "Ctrl-R again restores 2 changes over 1 of yours.";
-    EXPECT_TRUE(shows_message(s->host.shots()[4], ask));
-    EXPECT_TRUE(shows_message(s->host.shots()[5], ask));  // another key between: asked again
-    EXPECT_TRUE(shows_message(s->host.shots()[6], "Restored 2 changes; the last: race.lp, record 2."));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[4], ask));
+    EXPECT_TRUE(test::shows_message(s->host.shots()[5], ask));  // another key between: asked again
+    EXPECT_TRUE(test::shows_message(s->host.shots()[6], "Restored 2 changes; the last: race.lp, record 2."));
     // Exactly the former session's tables: this one's change is overwritten.
     EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
 }
@@ -582,9 +572,9 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
         EXPECT_EQ(s->exit_code, 0);
         if (c.held) {
             const std::string notice = "Open in another Tarvik since 05:39: nothing here is saved.";
-            EXPECT_TRUE(shows_message(s->host.shots()[0], notice));
+            EXPECT_TRUE(test::shows_message(s->host.shots()[0], notice));
             EXPECT_EQ(test::count_in(s->host.shots()[1], 139, 468, 638, 477, dos::WHITE), 0);  // no offer
-            EXPECT_TRUE(shows_message(s->host.shots()[2], notice));  // again after a change
+            EXPECT_TRUE(test::shows_message(s->host.shots()[2], notice));  // again after a change
             EXPECT_EQ(lp_files(dir), files);
             EXPECT_FALSE(test::file_exists(dir / "tracks/indy/tarvik"));
             EXPECT_EQ(test::read_file(journal_file(dir)), journal);
@@ -593,9 +583,9 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_FALSE(test::file_exists(dir / "tarvik/backups/indy"));
             EXPECT_NE(s->host.console().find("1 change was not saved, and not journaled."), std::string::npos);
         } else {
-            EXPECT_TRUE(shows_message(s->host.shots()[0], "Took over the lock of Tarvik " + std::to_string(c.holder.pid) +
+            EXPECT_TRUE(test::shows_message(s->host.shots()[0], "Took over the lock of Tarvik " + std::to_string(c.holder.pid) +
                                                               " (ended) of 12-22 05:39."));
-            EXPECT_TRUE(shows_message(s->host.shots()[1], OFFER_ONE));
+            EXPECT_TRUE(test::shows_message(s->host.shots()[1], OFFER_ONE));
             EXPECT_NE(lp_files(dir), files);
             EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));  // released at the end
             EXPECT_FALSE(test::file_exists(under_way));
@@ -631,7 +621,7 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
     auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
     int status = 0;
     if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
-    EXPECT_TRUE(shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
+    EXPECT_TRUE(test::shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
     EXPECT_EQ(test::read_file(journal_file(dir)), journal);
     EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
     EXPECT_EQ(lp_files(dir), old);
