@@ -85,11 +85,11 @@ std::optional<TrackFile> track_file_at(const std::string& path) {
     if (absolute.empty()) return std::nullopt;
     const std::string dir = dos::host_parent(absolute);
     const std::string name = base_name(absolute);
-    // Where the file really goes first: a link to a track directory (or to
-    // its export directory) leads into the track all the same.
+    if (auto found = track_file_by_names(dir, name)) return found;
+    // A link to a track directory (or to its export directory) leads into
+    // the track all the same.
     const std::string real = dos::host_real_directory(dir);
-    if (const auto found = real.empty() ? std::nullopt : track_file_by_names(real, name)) return found;
-    return track_file_by_names(dir, name);
+    return real.empty() ? std::nullopt : track_file_by_names(real, name);
 }
 
 bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {
