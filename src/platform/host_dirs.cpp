@@ -98,7 +98,8 @@ std::string host_real_directory(const std::string& path) {
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(os::fs_path(path), ec);
     if (ec || !std::filesystem::is_directory(real, ec)) return "";
-    return real.string();
+    const std::u8string utf8 = real.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 std::string host_parent(const std::string& path) {
