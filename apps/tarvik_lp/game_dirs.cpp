@@ -62,11 +62,10 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
     return false;
 }
 
-std::optional<TrackFile> track_file_at(const std::string& path) {
-    const std::string absolute = dos::host_absolute(path);
-    if (absolute.empty()) return std::nullopt;
-    std::string dir = dos::host_parent(absolute);
-    std::string name = base_name(absolute);
+namespace {
+
+// The track file at `dir`/`name` judged by the names of the path alone.
+std::optional<TrackFile> track_file_by_names(std::string dir, std::string name) {
     // A track's export directory (a track of that name is a track).
     if (same_ignoring_case(base_name(dir), "tarvik") && !same_ignoring_case(base_name(dos::host_parent(dir)), "tracks")) {
         name = "tarvik/" + name;
@@ -77,6 +76,20 @@ std::optional<TrackFile> track_file_at(const std::string& path) {
     std::string program, error;
     if (!program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
     return TrackFile{program, dir, name};
+}
+
+}  // namespace
+
+std::optional<TrackFile> track_file_at(const std::string& path) {
+    const std::string absolute = dos::host_absolute(path);
+    if (absolute.empty()) return std::nullopt;
+    const std::string dir = dos::host_parent(absolute);
+    const std::string name = base_name(absolute);
+    if (auto found = track_file_by_names(dir, name)) return found;
+    // A link to a track directory (or to its export directory) leads into
+    // the track all the same.
+    const std::string real = dos::host_real_directory(dir);
+    return real.empty() ? std::nullopt : track_file_by_names(real, name);
 }
 
 bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {

@@ -136,8 +136,10 @@ std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
     write = mode[0] == 'w';
     if (!valid(path)) return nullptr;
     const std::string host_path = resolve(path);
-    // fopen of a directory succeeds on the host; DOS gives no stream.
-    if (is_directory(host_path)) return nullptr;
+    // fopen of a directory succeeds on the host, and one of a pipe or a
+    // device waits for the other end; DOS gives no stream for either.
+    const os::Kind kind = os::status(host_path).kind;
+    if (kind == os::Kind::DIRECTORY || kind == os::Kind::OTHER) return nullptr;
     std::FILE* stream = os::open(host_path, write ? "wb" : "rb");
     if (!stream) return nullptr;
     return std::unique_ptr<File>(new File(stream, text, {}, {}));
@@ -295,7 +297,7 @@ std::optional<int> read_trouble(std::string_view path) {
         if (st.unknown) return errno != 0 ? errno : EACCES;
         return std::nullopt;
     }
-    if (st.kind == os::Kind::DIRECTORY) return std::nullopt;
+    if (st.kind == os::Kind::DIRECTORY || st.kind == os::Kind::OTHER) return std::nullopt;
     std::FILE* stream = os::open(host_path, "rb");
     if (!stream) return errno != 0 ? errno : EIO;
     std::fclose(stream);

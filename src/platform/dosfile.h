@@ -37,7 +37,8 @@ std::string resolve(std::string_view path);
 // A buffered stream, as fopen gives it. "rb", "wb", "rt" or "wt".
 class File {
 public:
-    // No file (nullptr) when it cannot be opened, as fopen gives NULL.
+    // No file (nullptr) when it cannot be opened, as fopen gives NULL, or
+    // when a directory, a pipe or a device is at the path.
     static std::unique_ptr<File> open(std::string_view path, std::string_view mode);
 
     // A new file that replaces `path` only when commit() succeeds: the data
@@ -116,8 +117,8 @@ int injected_failures();
 enum class WriteTrouble { read_only, disk_full, no_permission, in_use, other };
 WriteTrouble write_trouble(std::string_view path, int error);
 // Why a file at a DOS path that is there cannot be read (the system's error
-// number), or nothing: it can be read, or it is not there (a directory
-// counts as not there, as for File::open).
+// number), or nothing: it can be read, or it is not there (a directory, a
+// pipe or a device counts as not there, as for File::open).
 std::optional<int> read_trouble(std::string_view path);
 // What read_trouble found, in the user's words: "no permission", "it is in
 // use by another program", else the system's.

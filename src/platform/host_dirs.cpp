@@ -94,6 +94,14 @@ std::string host_absolute(const std::string& path) {
     return result;
 }
 
+std::string host_real_directory(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(os::fs_path(path), ec);
+    if (ec || !std::filesystem::is_directory(real, ec)) return "";
+    const std::u8string utf8 = real.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::string host_parent(const std::string& path) {
     const std::string full = host_absolute(path);
     const std::size_t root = os::root_length(full);

@@ -29,6 +29,9 @@ void remove_host_tree(const std::string& path);
 // no separator at its end but the root's; empty when the working directory
 // cannot be found.
 std::string host_absolute(const std::string& path);
+// The directory `path` names as the system reaches it: absolute, every link
+// on the way followed; empty when it is not there.
+std::string host_real_directory(const std::string& path);
 // The directory that holds `path` (a file or a directory), as an absolute
 // path; empty at the root.
 std::string host_parent(const std::string& path);

@@ -291,6 +291,20 @@ TEST(TarvikLpBackups, TheOriginalSetIsListedFirstAndRestored) {
     EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), "restored ./tracks/monza");
 }
 
+// A track's file named by a way through a link (here a link to the track
+// directory) is still the track's: replaced only with its old bytes kept.
+TEST(TarvikLpBackups, ATrackFileReachedThroughALinkIsBackedUp) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    std::filesystem::create_directory_symlink(g.root / "tracks/monza", g.root / "monza-link");
+    const std::string race = test::read_file(g.root / "tracks/monza/race.lp");
+    test::write_file(g.root / "new.txt", txt_file(6));
+    const auto r = lp(g.root.path(), "import new.txt -o monza-link/race.lp");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(test::read_file(g.root / "tracks/monza/race.lp"), race);
+    EXPECT_EQ(test::read_file(g.program + "/backups/monza/original/race.lp"), race);
+}
+
 // A lock as an editor writes it.
 void write_lock(const Game& g, unsigned long pid, const std::string& host) {
     test::make_dirs(g.program + "/journal");
@@ -308,13 +322,15 @@ TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningO
     const unsigned long pid = static_cast<unsigned long>(editor.pid);
     write_lock(g, pid, dos::os::host_name());
     ASSERT_EQ(lp(g.root.path(), "export tracks/monza/race.lp -o ../monza.txt").status, 0);
+    std::filesystem::create_directory_symlink(g.root / "tracks/AUSTRAL", g.root / "austral-link");
     const auto before = test::snapshot(g.root.path());
     const std::string refused = "tarvik-lp: austral: open in Tarvik " + std::to_string(pid) + " on " +
                                 dos::os::host_name() +
                                 " since 20261222-053900; nothing written (tarvik-lp unlock removes a lock left behind)\n";
     for (const char* args : {"restore . austral 20261222-093015", "import ../monza.txt -o tracks/AUSTRAL/RACE.LP",
                              "import ../monza.txt -o tracks/AUSTRAL/TARVIK/extra.lp",
-                             "export tracks/monza/race.lp -o tracks/AUSTRAL/TARVIK/RACE.TXT"}) {
+                             "export tracks/monza/race.lp -o tracks/AUSTRAL/TARVIK/RACE.TXT",
+                             "import ../monza.txt -o austral-link/RACE.LP"}) {
         SCOPED_TRACE(args);
         const auto r = lp(g.root.path(), args);
         EXPECT_EQ(r.status, 1);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -177,6 +181,25 @@ TEST(BadInput, BrokenTracksEndBeforeTheEditorWritingNothing) {
     };
     for (const Case& c : cases) run_case(c);
 }
+
+#ifndef _WIN32
+// A named pipe where an LP file belongs is no file: reading it would wait for
+// a writer without end. It is taken as a directory there is: not created over.
+TEST(BadInput, APipeInPlaceOfAnLpFileIsNoFile) {
+    for (const auto& [keys, console] :
+         {std::pair{"a n", "I am sorry. You should do it for working with me.\n"},
+          std::pair{"a y \"20\" ENTER x", "I cannot create the file 'race.lp'.\nSee you next time...\n\n"}}) {
+        SCOPED_TRACE(keys);
+        Game g;
+        fs::remove(g.at("race.lp"));
+        ASSERT_EQ(::mkfifo(g.at("race.lp").c_str(), 0644), 0);
+        auto s = test::run_program(g.program, keys);
+        EXPECT_EQ(s->exit_code, 1);
+        EXPECT_NE(s->host.console().find(console), std::string::npos) << s->host.console();
+        EXPECT_TRUE(fs::is_fifo(g.at("race.lp")));
+    }
+}
+#endif
 
 // The editor reached: the records that cannot be read are 0, as a save of
 // the LP files (exit menu ENTER) shows; nothing else is written.

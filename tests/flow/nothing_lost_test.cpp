@@ -202,11 +202,17 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         const char* link;    // under the program directory
         bool to_directory;   // else a link to a file not there
         const char* notice;  // on the first pass
+        bool replaced;       // the link itself goes, as a file of that name would
     } cases[] = {
-        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY},
-        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY},
-        {"journal/ a link", "journal", true, JOURNAL_IN_THE_WAY},
-        {"the journal a dangling link", "journal/austral.jnl", false, nullptr},
+        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY, false},
+        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY, false},
+        {"journal/ a link", "journal", true, JOURNAL_IN_THE_WAY, false},
+        {"the journal a dangling link", "journal/austral.jnl", false, nullptr, false},
+        {"the lock a dangling link", "journal/austral.lock", false, nullptr, false},
+        {"a former journal a dangling link", "journal/austral.jnl.1", false, nullptr, true},
+        {"the next journal a dangling link", "journal/austral.jnl.new", false, nullptr, true},
+        {"the original a link", "backups/austral/original", true, nullptr, false},
+        {"a set a link", "backups/austral/20000101-120000", true, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,10 +221,11 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         test::make_dirs(elsewhere);
         // Sets to rotate out, had the link been followed.
         for (int k = 0; k < 25; ++k) test::make_dirs(elsewhere + "/200001" + std::to_string(10 + k) + "-120000");
+        test::write_file(elsewhere + "/race.lp", "not the track's");
         const std::string link = g.program + "/" + c.link;
         test::make_dirs(fs::path(link).parent_path().string());
         if (c.to_directory) fs::create_directory_symlink(elsewhere, link);
-        else fs::create_symlink(elsewhere + "/austral.jnl", link);
+        else fs::create_symlink(elsewhere + "/" + fs::path(link).filename().string(), link);
         const test::Tree outside = test::snapshot(elsewhere);
         // A change journaled, then saved.
         const Outcome r = session(g.program, "a SHOT e s 1 ENTER SHOT ESC ENTER");
@@ -229,7 +236,7 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         }
         const test::Tree after = test::snapshot(elsewhere);
         EXPECT_TRUE(after == outside) << test::tree_diff(outside, after);
-        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_NE(fs::is_symlink(link), c.replaced);
     }
 }
 
