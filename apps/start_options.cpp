@@ -6,6 +6,8 @@
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 const char* const START_OPTIONS_HELP =
     "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
@@ -93,15 +95,16 @@ bool settle_command_line(const char* program, CommandLine& line, DirectStart& st
     if (!line.start.game.empty()) {
         const std::string game = dos::host_absolute(line.start.game);
         if (game.empty()) {
-            error = "cannot find the game directory " + line.start.game;
+            error = "cannot find the game directory " + dos::shown_path(line.start.game);
             return false;
         }
         line.start.game = game;
     }
     if (auto problem = settle_start(line.start, start, place)) {
-        error = *problem;
+        error = dos::shown_path(*problem);  // it names no more than the directories
         return false;
     }
-    if (place.made) std::fprintf(stderr, "%s: made the program directory %s\n", program, place.program.c_str());
+    if (place.made)
+        dos::print(stderr, "%s: made the program directory %s\n", program, dos::shown_path(place.program).c_str());
     return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/host.h"
 #include "platform/program_start.h"
 #include "platform/sdl_host.h"
+#include "platform/standard_output.h"
 #include "start_options.h"
 #include "tarvik_version.h"
 
@@ -28,9 +29,30 @@ constexpr const char* WINDOW_OPTIONS_HELP =
     "  --no-visual-bell    never flash them, even without sound\n"
     "  --latency-log FILE  measure the latency of keys and tones, the figures into FILE\n";
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "tarvik: %s\n", message.c_str());
-    return 2;
+// The program's own lines: on the console it was started from, or, started
+// without one (a double click, a shortcut), in one message box as it ends.
+class Said {
+public:
+    explicit Said(bool console) : console_(console) {}
+    void put(std::FILE* stream, const std::string& text) {
+        if (console_) dos::print_text(stream, text);
+        else box_ += text;
+    }
+    // Ends the program with `code`, the box shown first when it has lines.
+    int end(int code) {
+        std::fflush(stdout);
+        if (!box_.empty()) dos::show_problems("Tarvik", box_);
+        return code;
+    }
+
+private:
+    bool console_;
+    std::string box_;
+};
+
+int fail(Said& said, const std::string& message) {
+    said.put(stderr, "tarvik: " + message + "\n");
+    return said.end(2);
 }
 
 }  // namespace
@@ -39,35 +61,37 @@ int main(int argc, char** argv) {
     // Started from a console, its lines go there; started without one, the
     // lines that tell of a problem are shown as it ends.
     const bool console = dos::attach_console();
+    Said said(console);
     dos::ProgramArguments arguments(argc, argv);
     argc = arguments.argc();
     argv = arguments.argv();
     CommandLine line;
     std::string error;
     if (!parse_command_line(argc, argv, {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, line, error))
-        return fail(error + " (tarvik --help)");
+        return fail(said, error + " (tarvik --help)");
     if (line.help) {
-        std::printf("%s\n"
-                    "The editor of the games' AI racing lines, in a window. Started without options in\n"
-                    "the program directory \"tarvik\" of a game directory; what the options leave out\n"
-                    "it asks.\n\n%s%s%s",
-                    USAGE, START_OPTIONS_HELP, WINDOW_OPTIONS_HELP, COMMON_OPTIONS_HELP);
-        return 0;
+        said.put(stdout, std::string(USAGE) +
+                             "\n"
+                             "The editor of the games' AI racing lines, in a window. Started without options in\n"
+                             "the program directory \"tarvik\" of a game directory; what the options leave out\n"
+                             "it asks.\n\n" +
+                             START_OPTIONS_HELP + WINDOW_OPTIONS_HELP + COMMON_OPTIONS_HELP);
+        return said.end(0);
     }
     if (line.version) {
-        std::printf("tarvik %s\n", TARVIK_VERSION);
-        return 0;
+        said.put(stdout, std::string("tarvik ") + TARVIK_VERSION + "\n");
+        return said.end(0);
     }
     dos::SdlHostOptions options;
     const bool bell = line.flags.count("--visual-bell") > 0, no_bell = line.flags.count("--no-visual-bell") > 0;
-    if (bell && no_bell) return fail("--visual-bell and --no-visual-bell exclude each other");
+    if (bell && no_bell) return fail(said, "--visual-bell and --no-visual-bell exclude each other");
     if (bell) options.bell = dos::SdlHostOptions::Bell::on;
     if (no_bell) options.bell = dos::SdlHostOptions::Bell::off;
     options.latency_log = line.values["--latency-log"];
 
     DirectStart start;
     StartPlace place;
-    if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
+    if (!settle_command_line("tarvik", line, start, place, error)) return fail(said, error);
 
 #ifdef __EMSCRIPTEN__
     // The page offers each screenshot put here as a download.
@@ -77,7 +101,6 @@ int main(int argc, char** argv) {
     options.screenshot_dir = place.program;
 #endif
     int code;
-    std::string problems;  // for a user without a console
     {
         // Binding the host starts the DOS layer in the process's directory;
         // the run takes place in the program directory.
@@ -86,10 +109,10 @@ int main(int argc, char** argv) {
         dos::set_current_directory(place.program);
         code = run(start);
         dos::bind_host(nullptr);
-        if (!console) problems = problem_lines(host.console_text()) + host.host_problems();
+        // The console has had every line; the box gets those of a problem.
+        if (!console) said.put(stdout, problem_lines(host.console_text()) + host.host_problems());
     }
-    std::fflush(stdout);
-    if (!problems.empty()) dos::show_problems("Tarvik", problems);
+    code = said.end(code);
 #ifdef __EMSCRIPTEN__
     // In the page main has handed its stack back to the browser long ago
     // (each wait does): the exit is made here, once the window is closed,

@@ -19,6 +19,8 @@
 #include "platform/script_host.h"
 #include "start_options.h"
 #include "tarvik_version.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ constexpr const char* HELP =
     "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tarvik-headless: %s\n", message.c_str());
+    dos::print(stderr, "tarvik-headless: %s\n", message.c_str());
     return 2;
 }
 
@@ -94,18 +96,19 @@ int main(int argc, char** argv) {
         if (std::cin.bad()) return fail("cannot read the key script from standard input");
     } else if (!keys.empty()) {
         auto text = dos::read_host_file(keys);
-        if (!text) return fail("cannot read the key script " + keys);
+        if (!text) return fail("cannot read the key script " + dos::shown_path(keys));
         script = std::move(*text);
     }
     auto events = dos::parse_key_script(script, error);
-    if (!events) return fail((keys == "-" ? std::string("standard input") : keys) + ": " + error);
+    if (!events) return fail((keys == "-" ? std::string("standard input") : dos::shown_path(keys)) + ": " + error);
 
     // A bad value of the direct start is found before any output is made.
     DirectStart start;
     StartPlace place;
     if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
-    if (!shots.empty() && !dos::make_host_directories(shots)) return fail("cannot create the directory " + shots);
+    if (!shots.empty() && !dos::make_host_directories(shots))
+        return fail("cannot create the directory " + dos::shown_path(shots));
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = shots;
@@ -129,15 +132,15 @@ int main(int argc, char** argv) {
         outputs_ok = false;
     }
     if (!shots.empty() && !host.write_last_shot()) {
-        fail("cannot write " + shots + "/last.png");
+        fail("cannot write " + dos::shown_path(shots + "/last.png"));
         outputs_ok = false;
     }
     if (!tones.empty() && !dos::replace_host_file(tones, host.tone_log())) {
-        fail("cannot write " + tones);
+        fail("cannot write " + dos::shown_path(tones));
         outputs_ok = false;
     }
     dos::bind_host(nullptr);
-    if (host.keys_ended()) std::fputs("tarvik-headless: key script ended\n", stderr);
+    if (host.keys_ended()) dos::print_text(stderr, "tarvik-headless: key script ended\n");
     if (!outputs_ok) return 2;
     if (host.keys_ended()) return 3;
     return code;

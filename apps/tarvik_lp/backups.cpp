@@ -8,6 +8,8 @@
 #include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -44,7 +46,7 @@ int run(const Arguments& args) {
         for (const std::string& set : backups::sets_of(backups_path(program, key))) {
             std::string line = time_of(set) + "  " + key + "  " + set + " ";
             for (const std::string& file : backups::files_of(joined(backups_path(program, key), set))) line += " " + file;
-            std::printf("%s\n", line.c_str());
+            dos::print(stdout, "%s\n", dos::shown_path(line).c_str());
             ++sets;
         }
     }

@@ -9,6 +9,7 @@
 #include "files.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -61,7 +62,7 @@ std::string txt_of(const Result& r) {
     for (const DifferenceRun& run : r.c.runs) {
         const int f = run.field;
         const std::string values = short_value_text(a[run.peak][f], f) + " -> " + short_value_text(b[run.peak][f], f) + UNIT[f];
-        out += r.pair.b + ":" + record_range(run, N) + ": " + QUANTITY[f] + " differs by " + signed_text(run.least, f);
+        out += dos::shown_path(r.pair.b) + ":" + record_range(run, N) + ": " + QUANTITY[f] + " differs by " + signed_text(run.least, f);
         if (run.length == 1) {
             out += std::string(UNIT[f]) + ": " + values + "\n";
             continue;
@@ -71,7 +72,7 @@ std::string txt_of(const Result& r) {
         if (run.across_lap_end(N)) out += " across the lap end";
         out += "; most at " + std::to_string(run.peak + 1) + ": " + values + "\n";
     }
-    std::string line = r.pair.b + ": ";
+    std::string line = dos::shown_path(r.pair.b) + ": ";
     const bool whole = r.a.records == r.b.records;
     const std::string span = whole ? "all " + std::to_string(N) + " records" : "the first " + std::to_string(N) + " records";
     if (r.c.same()) {
@@ -247,8 +248,8 @@ int run(const Arguments& args) {
         else json_files += (json_files.empty() ? "" : ",\n") + json_of(r);
     }
     if (format == "txt") {
-        for (const std::string& f : only_a) out += "only in " + A + ": " + base_name(f) + "\n";
-        for (const std::string& f : only_b) out += "only in " + B + ": " + base_name(f) + "\n";
+        for (const std::string& f : only_a) out += "only in " + dos::shown_path(A) + ": " + base_name(f) + "\n";
+        for (const std::string& f : only_b) out += "only in " + dos::shown_path(B) + ": " + base_name(f) + "\n";
     } else if (format == "csv") {
         for (const std::string& f : only_a) report("only in " + A + ": " + base_name(f));
         for (const std::string& f : only_b) report("only in " + B + ": " + base_name(f));

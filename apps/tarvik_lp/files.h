@@ -63,7 +63,7 @@ std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // any other name.
 int slot_of_lp_name(std::string_view name);
 
-// "dir/name" without a doubled '/'.
+// "dir/name" without a doubled separator.
 std::string joined(const std::string& dir, const std::string& name);
 // The last name of a path: "tracks/daytona/race.lp" gives "race.lp".
 std::string base_name(const std::string& path);

@@ -6,6 +6,8 @@
 #include "data/lp_codec.h"
 #include "data/value_text.h"
 #include "files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -17,8 +19,8 @@ void show(const std::string& path, const LpFile& lp) {
     const int R = static_cast<int>(std::min<long long>(lp.records, RECORDS));
     auto m = new_table();
     decode_lp(lp.bytes, R, *m);
-    std::printf("file: %s\nsize: %zu bytes\ncount field: %lld\nrecords: %lld\n", path.c_str(), lp.bytes.size(),
-                lp.count, lp.records);
+    dos::print(stdout, "file: %s\nsize: %zu bytes\ncount field: %lld\nrecords: %lld\n", dos::shown_path(path).c_str(),
+               lp.bytes.size(), lp.count, lp.records);
     if (lp.records > RECORDS) std::printf("ranges of the first %d records (the editor's limit)\n", RECORDS);
     static const char* names[3] = {"speed [mph]", "coriolis", "position [ft]"};
     for (int f = 0; f < 3 && R > 0; ++f) {

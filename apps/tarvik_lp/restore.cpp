@@ -10,6 +10,8 @@
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -91,7 +93,7 @@ int run(const Arguments& args) {
         const std::size_t slash = c.to.rfind('/');
         dos::remove_replacement_temporaries(c.to.substr(0, slash), c.to.substr(slash + 1));
         if (dos::copy_host_file(c.from, c.to)) {
-            std::printf("restored %s\n", c.to.c_str());
+            dos::print(stdout, "restored %s\n", dos::shown_path(c.to).c_str());
         } else {
             report(c.to + ": cannot be written; it is as it was");
             status = 1;
@@ -100,7 +102,7 @@ int run(const Arguments& args) {
     // The set restored from may be the oldest; it goes only once it is copied.
     if (!before.name().empty()) {
         backups::rotate(sets, before.name());
-        std::printf("the files it replaced are in %s\n", joined(sets, before.name()).c_str());
+        dos::print(stdout, "the files it replaced are in %s\n", dos::shown_path(joined(sets, before.name())).c_str());
     }
     return std::fflush(stdout) == 0 ? status : 1;
 }
