@@ -70,8 +70,10 @@ bool attach_console() {
     // there; the rest goes to the console of the program that started it.
     const bool out = file_or_pipe(STD_OUTPUT_HANDLE), err = file_or_pipe(STD_ERROR_HANDLE);
     if (out && err) return true;
-    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return out;
-    if (!out) std::freopen("CONOUT$", "w", stdout);
+    // Access denied: attached already (wine gives a window program started
+    // by a console program that console).
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS) && ::GetLastError() != ERROR_ACCESS_DENIED) return out;
+    if (!out && !std::freopen("CONOUT$", "w", stdout)) return false;
     if (!err) std::freopen("CONOUT$", "w", stderr);
     ::SetConsoleOutputCP(CP_UTF8);
     return true;
