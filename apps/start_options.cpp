@@ -8,6 +8,7 @@
 #include "platform/os_files.h"
 #include "platform/shown_path.h"
 #include "platform/standard_output.h"
+#include "platform/wildcards.h"
 
 const char* const START_OPTIONS_HELP =
     "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
@@ -23,6 +24,19 @@ namespace {
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A file argument with '*' or '?' where the system leaves them to the
+// program (Windows): the one path it matches.
+bool one_path(const std::string& option, std::string& value, std::string& error) {
+    if (!dos::has_wildcards(value)) return true;
+    std::vector<std::string> paths = dos::expand_wildcards(value);
+    if (paths.size() == 1) {
+        value.swap(paths.front());
+        return true;
+    }
+    error = option + " " + value + (paths.empty() ? ": nothing matches" : ": matches more than one");
+    return false;
 }
 
 }  // namespace
@@ -77,6 +91,7 @@ bool parse_command_line(int argc, char** argv, const std::vector<std::string>& v
             error = arg + " needs a value";
             return false;
         }
+        if ((arg == "--game" || arg == "--keys") && !one_path(arg, value, error)) return false;
         if (arg == "--game") line.start.game = value;
         else if (arg == "--track") line.start.trkid = value;
         else line.values[arg] = value;

@@ -446,6 +446,9 @@ printf 'SHOT ESC SPACE\n' >"$work/direct.keys"
 (cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$folder/game")" --track daytona --lp \
     --keys direct.keys --shots "$(winepath -w "$folder/direct")") >/dev/null 2>&1 || true
 same_file "--game by its Windows path starts at the track" "$work/lin/direct/shot-001.png" "$folder/direct/shot-001.png"
+(cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$folder")\\g?m*" --track daytona --lp \
+    --keys dir*.keys --shots "$(winepath -w "$folder/wildcards")") >/dev/null 2>&1 || true
+same_file "--game and --keys by a pattern that matches one each" "$work/lin/direct/shot-001.png" "$folder/wildcards/shot-001.png"
 window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
 
 # started_without_console GAME KEYS... : tarvik.exe as Explorer starts it,
