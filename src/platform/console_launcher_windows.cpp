@@ -69,7 +69,8 @@ int run_window_program_here() {
         print(stderr, "tarvik: cannot start %s (Windows error %lu)\n", os::narrow(program).c_str(), ::GetLastError());
         return 1;
     }
-    // Ctrl+C is the program's to answer; this one waits for its end.
+    // Ctrl+C is the program's to answer; this one waits for its end. Set
+    // only now: a program started after it would inherit the deafness.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
     ::WaitForSingleObject(started.hProcess, INFINITE);
     DWORD status = 1;
