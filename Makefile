@@ -18,8 +18,16 @@ DEMO_GAME := $(BUILD)/demo-game
 
 all: build
 
-deps:
+# The check for missing packages runs once per build directory, and again
+# when the script's list changes; a package removed since is one cmake's
+# configuration names (deleting the stamp makes the check look again).
+DEPS_STAMP := $(BUILD)/.deps-installed
+
+deps: $(DEPS_STAMP)
+
+$(DEPS_STAMP): tools/install-deps.sh
 	@tools/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "flow/run.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/program_exit.h"
+#include "platform/program_start.h"
 #include "platform/shown_path.h"
 #include "platform/standard_output.h"
 #include "platform/wildcards.h"
+#include "tarvik_version.h"
 
 const char* const START_OPTIONS_HELP =
     "  --game DIR          run in DIR/tarvik, the game's program directory (made when missing)\n"
@@ -40,6 +44,42 @@ bool one_path(const std::string& option, std::string& value, std::string& error)
 }
 
 }  // namespace
+
+void ProgramLines::put(std::FILE* stream, const std::string& text) {
+    if (console_) dos::print_text(stream, text);
+    else box_ += text;
+}
+
+int ProgramLines::end(int code) {
+    std::fflush(stdout);
+    if (!box_.empty()) dos::show_problems("Tarvik", box_);
+    box_.clear();
+    return code;
+}
+
+int ProgramLines::fail(const char* program, const std::string& message) {
+    put(stderr, std::string(program) + ": " + message + "\n");
+    return end(2);
+}
+
+int fail(const char* program, const std::string& message) { return ProgramLines().fail(program, message); }
+
+std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line,
+                                     ProgramLines& lines) {
+    dos::ProgramArguments arguments(argc, argv);
+    std::string error;
+    if (!parse_command_line(arguments.argc(), arguments.argv(), program.valued, program.flags, line, error))
+        return lines.fail(program.name, error + " (" + program.name + " --help)");
+    if (line.help) {
+        lines.put(stdout, program.help());
+        return lines.end(0);
+    }
+    if (line.version) {
+        lines.put(stdout, std::string(program.name) + " " + TARVIK_VERSION + "\n");
+        return lines.end(0);
+    }
+    return std::nullopt;
+}
 
 bool parse_command_line(int argc, char** argv, const std::vector<std::string>& valued,
                         const std::vector<std::string>& flags, CommandLine& line, std::string& error) {
@@ -122,4 +162,19 @@ bool settle_command_line(const char* program, CommandLine& line, DirectStart& st
     if (place.made)
         dos::print(stderr, "%s: made the program directory %s\n", program, dos::shown_path(place.program).c_str());
     return true;
+}
+
+int run_on(dos::Host& host, const StartPlace& place, const DirectStart& start) {
+    // Binding the host starts the DOS layer in the process's directory; the
+    // run takes place in the program directory.
+    dos::bind_host(&host);
+    dos::set_current_directory(place.program);
+    int code;
+    try {
+        code = run(start);
+    } catch (const dos::ProgramExit& e) {
+        code = e.code;  // run() turns exits into codes; this keeps a stray one from aborting
+    }
+    dos::bind_host(nullptr);
+    return code;
 }

@@ -9,14 +9,9 @@
 #include <emscripten.h>
 #endif
 
-#include "flow/run.h"
-#include "platform/dosfile.h"
-#include "platform/host.h"
 #include "platform/program_start.h"
 #include "platform/sdl_host.h"
-#include "platform/standard_output.h"
 #include "start_options.h"
-#include "tarvik_version.h"
 
 namespace {
 
@@ -29,69 +24,38 @@ constexpr const char* WINDOW_OPTIONS_HELP =
     "  --no-visual-bell    never flash them, even without sound\n"
     "  --latency-log FILE  measure the latency of keys and tones, the figures into FILE\n";
 
-// The program's own lines: on the console it was started from, or, started
-// without one (a double click, a shortcut), in one message box as it ends.
-class Said {
-public:
-    explicit Said(bool console) : console_(console) {}
-    void put(std::FILE* stream, const std::string& text) {
-        if (console_) dos::print_text(stream, text);
-        else box_ += text;
-    }
-    // Ends the program with `code`, the box shown first when it has lines.
-    int end(int code) {
-        std::fflush(stdout);
-        if (!box_.empty()) dos::show_problems("Tarvik", box_);
-        return code;
-    }
-
-private:
-    bool console_;
-    std::string box_;
-};
-
-int fail(Said& said, const std::string& message) {
-    said.put(stderr, "tarvik: " + message + "\n");
-    return said.end(2);
+std::string help() {
+    return std::string(USAGE) +
+           "\n"
+           "The editor of the games' AI racing lines, in a window. Started without options in\n"
+           "the program directory \"tarvik\" of a game directory; what the options leave out\n"
+           "it asks.\n\n" +
+           START_OPTIONS_HELP + WINDOW_OPTIONS_HELP + COMMON_OPTIONS_HELP;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Started from a console, its lines go there; started without one, the
-    // lines that tell of a problem are shown as it ends.
+    // Started from a console, its lines go there; started without one, its
+    // usage errors, --help, --version and the lines that tell of a problem
+    // are shown in one message box as it ends.
     const bool console = dos::attach_console();
-    Said said(console);
-    dos::ProgramArguments arguments(argc, argv);
-    argc = arguments.argc();
-    argv = arguments.argv();
+    ProgramLines lines(console);
     CommandLine line;
-    std::string error;
-    if (!parse_command_line(argc, argv, {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, line, error))
-        return fail(said, error + " (tarvik --help)");
-    if (line.help) {
-        said.put(stdout, std::string(USAGE) +
-                             "\n"
-                             "The editor of the games' AI racing lines, in a window. Started without options in\n"
-                             "the program directory \"tarvik\" of a game directory; what the options leave out\n"
-                             "it asks.\n\n" +
-                             START_OPTIONS_HELP + WINDOW_OPTIONS_HELP + COMMON_OPTIONS_HELP);
-        return said.end(0);
-    }
-    if (line.version) {
-        said.put(stdout, std::string("tarvik ") + TARVIK_VERSION + "\n");
-        return said.end(0);
-    }
+    if (auto done = read_command_line({"tarvik", {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, help},
+                                      argc, argv, line, lines))
+        return *done;
     dos::SdlHostOptions options;
     const bool bell = line.flags.count("--visual-bell") > 0, no_bell = line.flags.count("--no-visual-bell") > 0;
-    if (bell && no_bell) return fail(said, "--visual-bell and --no-visual-bell exclude each other");
+    if (bell && no_bell) return lines.fail("tarvik", "--visual-bell and --no-visual-bell exclude each other");
     if (bell) options.bell = dos::SdlHostOptions::Bell::on;
     if (no_bell) options.bell = dos::SdlHostOptions::Bell::off;
     options.latency_log = line.values["--latency-log"];
 
     DirectStart start;
     StartPlace place;
-    if (!settle_command_line("tarvik", line, start, place, error)) return fail(said, error);
+    std::string error;
+    if (!settle_command_line("tarvik", line, start, place, error)) return lines.fail("tarvik", error);
 
 #ifdef __EMSCRIPTEN__
     // The page offers each screenshot put here as a download.
@@ -102,17 +66,12 @@ int main(int argc, char** argv) {
 #endif
     int code;
     {
-        // Binding the host starts the DOS layer in the process's directory;
-        // the run takes place in the program directory.
         dos::SdlHost host(std::move(options));
-        dos::bind_host(&host);
-        dos::set_current_directory(place.program);
-        code = run(start);
-        dos::bind_host(nullptr);
+        code = run_on(host, place, start);
         // The console has had every line; the box gets those of a problem.
-        if (!console) said.put(stdout, problem_lines(host.console_text()) + host.host_problems());
+        if (!console) lines.put(stdout, problem_lines(host.console_text()) + host.host_problems());
     }
-    code = said.end(code);
+    code = lines.end(code);
 #ifdef __EMSCRIPTEN__
     // In the page main has handed its stack back to the browser long ago
     // (each wait does): the exit is made here, once the window is closed,

@@ -1,26 +1,20 @@
 // The program on the script host: keys from a key script, a virtual clock,
 // screenshots and a tone log, for tests and for reproducing a session.
 
-
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 
-#include "flow/run.h"
 #include "platform/calendar.h"
-#include "platform/dosfile.h"
-#include "platform/host.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/program_start.h"
-#include "platform/program_exit.h"
 #include "platform/script_host.h"
-#include "start_options.h"
-#include "tarvik_version.h"
 #include "platform/shown_path.h"
 #include "platform/standard_output.h"
+#include "start_options.h"
 
 namespace {
 
@@ -39,8 +33,9 @@ constexpr const char* HELP =
     "  --tones FILE        one line per tone change: milliseconds and frequency (0: silence)\n"
     "  --realtime          real time instead of the virtual clock\n"
     "  --now TIME          the calendar's time all through the run, YYYYMMDD-HHMMSS\n"
-    "                      (2000-01-01 00:00:00 unless given): backups and journals\n"
-    "%s%s"
+    "                      (2000-01-01 00:00:00 unless given): backups and journals\n";
+
+constexpr const char* KEY_SCRIPT_HELP =
     "\n"
     "Key script: tokens between white space; # comments to the end of the line.\n"
     "  a 5 + [ .             that character's key\n"
@@ -56,31 +51,22 @@ constexpr const char* HELP =
     "  CLICK x y             a click of the mouse at that point of the picture\n"
     "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
-int fail(const std::string& message) {
-    dos::print(stderr, "tarvik-headless: %s\n", message.c_str());
-    return 2;
+std::string help() {
+    return std::string(USAGE) + "\n" + HELP + START_OPTIONS_HELP + COMMON_OPTIONS_HELP + KEY_SCRIPT_HELP;
 }
+
+int fail(const std::string& message) { return ::fail("tarvik-headless", message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     dos::start_console_program();
-    dos::ProgramArguments arguments(argc, argv);
-    argc = arguments.argc();
-    argv = arguments.argv();
     CommandLine line;
-    std::string error;
-    if (!parse_command_line(argc, argv, {"--keys", "--shots", "--tones", "--now"}, {"--realtime"}, line, error))
-        return fail(error + " (tarvik-headless --help)");
-    if (line.help) {
-        std::printf("%s\n", USAGE);
-        std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
-        return 0;
-    }
-    if (line.version) {
-        std::printf("tarvik-headless %s\n", TARVIK_VERSION);
-        return 0;
-    }
+    ProgramLines lines;
+    if (auto done = read_command_line({"tarvik-headless", {"--keys", "--shots", "--tones", "--now"}, {"--realtime"},
+                                       help},
+                                      argc, argv, line, lines))
+        return *done;
     const std::string keys = line.values["--keys"];  // empty: no keys
     const std::string shots = line.values["--shots"];
     const std::string tones = line.values["--tones"];
@@ -99,6 +85,7 @@ int main(int argc, char** argv) {
         if (!text) return fail("cannot read the key script " + dos::shown_path(keys));
         script = std::move(*text);
     }
+    std::string error;
     auto events = dos::parse_key_script(script, error);
     if (!events) return fail((keys == "-" ? std::string("standard input") : dos::shown_path(keys)) + ": " + error);
 
@@ -116,14 +103,7 @@ int main(int argc, char** argv) {
     host_options.console_out = stdout;
     if (now) host_options.now = *now;
     dos::ScriptHost host(std::move(*events), host_options);
-    dos::bind_host(&host);
-    dos::set_current_directory(place.program);
-    int code;
-    try {
-        code = run(start);
-    } catch (const dos::ProgramExit& e) {
-        code = e.code;  // run() turns exits into codes; this keeps a stray one from aborting
-    }
+    const int code = run_on(host, place, start);
     std::fflush(stdout);
 
     bool outputs_ok = true;
@@ -139,7 +119,6 @@ int main(int argc, char** argv) {
         fail("cannot write " + dos::shown_path(tones));
         outputs_ok = false;
     }
-    dos::bind_host(nullptr);
     if (host.keys_ended()) dos::print_text(stderr, "tarvik-headless: key script ended\n");
     if (!outputs_ok) return 2;
     if (host.keys_ended()) return 3;

@@ -2,8 +2,12 @@
 // A script host bound and graphics started for as long as a benchmark needs
 // a screen; the keys, if any, drive what the benchmark runs.
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "data/mtrx.h"
 
 #include "platform/graphics.h"
 #include "platform/host.h"
@@ -31,5 +35,15 @@ struct Screen {
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 };
+
+// A full-length table of plausible random records: speeds of 60 000 to
+// 120 000, coriolis and position on either side of 0.
+inline std::unique_ptr<MTRX> random_table(std::mt19937& rng) {
+    auto m = new_table();
+    for (int i = 0; i < RECORDS; ++i)
+        (*m)[i] = {static_cast<std::int32_t>(60000 + rng() % 60000), static_cast<std::int32_t>(rng() % 20001) - 10000,
+                   static_cast<std::int32_t>(rng() % 300001) - 150000};
+    return m;
+}
 
 }  // namespace bench

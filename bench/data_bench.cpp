@@ -37,11 +37,7 @@ struct Track {
         fs::create_directories(dir / "tarvik");
         std::mt19937 rng(1);
         for (int k = 1; k <= 10; ++k) {
-            m[k] = new_table();
-            for (int i = 0; i < RECORDS; ++i)
-                (*m[k])[i] = {static_cast<std::int32_t>(60000 + rng() % 60000),
-                              static_cast<std::int32_t>(rng() % 20001) - 10000,
-                              static_cast<std::int32_t>(rng() % 300001) - 150000};
+            m[k] = bench::random_table(rng);
             lp[k] = encode_lp(*m[k], RECORDS);
             txt[k] = to_crlf(format_txt(*m[k], RECORDS));
             dos::replace_host_file((dir / filenames[k]).string(), lp[k]);

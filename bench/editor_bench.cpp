@@ -4,12 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <random>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "bench_support.h"
@@ -19,10 +16,10 @@
 #include "editor/commands.h"
 #include "editor/findings.h"
 #include "platform/graphics.h"
+// Counting every allocation lets the pass show that it makes none.
+#include "support/allocation_counter.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 // A full lap of 2420 records with every point on screen.
 struct Lap {
@@ -43,13 +40,13 @@ void BM_DrawPass(benchmark::State& state) {
     Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
     ed.ZOOM = static_cast<int>(state.range(0));
     ed.X = 1200;
-    const long before = allocations.load();
+    const long before = test::allocations();
     for (auto _ : state) {
         draw_pass(ed);
         benchmark::ClobberMemory();
     }
     state.counters["allocations/pass"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(test::allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrawPass)->Arg(1)->Arg(8)->ArgName("ZOOM");
 
@@ -67,13 +64,13 @@ void BM_DrawPassWithReference(benchmark::State& state) {
     ed.ZOOM = static_cast<int>(state.range(0));
     ed.X = 1200;
     draw_pass(ed);
-    const long before = allocations.load();
+    const long before = test::allocations();
     for (auto _ : state) {
         draw_pass(ed);
         benchmark::ClobberMemory();
     }
     state.counters["allocations/pass"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(test::allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrawPassWithReference)->ArgsProduct({{1, 8}, {0, 1}})->ArgNames({"ZOOM", "marks"});
 
@@ -164,21 +161,3 @@ void BM_JournalOneChange(benchmark::State& state) {
 BENCHMARK(BM_JournalOneChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Counting every allocation lets the pass show that it makes none.
-#if defined(__GNUC__) && !defined(__clang__)
-// The replacements pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The no-throw form too, so that every new pairs with the delete below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -8,6 +8,7 @@
 #include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
+#include "platform/os_files.h"
 #include "platform/shown_path.h"
 #include "platform/standard_output.h"
 
@@ -43,8 +44,14 @@ int run(const Arguments& args) {
     }
     int sets = 0;
     for (const std::string& key : keys) {
-        for (const std::string& set : backups::sets_of(backups_path(program, key))) {
-            std::string line = time_of(set) + "  " + key + "  " + set + " ";
+        std::vector<std::string> names = backups::sets_of(backups_path(program, key));
+        const std::string original = joined(backups_path(program, key), backups::ORIGINAL);
+        if (!dos::os::is_link(original) && dos::host_path_kind(original) == dos::HostPathKind::DIRECTORY)
+            names.insert(names.begin(), backups::ORIGINAL);
+        for (const std::string& set : names) {
+            // The original has no time of its own: it is the track before the first save.
+            std::string line = (set == backups::ORIGINAL ? std::string("original           ") : time_of(set)) + "  " +
+                               key + "  " + set + " ";
             for (const std::string& file : backups::files_of(joined(backups_path(program, key), set))) line += " " + file;
             dos::print(stdout, "%s\n", dos::shown_path(line).c_str());
             ++sets;
@@ -58,10 +65,12 @@ int run(const Arguments& args) {
 
 const Command BACKUPS = {
     "backups", "backups GAMEDIR [TRKID]", "the backup sets of the files the editor's saves replaced",
-    "Lists the backup sets in GAMEDIR/tarvik/backups, of one track or of all: a line a set, oldest\n"
-    "first, with its time, the track, the set's name (give it to restore) and its files (an export\n"
-    "as tarvik/NAME). Before a save replaces a file the editor copies the old one into a new set;\n"
-    "the 20 newest sets of a track are kept.\n",
+    "Lists the backup sets in GAMEDIR/tarvik/backups, of one track or of all: a line a set, the\n"
+    "track's original set first, then oldest first, with its time, the track, the set's name (give\n"
+    "it to restore) and its files (an export as tarvik/NAME). Before a save replaces a file the\n"
+    "editor copies the old one into a new set, and at the first such save every LP file and export\n"
+    "of the track into the set 'original', which is kept for good; the 20 newest other sets of a\n"
+    "track are kept.\n",
     {}, run};
 
 }  // namespace lp_tool

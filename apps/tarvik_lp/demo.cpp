@@ -19,6 +19,8 @@ int run(const Arguments& args) {
     if (args.operands.size() != 1)
         return usage(DEMO, args.operands.empty() ? "demo wants a directory" : "demo wants one directory, not several");
     const std::string& dir = args.operands[0];
+    // An empty name would mean the current directory, whatever it holds.
+    if (dir.empty()) return usage(DEMO, "demo wants a directory's name, not an empty one");
     const dos::HostPathKind kind = dos::host_path_kind(dir);
     const bool existed = kind != dos::HostPathKind::MISSING;
     if (existed && kind != dos::HostPathKind::DIRECTORY) {

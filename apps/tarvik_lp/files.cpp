@@ -6,6 +6,10 @@
 #include "data/exports.h"
 #include "data/games.h"
 #include "data/lp_codec.h"
+#include "flow/backups.h"
+#include "flow/program_files.h"
+#include "game_dirs.h"
+#include "platform/calendar.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -97,6 +101,16 @@ bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& lin
 
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error) {
     if (out) {
+        // A track's file is replaced as the editor's save replaces it: its
+        // old bytes kept in a backup set of the track first.
+        if (const auto in_track = track_file_at(*out)) {
+            const backups::Replaced r = backups::replace_in_track(
+                usable_backups_path(in_track->program, in_track->track).value_or(""), in_track->track,
+                {{in_track->name, bytes}}, dos::local_calendar_time());
+            if (r.unwritten.empty()) return true;
+            error = *out + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
+            return false;
+        }
         // What a run cut off while writing this file left beside it goes first.
         const std::size_t name = dos::os::name_start(*out);
         dos::remove_replacement_temporaries(name == 0 ? "." : out->substr(0, name), base_name(*out));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "command.h"
 #include "files.h"
 #include "flow/program_files.h"
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 
 namespace lp_tool {
@@ -57,6 +59,33 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
         }
     }
     error = joined(game, "tracks") + ": no track directory '" + key + "'";
+    return false;
+}
+
+std::optional<TrackFile> track_file_at(const std::string& path) {
+    const std::string absolute = dos::host_absolute(path);
+    if (absolute.empty()) return std::nullopt;
+    std::string dir = dos::host_parent(absolute);
+    std::string name = base_name(absolute);
+    // A track's export directory (a track of that name is a track).
+    if (same_ignoring_case(base_name(dir), "tarvik") && !same_ignoring_case(base_name(dos::host_parent(dir)), "tracks")) {
+        name = "tarvik/" + name;
+        dir = dos::host_parent(dir);
+    }
+    const std::string tracks = dos::host_parent(dir);
+    if (dir.empty() || tracks.empty() || !same_ignoring_case(base_name(tracks), "tracks")) return std::nullopt;
+    std::string program, error;
+    if (!program_directory(dos::host_parent(tracks), program, error)) return std::nullopt;
+    return TrackFile{program, dir, name};
+}
+
+bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {
+    hold.emplace(program, key, dos::calendar_stamp(dos::local_calendar_time()));
+    if (hold->lock().outcome != LockOutcome::HELD) return true;
+    const LockHolder& other = hold->lock().other;
+    report(key + ": open in Tarvik " + std::to_string(other.pid) + " on " + (other.host.empty() ? "?" : other.host) +
+           " since " + other.since + "; nothing written (tarvik-lp unlock removes a lock left behind)");
+    hold.reset();
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "flow/track_lock.h"
+
 namespace lp_tool {
 
 // The name in `dir` that `name` means: itself when it is there, else the
@@ -18,5 +20,19 @@ bool program_directory(const std::string& game, std::string& program, std::strin
 // The directory in GAMEDIR/tracks whose key (flow/program_files.h) is
 // `key`; false with `error` when there is none.
 bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error);
+
+// A file in a track directory of a game (GAMEDIR/tracks/TRKID/NAME, or an
+// export in its tarvik/ directory), which a command replaces only with a
+// backup set of the track first.
+struct TrackFile {
+    std::string program;  // GAMEDIR/tarvik
+    std::string track;    // the track directory
+    std::string name;     // as in a set: "race.lp", "tarvik/race.txt"
+};
+std::optional<TrackFile> track_file_at(const std::string& path);
+
+// Takes the track's lock for a command that writes into it, held as long as
+// `hold` is; false, reported, when an editor has the track open.
+bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold);
 
 }  // namespace lp_tool

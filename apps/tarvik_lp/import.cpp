@@ -3,6 +3,8 @@
 #include "data/exports.h"
 #include "data/lp_codec.h"
 #include "files.h"
+#include "flow/program_files.h"
+#include "game_dirs.h"
 
 namespace lp_tool {
 
@@ -42,6 +44,12 @@ int run(const Arguments& args) {
         report(path + ": holds " + std::to_string(r.records) + " records, fewer than -n " + std::to_string(*N));
         return 1;
     }
+    // Onto a file of a track: not while the editor has it, and held against it.
+    std::optional<TrackLockHold> hold;
+    if (const auto track = track_file_at(*out)) {
+        const auto key = track_key_of(track->track);
+        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+    }
     if (!write_output(*out, encode_lp(*r.table, N.value_or(r.records)), error)) {
         report(error);
         return 1;
@@ -58,7 +66,8 @@ const Command IMPORT = {
     "records as an LP file. Anything else is refused, naming the line that is not as the export\n"
     "writes it, and nothing is written.\n"
     "  -n N       records to write, 10 to 2420 (default: all the export's records)\n"
-    "  -o OUT     the LP file to write; it is replaced only once it is complete\n"
+    "  -o OUT     the LP file to write; it is replaced only once it is complete (a track's\n"
+    "             file not while the editor has the track open)\n"
     "  --format   the export's format (default: known by its first line)\n"
     "txt: the two head lines, a line per record numbered from 1 with its three values, then\n"
     "nothing or the export's footer (which is not read). csv and json: the raw values, each\n"

@@ -11,6 +11,7 @@ namespace {
 constexpr std::string_view MAGIC("TRVKJNL\x1a", 8);
 constexpr std::size_t STARTED = 15;          // "YYYYMMDD-HHMMSS"
 constexpr std::size_t ENTRY_FIXED = 20;      // an entry without its values
+constexpr std::size_t SAVED_LENGTH = 24;
 constexpr std::size_t PREFIX = 8 + 2 + 4;    // magic, version, body length
 
 void put(std::string& out, std::uint32_t v, int bytes) {
@@ -75,10 +76,14 @@ std::uint32_t table_checksum(const MTRX& table, int N) { return crc32(encode_lp(
 bool valid(const Header& h) {
     return h.game >= INDYCAR2 && h.game <= NASCAR2 && !h.track.empty() && h.track.size() <= 255 &&
            h.N >= MIN_RECORDS && h.N <= RECORDS && (h.source == Source::LP || h.source == Source::TXT) &&
-           valid_started(h.started) && h.tables.size() == static_cast<std::size_t>(files_of_game(h.game));
+           valid_started(h.started) && h.tables.size() == static_cast<std::size_t>(files_of_game(h.game)) &&
+           h.version >= FIRST_VERSION && h.version <= VERSION;
 }
 
 bool valid(const Entry& e) {
+    if (e.kind == Kind::SAVED)
+        return e.group == 0 && e.slot >= 1 && e.slot <= 10 && (e.file == File::LP || e.file == File::TXT) &&
+               e.first == 1 && e.quantity == SPEED && e.old_values.empty() && e.new_values.empty();
     const int count = e.count();
     return e.kind <= Kind::RESTORE && e.slot >= 1 && e.slot <= 10 && e.quantity >= SPEED && e.quantity <= POSITION &&
            count >= 1 && e.old_values.size() == e.new_values.size() && e.first >= 1 &&
@@ -98,7 +103,7 @@ std::string encode_header(const Header& h) {
     body += h.track;
 
     std::string out(MAGIC);
-    put(out, VERSION, 2);
+    put(out, h.version, 2);
     put(out, static_cast<std::uint32_t>(body.size()), 4);
     out += body;
     put(out, crc32(out), 4);
@@ -107,6 +112,19 @@ std::string encode_header(const Header& h) {
 
 std::string encode_entry(const Entry& e) {
     if (!valid(e)) return {};
+    if (e.kind == Kind::SAVED) {
+        std::string out;
+        put(out, SAVED_LENGTH, 4);
+        put(out, 0, 4);
+        put(out, static_cast<std::uint32_t>(e.kind), 1);
+        put(out, static_cast<std::uint32_t>(e.slot), 1);
+        put(out, static_cast<std::uint32_t>(e.file), 1);
+        put(out, 0, 1);
+        put(out, e.bytes_crc, 4);
+        put(out, e.table_crc, 4);
+        put(out, crc32(out), 4);
+        return out;
+    }
     const auto count = static_cast<std::uint32_t>(e.count());
     std::string out;
     out.reserve(ENTRY_FIXED + 8 * count);
@@ -128,7 +146,9 @@ namespace {
 
 std::optional<Header> decode_header(std::string_view bytes, std::size_t& length) {
     Reader r(bytes);
-    if (!r.has(PREFIX) || r.take(MAGIC.size()) != MAGIC || r.get(2) != VERSION) return std::nullopt;
+    if (!r.has(PREFIX) || r.take(MAGIC.size()) != MAGIC) return std::nullopt;
+    const std::uint32_t version = r.get(2);
+    if (version < FIRST_VERSION || version > VERSION) return std::nullopt;
     const std::uint32_t body_length = r.get(4);
     if (body_length > 1024 || !r.has(std::size_t{body_length} + 4)) return std::nullopt;
     const std::size_t end = PREFIX + body_length;
@@ -136,6 +156,7 @@ std::optional<Header> decode_header(std::string_view bytes, std::size_t& length)
 
     Reader b(bytes.substr(PREFIX, body_length));
     Header h;
+    h.version = static_cast<std::uint16_t>(version);
     if (!b.has(5)) return std::nullopt;
     h.game = static_cast<int>(b.get(1));
     h.source = static_cast<Source>(b.get(1));
@@ -155,10 +176,30 @@ std::optional<Header> decode_header(std::string_view bytes, std::size_t& length)
 
 // The entry at the start of `bytes`, when it is whole: its length in range
 // and all there, its checksum right, its fields valid.
-std::optional<Entry> decode_entry(std::string_view bytes, std::size_t& length) {
+std::optional<Entry> decode_saved(std::string_view bytes, std::size_t& length) {
+    if (bytes.size() < SAVED_LENGTH) return std::nullopt;
+    if (crc32(bytes.substr(0, SAVED_LENGTH - 4)) != Reader(bytes.substr(SAVED_LENGTH - 4, 4)).get(4))
+        return std::nullopt;
+    Reader r(bytes.substr(4));
+    Entry e;
+    e.group = r.get(4);
+    e.kind = static_cast<Kind>(r.get(1));
+    e.slot = static_cast<int>(r.get(1));
+    e.file = static_cast<File>(r.get(1));
+    if (r.get(1) != 0) return std::nullopt;
+    e.bytes_crc = r.get(4);
+    e.table_crc = r.get(4);
+    if (e.kind != Kind::SAVED || !valid(e)) return std::nullopt;
+    length = SAVED_LENGTH;
+    return e;
+}
+
+std::optional<Entry> decode_entry(std::string_view bytes, std::size_t& length, std::uint16_t version) {
     Reader r(bytes);
     if (!r.has(ENTRY_FIXED)) return std::nullopt;
     const std::uint32_t total = r.get(4);
+    // No write is as short as a saved entry, so its length tells it apart.
+    if (total == SAVED_LENGTH) return version >= 2 ? decode_saved(bytes, length) : std::nullopt;
     if (total < ENTRY_FIXED + 8 || total > ENTRY_FIXED + 8 * std::size_t{RECORDS} || (total - ENTRY_FIXED) % 8 != 0 ||
         bytes.size() < total)
         return std::nullopt;
@@ -176,7 +217,7 @@ std::optional<Entry> decode_entry(std::string_view bytes, std::size_t& length) {
     e.new_values.resize(count);
     for (auto& v : e.old_values) v = static_cast<std::int32_t>(r.get(4));
     for (auto& v : e.new_values) v = static_cast<std::int32_t>(r.get(4));
-    if (!valid(e)) return std::nullopt;
+    if (!e.is_write() || !valid(e)) return std::nullopt;
     length = total;
     return e;
 }
@@ -191,7 +232,7 @@ std::optional<Contents> decode(std::string_view bytes) {
     c.header = std::move(*header);
     while (at < bytes.size()) {
         std::size_t length = 0;
-        auto entry = decode_entry(bytes.substr(at), length);
+        auto entry = decode_entry(bytes.substr(at), length, c.header.version);
         if (!entry) {
             c.torn = true;
             break;

@@ -13,6 +13,11 @@
 //           u8 kind, u8 slot, u8 quantity, u8 0, u16 first record (from 1),
 //           u16 count, count old values (i32), count new values (i32),
 //           u32 CRC-32 of the entry's bytes before it.
+//   saved   (from version 2) u32 length 24, u32 0, u8 kind SAVED, u8 slot,
+//           u8 file (1 LP, 2 TXT), u8 0, u32 CRC-32 of the bytes written,
+//           u32 checksum of the table the file gives when read, u32 CRC-32
+//           of the entry's bytes before it.
+// Version 1 is version 2 without saved entries; both are read.
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +29,8 @@
 
 namespace journal {
 
-constexpr std::uint16_t VERSION = 1;
+constexpr std::uint16_t VERSION = 2;
+constexpr std::uint16_t FIRST_VERSION = 1;
 
 enum class Source : std::uint8_t { LP = 1, TXT = 2 };
 
@@ -37,15 +43,21 @@ struct Header {
     // table_checksum of each loaded table, slot 1 first; one per file of the
     // game (files_of_game).
     std::vector<std::uint32_t> tables;
+    std::uint16_t version = VERSION;  // of the format, FIRST_VERSION to VERSION
 
     bool operator==(const Header&) const = default;
 };
 
-// Why a write was made; replaying applies every kind alike.
-enum class Kind : std::uint8_t { CHANGE = 0, UNDO = 1, REDO = 2, RESTORE = 3 };
+// Why a write was made; replaying applies every kind alike. SAVED is no
+// write: the exit menu is about to replace a file with the slot's table.
+enum class Kind : std::uint8_t { CHANGE = 0, UNDO = 1, REDO = 2, RESTORE = 3, SAVED = 4 };
+
+// Which of a slot's files a SAVED entry is about.
+enum class File : std::uint8_t { LP = 1, TXT = 2 };
 
 // One write into one quantity of one table: records first .. first+count-1
-// went from old_values to new_values (raw values, count of each).
+// went from old_values to new_values (raw values, count of each). A SAVED
+// entry has no values: it names the slot, the file and its checksums.
 struct Entry {
     std::uint32_t group = 0;      // the undo group it belongs to
     Kind kind = Kind::CHANGE;
@@ -54,14 +66,18 @@ struct Entry {
     int quantity = SPEED;         // SPEED, CORIOLIS or POSITION
     std::vector<std::int32_t> old_values;
     std::vector<std::int32_t> new_values;
+    File file = File::LP;              // SAVED: the file replaced
+    std::uint32_t bytes_crc = 0;       // SAVED: CRC-32 of the bytes written
+    std::uint32_t table_crc = 0;       // SAVED: table_checksum of what they read as
 
+    bool is_write() const { return kind != Kind::SAVED; }
     int count() const { return static_cast<int>(new_values.size()); }
     bool operator==(const Entry&) const = default;
 };
 
 // Whether a header or an entry can be written: every field in its range (an
 // entry's records within 1 .. RECORDS, at least one, as many old values as
-// new, the kind one of Kind's).
+// new, the kind one of Kind's; a SAVED entry's slot and file, no values).
 bool valid(const Header& header);
 bool valid(const Entry& entry);
 
@@ -83,7 +99,8 @@ struct Contents {
 };
 
 // A journal's contents; nullopt when the bytes do not begin with a whole,
-// valid header of this format and version (a foreign or damaged file).
+// valid header of this format and of a version it reads (a foreign or
+// damaged file). A SAVED entry in a version 1 journal is no whole entry.
 std::optional<Contents> decode(std::string_view bytes);
 
 // CRC-32 (the polynomial of zip and PNG) of the bytes.

@@ -1,6 +1,7 @@
 // The editor's writes into the tables, undo and redo of its changes, and
 // their journal.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -12,20 +13,35 @@ namespace {
 // The writes on the disk before the next key is read, or once the news that
 // they are not.
 void put_on_disk(Editor& ed, const Written& written) {
-    if (!journaling(ed.journal) || written.empty()) return;
+    if (written.empty()) return;
+    ed.journal.wrote = true;
+    ed.journal.changed = true;
+    if (!journaling(ed.journal)) return;
     if (append_to_journal(ed.journal, written)) return;
     ed.journal.failed = true;
     ed.notify("Changes are not being journaled (cannot write the journal).");
 }
 
-// Where the writes go for the journal: nowhere when there is none.
-Written* for_journal(Editor& ed, Written& written) {
-    return journaling(ed.journal) ? &written : nullptr;
-}
-
 void record(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values,
             Written& written) {
-    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, for_journal(ed, written));
+    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, &written);
+}
+
+// Writes the slot's target table over its present one, a run of records
+// that differ at a time.
+void write_table(Editor& ed, int slot, const MTRX& target, Written& written) {
+    const MTRX& now = *ed.m[slot];
+    for (int field = SPEED; field <= POSITION; ++field)
+        for (int i = 0; i < ed.N;) {
+            if (now[i][field] == target[i][field]) {
+                ++i;
+                continue;
+            }
+            std::vector<std::int32_t> values;
+            const int first = i;
+            for (; i < ed.N && now[i][field] != target[i][field]; ++i) values.push_back(target[i][field]);
+            record(ed, ChangeKind::restore, slot, field, first + 1, values, written);
+        }
 }
 
 // To the file and the first record of the change, with news of it.
@@ -54,7 +70,7 @@ void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value) {
 
 void undo_last_change(Editor& ed) {
     Written written;
-    const Change* c = undo_change(ed.history, ed.m, for_journal(ed, written));
+    const Change* c = undo_change(ed.history, ed.m, &written);
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Undone", ed.history.done.size());
@@ -62,7 +78,7 @@ void undo_last_change(Editor& ed) {
 
 void redo_last_change(Editor& ed) {
     Written written;
-    const Change* c = redo_change(ed.history, ed.m, for_journal(ed, written));
+    const Change* c = redo_change(ed.history, ed.m, &written);
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Redone", ed.history.undone.size());
@@ -71,19 +87,32 @@ void redo_last_change(Editor& ed) {
 void restore_last_session(Editor& ed) {
     SessionJournal& j = ed.journal;
     if (!j.previous) return limit_signal();
-    const journal::Contents previous = std::move(*j.previous);
+    // What it would overwrite is said first; a second Ctrl-R overwrites it.
+    const std::size_t yours = changes_in_effect(ed.history);
+    if (yours > 0 && !j.restore_asked) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Ctrl-R again restores %zu change%s over %zu of yours.", j.previous->changes,
+                      j.previous->changes == 1 ? "" : "s", yours);
+        ed.notify(text);
+        j.restore_asked = true;
+        return;
+    }
+    const JournalOffer previous = std::move(*j.previous);
     j.previous.reset();
     Written written;
-    for (const journal::Entry& e : previous.entries)
-        record(ed, ChangeKind::restore, e.slot, e.quantity, e.first, e.new_values, written);
-    ed.history.open.restored = static_cast<int>(j.previous_changes);
+    // The journal's files first, in its order, so that the restore is shown
+    // where it began; then any other this session changed.
+    std::vector<int> slots = previous.slots;
+    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+        if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
+    for (int slot : slots) write_table(ed, slot, *previous.tables[slot], written);
+    ed.history.open.restored = static_cast<int>(previous.changes);
     put_on_disk(ed, written);
 
-    const journal::Entry& last = previous.entries.back();
-    ed.slot = last.slot;
-    ed.X = last.first;
+    ed.slot = previous.last_slot;
+    ed.X = previous.last_first;
     char text[96];
-    std::snprintf(text, sizeof text, "Restored %zu change%s; the last: %s, record %d.", j.previous_changes,
-                  j.previous_changes == 1 ? "" : "s", filenames[last.slot], last.first);
+    std::snprintf(text, sizeof text, "Restored %zu change%s; the last: %s, record %d.", previous.changes,
+                  previous.changes == 1 ? "" : "s", filenames[previous.last_slot], previous.last_first);
     ed.notify(text);
 }

@@ -1,6 +1,7 @@
 #include "editor/command_loop.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "animation/animate.h"
 #include "data/lap.h"
@@ -11,6 +12,7 @@
 #include "display/signals.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 using namespace dos;
@@ -117,14 +119,25 @@ void take_down_message(Editor& ed) {
     draw_pass(ed);
 }
 
-// The next notice becomes this pass's message, or none.
+// The next notice becomes this pass's message; with none queued, a former
+// session's changes are offered again until this session changes a table.
 void next_message(Editor& ed) {
     if (ed.notices.empty()) {
-        ed.message.clear();
+        const SessionJournal& j = ed.journal;
+        if (j.previous && !j.changed) ed.message = offer_text(*j.previous);
+        else ed.message.clear();
         return;
     }
     ed.message = std::move(ed.notices.front());
     ed.notices.pop_front();
+}
+
+// The window's title: the track, the current file and, while there are
+// any, the changes not saved, so that unsaved work is always in sight.
+void show_title(const Editor& ed) {
+    std::string title = "Tarvik \u2014 " + ed.track + " \u2014 " + filenames[ed.slot];
+    if (const std::size_t n = changes_in_effect(ed.history); n > 0) title += " \u2014 " + std::to_string(n) + " unsaved";
+    host().show_title(title);
 }
 
 // A key without a character, by its scan code.
@@ -176,6 +189,7 @@ void mouse_command(Editor& ed, const Input& in) {
 // One key or mouse action and its command; true when ESC asks to leave.
 bool key_command(Editor& ed) {
     const Input in = read_input();
+    if (in.kind != Input::KEY || in.key != KEY_CTRL_R) ed.journal.restore_asked = false;
     if (in.kind != Input::KEY) {
         mouse_command(ed, in);
         return false;
@@ -261,11 +275,15 @@ void command_loop(Editor& ed) {
     for (;;) {
         next_message(ed);
         draw_pass(ed);
+        show_title(ed);
         bool leave = false;
         if (ed.repeat.command != RepeatMode::none) repeat(ed);
         else leave = key_command(ed);
         // A change goes on as long as AutoStep enters the edit again.
         if (ed.repeat.command == RepeatMode::none) end_change(ed.history);
+        // An editor that cannot save says so again after each change.
+        if (std::exchange(ed.journal.wrote, false) && !ed.journal.elsewhere.empty())
+            ed.notices.push_front(ed.journal.elsewhere);
         ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);

@@ -23,6 +23,7 @@ struct Editor {
     int N;
     int type;        // game code
     int MAX, MIN;    // the track's animation bounds
+    std::string track = {};  // its name, for the window's title
 
     int slot = RACE_SLOT;  // slot of the current table
     int X = 1;             // cursor record, 1 to N

@@ -1,6 +1,7 @@
 #include "flow/exit_menu.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "display/signals.h"
 #include "flow/backups.h"
+#include "flow/journal_files.h"
 #include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
+#include "platform/host_files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -28,29 +31,44 @@ const char* failure_text(const std::string& path, int error) {
     case dos::WriteTrouble::read_only: return "FAILED: read-only.";
     case dos::WriteTrouble::disk_full: return "FAILED: disk full.";
     case dos::WriteTrouble::no_permission: return "FAILED: no permission.";
+    case dos::WriteTrouble::in_use: return "FAILED: in use.";
     case dos::WriteTrouble::other: break;
     }
     return "FAILED: not written.";
 }
 
 // What one choice of the menu keeps of the files it replaces: a backup set
-// (none when the track has no key), and the files saved without a backup.
+// (none when the track may have none), and what the session keeps across
+// choices.
 struct SaveBackups {
     std::optional<backups::Set> set;
-    std::vector<std::string>& unbacked;
+    SaveKeeping& keeping;
+    bool outside = false;  // the set keeps a file changed outside
 
-    // Keeps the file at the DOS path, to go into the set as `inside` and the
-    // file's name; true when it is kept or there is none to keep.
+    // Keeps the file at the DOS path, to go into the set as `inside`; true
+    // when it is kept or there is none to keep.
     bool keep(const std::string& path, const std::string& inside) {
-        const std::string host = dos::resolve(path);
         if (!set) return dos::File::open(path, "rb") == nullptr;
-        return set->keep(host, inside + host.substr(host.rfind('/') + 1));
+        return set->keep(dos::resolve(path), inside);
+    }
+    void drop(const std::string& inside) {
+        if (set) set->drop(inside);
     }
     void saved_without(const std::string& path) {
         const std::string host = dos::resolve(path);
+        std::vector<std::string>& unbacked = keeping.unbacked;
         if (std::find(unbacked.begin(), unbacked.end(), host) == unbacked.end()) unbacked.push_back(host);
     }
+    // The end of the choice: the set finished, and named when it keeps an
+    // outside change.
+    void finish() {
+        if (!set) return;
+        const std::string name = set->finish();
+        if (outside && !name.empty()) keeping.outside_kept.push_back(name);
+    }
 };
+
+std::string last_name(const std::string& host) { return host.substr(host.rfind('/') + 1); }
 
 void draw_menu() {
     static const char* const lines[] = {
@@ -76,23 +94,71 @@ struct SavePass {
     const char* progress;  // before the file number
     const char* ok;
     const char* ok_no_backup;
+    const char* ok_outside_kept;
     const char* indent;    // before the failure text
     std::string (*path)(int slot);
     const char* backup_place;  // where in a backup set the file goes
-    bool (*write)(const char* path, const MTRX& table, int N, int* error);
+    std::string (*bytes)(const MTRX& table, int N);
     bool empties_panel;    // each written file's line of the file panel is cleared
+    bool exports;          // the TXT files, not the LP files
 };
 
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
 constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              "OK, no backup.", "", lp_path, "", write_lp_file, true};
+                              "OK, no backup.", "OK, outside change kept.", "", lp_path, "", lp_file_bytes, true, false};
 constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               "  OK, no backup.", "  ", export_path, "tarvik/", write_txt_file, false};
+                               "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
+                               txt_file_bytes, false, true};
+
+// Writes one file of a pass unless the disk holds its bytes already,
+// keeping the old one first; the line under the file's says how it went.
+// False with `error` when it could not be written.
+bool save_file(const SavePass& pass, const std::string& path, const MTRX& table, int N, SaveBackups& backup,
+               const char*& line, int& error) {
+    const std::string host = dos::resolve(path);
+    const std::string bytes = pass.bytes(table, N);
+    const std::optional<std::string> on_disk = dos::read_host_file(host);
+    line = pass.ok;
+    if (on_disk == bytes) {  // nothing to replace, nothing to keep
+        backup.keeping.known[host] = bytes;
+        return true;
+    }
+    const bool outside = backup.keeping.changed_outside(host, on_disk);
+    const std::string inside = pass.backup_place + last_name(host);
+    const bool kept = backup.keep(path, inside);
+    if (!replace_track_file(path.c_str(), bytes, &error)) {
+        backup.drop(inside);
+        return false;
+    }
+    backup.keeping.known[host] = bytes;
+    if (!kept) {
+        backup.saved_without(path);
+        line = pass.ok_no_backup;
+    } else if (outside) {
+        backup.outside = true;
+        line = pass.ok_outside_kept;
+    }
+    return true;
+}
+
+// Why a file may not be replaced now, or null: another editor has the
+// track, or the journal cannot note the replacement first.
+const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int slot, const std::string& path,
+                            const MTRX& table, int N, int& error) {
+    if (!journal.elsewhere.empty()) {
+        error = EBUSY;
+        return "FAILED: open elsewhere.";
+    }
+    if (journal_saved_file(journal, slot, pass.exports, table, N)) return nullptr;
+    error = errno;
+    return failure_text(path, error);
+}
 
 // False when any file failed.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                SessionJournal& journal) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -106,14 +172,15 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         setcolor(LIGHTGRAY);
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
-        const bool kept = backup.keep(path, pass.backup_place);
+        const char* line = pass.ok;
         int error = 0;
-        const bool ok = m[k] && pass.write(path.c_str(), *m[k], N, &error);
-        const std::string failed = ok ? "" : pass.indent + std::string(failure_text(path, error));
-        if (ok && !kept) backup.saved_without(path);
+        // The journal notes the file first, even one the disk holds already.
+        const char* refusal = m[k] ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
+        const bool ok = !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
+        const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, !ok ? failed.c_str() : kept ? pass.ok : pass.ok_no_backup);
+        outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
         if (ok) unwritten.written(dos::resolve(path));
         else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {
@@ -128,14 +195,16 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
-    return write_pass(LP_PASS, type, N, m, unwritten, backup);
+bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                    SessionJournal& journal) {
+    return write_pass(LP_PASS, type, N, m, unwritten, backup, journal);
 }
 
-bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup) {
+bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
+                   SessionJournal& journal) {
     // An existing directory is used as it is.
-    dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup);
+    if (journal.elsewhere.empty()) dos::mkdir("tarvik");
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -155,6 +224,20 @@ std::string export_place(const Directories& dirs) {
 
 }  // namespace
 
+void SaveKeeping::remember_track_files(int type) {
+    for (int slot = 1; slot <= files_of_game(type); ++slot)
+        for (const std::string& path : {lp_path(slot), export_path(slot)}) {
+            const std::string host = dos::resolve(path);
+            known[host] = dos::read_host_file(host);
+        }
+}
+
+bool SaveKeeping::changed_outside(const std::string& host, const std::optional<std::string>& on_disk) const {
+    if (!on_disk) return false;  // nothing there to keep
+    const auto it = known.find(host);
+    return it != known.end() && it->second != on_disk;  // a file never read is no one's news
+}
+
 void UnwrittenFiles::failed(const std::string& path, int error) {
     written(path);
     files.push_back({path, error});
@@ -165,28 +248,28 @@ void UnwrittenFiles::written(const std::string& path) {
 }
 
 ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     std::vector<std::string>& unbacked) {
+                     SaveKeeping& keeping, SessionJournal& journal) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
-    const std::optional<std::string> track = track_key_of(dirs.track);
+    const std::optional<std::string> sets = usable_backups_path(dirs.program, dirs.track);
     for (;;) {
         const int key = getch();
         bool lp = true, txt = true;
         // Each save keeps what it replaces in a set of its own.
-        SaveBackups backup{std::nullopt, unbacked};
-        if (track) backup.set.emplace(backups_path(dirs.program, *track), dos::host().calendar_time());
+        SaveBackups backup{std::nullopt, keeping};
+        if (sets) backup.set.emplace(*sets, dirs.track, dos::host().calendar_time());
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup); break;
-        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup); break;
+        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup, journal); break;
+        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup, journal); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, unwritten, backup);
-            txt = write_exports(type, N, m, unwritten, backup);
+            lp = write_lp_files(type, N, m, unwritten, backup, journal);
+            txt = write_exports(type, N, m, unwritten, backup, journal);
             break;
         default: refusal_signal(); continue;
         }
-        if (track && !backup.set->name().empty()) backups::rotate(backups_path(dirs.program, *track), backup.set->name());
+        backup.finish();
         if (lp && txt) break;
         // Edits would be lost: the menu stays for another choice or a
         // knowing ESC, and says what was not written and where.

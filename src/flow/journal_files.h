@@ -14,7 +14,13 @@
 // changes to restore with Ctrl-R, or why they cannot be.
 void begin_journal(Editor& ed, const Directories& dirs, LoadSource source);
 
-// After the exit menu: the session's journal removed when the files were
-// written; otherwise the farewell's line about the changes not saved (empty
+// Before the exit menu replaces a file of the slot (an export when `txt`)
+// with the table: the journal notes it on the disk, so that the next opening
+// knows the file either way. False when that could not be noted; the file
+// must then stay as it is.
+bool journal_saved_file(SessionJournal& j, int slot, bool txt, const MTRX& table, int N);
+
+// After the exit menu: the session's journal set aside among the former
+// ones when the files were written; otherwise the farewell's line about the changes not saved (empty
 // when there are none).
 std::string end_journal(Editor& ed, bool written);

@@ -2,7 +2,9 @@
 
 #include "flow/backups.h"
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/os_files.h"
 
 namespace {
 
@@ -36,6 +38,32 @@ std::string journal_path(const std::string& program, const std::string& key) {
 
 std::string backups_path(const std::string& program, const std::string& key) { return program + "/backups/" + key; }
 
+bool has_case_twin(const std::string& track_directory) {
+    const std::string parent = dos::host_parent(track_directory);
+    const std::string name = track_directory.substr(track_directory.rfind('/') + 1);
+    for (const std::string& entry : dos::list_host_directory(parent).value_or(std::vector<std::string>{}))
+        if (entry != name && dos::same_name(entry, name) &&
+            dos::host_path_kind(parent + "/" + entry) == dos::HostPathKind::DIRECTORY)
+            return true;
+    return false;
+}
+
+std::optional<std::string> usable_backups_path(const std::string& program, const std::string& track_directory) {
+    const auto key = track_key_of(track_directory);
+    if (!key || has_case_twin(track_directory) ||
+        dos::os::way_below(program, "backups/" + *key) != dos::os::Way::CLEAR)
+        return std::nullopt;
+    return backups_path(program, *key);
+}
+
+const char* backups_notice(const std::string& program, const std::string& track_directory) {
+    const auto key = track_key_of(track_directory);
+    if (!key) return nullptr;
+    if (has_case_twin(track_directory)) return CASE_TWIN;
+    if (dos::os::way_below(program, "backups/" + *key) != dos::os::Way::CLEAR) return BACKUPS_IN_THE_WAY;
+    return nullptr;
+}
+
 void remove_cut_off_temporaries(const Directories& dirs) {
     if (dirs.track.empty()) return;
     dos::remove_replacement_temporaries(dirs.track);
@@ -43,11 +71,14 @@ void remove_cut_off_temporaries(const Directories& dirs) {
     dos::set_current_directory(dirs.track);
     if (const auto exports = dos::find_directory(backups::EXPORTS)) dos::remove_replacement_temporaries(*exports);
     dos::set_current_directory(here);
-    const auto key = track_key_of(dirs.track);
-    if (!key) return;
-    const std::string sets = backups_path(dirs.program, *key);
-    for (const std::string& set : backups::sets_of(sets)) {
-        dos::remove_replacement_temporaries(sets + "/" + set);
-        dos::remove_replacement_temporaries(sets + "/" + set + "/" + backups::EXPORTS);
+    const auto sets = usable_backups_path(dirs.program, dirs.track);
+    if (!sets) return;
+    for (const std::string& name : dos::list_host_directory(*sets).value_or(std::vector<std::string>{})) {
+        const std::string set = *sets + "/" + name;
+        if (dos::os::is_link(set) || dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) continue;
+        dos::remove_replacement_temporaries(set);
+        if (!dos::os::is_link(set + "/" + backups::EXPORTS))
+            dos::remove_replacement_temporaries(set + "/" + backups::EXPORTS);
     }
+    backups::finish_cut_off_sets(*sets, dirs.track);
 }

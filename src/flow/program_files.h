@@ -23,8 +23,23 @@ std::string journal_path(const std::string& program, const std::string& key);
 // program/backups/KEY, which holds the track's backup sets.
 std::string backups_path(const std::string& program, const std::string& key);
 
+// Whether another directory beside the track's has its name but for case:
+// the two would share one key, so neither gets a journal or backups.
+bool has_case_twin(const std::string& track_directory);
+constexpr const char* CASE_TWIN = "Case twin of another track: no journal or backups here.";
+constexpr const char* BACKUPS_IN_THE_WAY = "A link or a file where backups belong: no backups here.";
+constexpr const char* JOURNAL_IN_THE_WAY = "A link where the journal belongs: no journal.";
+
+// The track's backup directory (backups_path) when its sets may be kept
+// there: the track has a key and no case twin, and no link or other file
+// stands where backups/ or backups/KEY belongs. nullopt otherwise.
+std::optional<std::string> usable_backups_path(const std::string& program, const std::string& track_directory);
+// The notice for a track whose backups cannot be kept, or nullptr (the
+// track without a key is told of by run()).
+const char* backups_notice(const std::string& program, const std::string& track_directory);
 
 // Removes what saves cut off by a crash, a kill or a power cut left of the
 // file layer's replacement temporaries: in the track directory, its export
-// directory and the track's backup sets. Called when the track is opened.
+// directory and the track's backup sets; the sets they were making are
+// finished (backups::finish_cut_off_sets). Called when the track is opened.
 void remove_cut_off_temporaries(const Directories& dirs);

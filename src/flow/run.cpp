@@ -12,7 +12,10 @@
 #include "flow/game_choice.h"
 #include "flow/journal_files.h"
 #include "flow/loading.h"
+#include "flow/track_lock.h"
 #include "flow/working_files.h"
+#include "platform/calendar.h"
+#include "platform/host.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
@@ -75,7 +78,13 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
         prep = prepare_track(dirs, type, track.trkid, start.source);
     }
 
-    remove_cut_off_temporaries(dirs);
+    // One editor per track: a second one opens it but writes nothing, not
+    // even the clearing away of what the first one's saves have under way.
+    const auto key = track_key_of(dirs.track);
+    std::optional<TrackLockHold> hold;
+    if (key) hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()));
+    const bool elsewhere = hold && hold->lock().outcome == LockOutcome::HELD;
+    if (!elsewhere) remove_cut_off_temporaries(dirs);
 
     Tables m;
     const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
@@ -90,11 +99,19 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
         return 1;
     }
 
-    Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN};
+    Editor ed{m, *clip, prep->N, type, track.MAX, track.MIN, track.trkid};
     ed.loaded = copy_of(m);
-    for (const std::string& notice : notices) ed.notify(notice);
-    if (!track_key_of(dirs.track)) ed.notify(UNUSABLE_NAME);
+    // The notices in their order: the lock, the journal's offer, the loading, the rest.
+    if (elsewhere) {
+        ed.journal.elsewhere = held_notice(hold->lock().other);
+        ed.notify(ed.journal.elsewhere);
+    } else if (hold && hold->lock().outcome == LockOutcome::TOOK_OVER) {
+        ed.notify(took_over_notice(hold->lock().other));
+    }
     begin_journal(ed, dirs, prep->source);
+    for (const std::string& notice : notices) ed.notify(notice);
+    if (!key) ed.notify(UNUSABLE_NAME);
+    if (const char* notice = backups_notice(dirs.program, dirs.track)) ed.notify(notice);
     const auto watched = [&] {
         if (watch) watch({m, prep->N, track, prep->source});
     };
@@ -107,6 +124,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     }
     watched();
 
+    dos::host().show_title("Tarvik");
     dos::closegraph();
     dos::clrscr();
     say_farewell(farewell);

@@ -9,9 +9,7 @@
 #include "display/progress_bar.h"
 #include "platform/dosfile.h"
 
-namespace {
-
-bool replace_file(const char* path, const std::string& bytes, int* error) {
+bool replace_track_file(const char* path, std::string_view bytes, int* error) {
     auto file = dos::File::replace(path, "wb");
     if (!file) {
         if (error) *error = errno;
@@ -22,8 +20,6 @@ bool replace_file(const char* path, const std::string& bytes, int* error) {
     if (!ok && error) *error = file->error();
     return ok;
 }
-
-}  // namespace
 
 std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) {
     auto table = new_table();
@@ -52,7 +48,7 @@ std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) 
 }
 
 bool write_lp_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_file(path, encode_lp(table, N), error);
+    return replace_track_file(path, lp_file_bytes(table, N), error);
 }
 
 std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
@@ -72,5 +68,9 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
 
 // The text already has its CR LF ends, so it goes out in one binary write.
 bool write_txt_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_file(path, to_crlf(format_txt(table, N)), error);
+    return replace_track_file(path, txt_file_bytes(table, N), error);
 }
+
+std::string lp_file_bytes(const MTRX& table, int N) { return encode_lp(table, N); }
+
+std::string txt_file_bytes(const MTRX& table, int N) { return to_crlf(format_txt(table, N)); }

@@ -4,6 +4,8 @@
 // and replaced safely.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "data/mtrx.h"
 
@@ -31,3 +33,9 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N);
 // written, in which case the old file is unchanged and `error`, when given,
 // is the system's error number.
 bool write_txt_file(const char* path, const MTRX& table, int N, int* error = nullptr);
+
+// The bytes write_lp_file and write_txt_file write for a table.
+std::string lp_file_bytes(const MTRX& table, int N);
+std::string txt_file_bytes(const MTRX& table, int N);
+// Replaces the file at a DOS path with the bytes, as the writers above do.
+bool replace_track_file(const char* path, std::string_view bytes, int* error = nullptr);

@@ -51,6 +51,27 @@ bool available(const std::string& trkid) { return dos::File::open(trkid + ".txt"
     dos::exit_program(1);
 }
 
+// Ends the run over a file of the track: the line in the cleared strip at
+// row y, a key, then the line on the console.
+[[noreturn]] void finish_over_a_file(const std::string& line, int y) {
+    dos::bar(20, 400, 640, 480);
+    dos::outtextxy(20, y, line.c_str());
+    dos::outtextxy(20, y + 20, "Press a key to finish...");
+    dos::getch();
+    dos::closegraph();
+    dos::cprintf("%s\n", line.c_str());
+    dos::cprintf("See you next time...\n\n");
+    dos::exit_program(1);
+}
+
+// A file of the track that is there but cannot be read ends the run as a
+// file that cannot be created does: never taken for a missing one, so no
+// creation is offered and nothing replaces it. `what` names it: "LP-file #9".
+void refuse_unreadable(const std::string& path, const std::string& what) {
+    if (const auto trouble = dos::read_trouble(path))
+        finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 420);
+}
+
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
 int typed_count() {
     for (;;) {
@@ -81,17 +102,7 @@ void create_lp(int slot) {
     dos::outtextxy(20, 400, "You should know the number of records in the file.");
     const int R = typed_count();
     const std::string name = filenames[slot];
-    if (!write_new_lp(name.c_str(), R)) {
-        const std::string line = "I cannot create the file '" + name + "'.";
-        dos::bar(20, 400, 640, 480);
-        dos::outtextxy(20, 400, line.c_str());
-        dos::outtextxy(20, 420, "Press a key to finish...");
-        dos::getch();
-        dos::closegraph();
-        dos::cprintf("%s\n", line.c_str());
-        dos::cprintf("See you next time...\n\n");
-        dos::exit_program(1);
-    }
+    if (!write_new_lp(name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 400);
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "This one is ready.");
 }
@@ -103,6 +114,7 @@ bool txt_check(int type) {
     dos::outtextxy(20, 400, "Initializing...");
     bool all = true;
     for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
+        refuse_unreadable(std::string("tarvik\\") + filenames2[slot], "TXT-file #" + slot_text(slot));
         if (dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt")) continue;
         all = false;
         dos::outtextxy(20, 420, "You haven't got the TXT-file # .");
@@ -119,6 +131,7 @@ void lp_check(int type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
+        refuse_unreadable(filenames[slot], "LP-file #" + slot_text(slot));
         if (dos::File::open(filenames[slot], "rb")) continue;
         dos::bar(20, 420, 400, 460);
         dos::outtextxy(20, 420, "You haven't got the LP-file # .");
@@ -190,6 +203,7 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
     strip_style();
     dirs.track = track_directory(dirs, trkid);
     if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
+    if (!dirs.track.empty()) refuse_unreadable(trkid + ".txt", "track file " + trkid + ".txt");
     if (dirs.track.empty() || !available(trkid)) {
         dos::bar(20, 420, 640, 480);
         dos::outtextxy(40, 420, "This track is not available. Choose another...");

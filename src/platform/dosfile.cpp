@@ -265,10 +265,32 @@ WriteTrouble write_trouble(std::string_view path, int error) {
         const bool marked_read_only = valid(path) && os::status(resolve(path)).marked_read_only;
         return marked_read_only ? WriteTrouble::read_only : WriteTrouble::no_permission;
     }
+    case EBUSY: return WriteTrouble::in_use;
     default: return WriteTrouble::other;
     }
 }
 
-std::string error_text(int error) { return std::strerror(error); }
+std::optional<int> read_trouble(std::string_view path) {
+    if (!valid(path)) return std::nullopt;
+    const std::string host_path = resolve(path);
+    const os::Status st = os::status(host_path);
+    if (st.kind == os::Kind::NONE) {
+        if (st.unknown) return errno != 0 ? errno : EACCES;
+        return std::nullopt;
+    }
+    if (st.kind == os::Kind::DIRECTORY) return std::nullopt;
+    std::FILE* stream = os::open(host_path, "rb");
+    if (!stream) return errno != 0 ? errno : EIO;
+    std::fclose(stream);
+    return std::nullopt;
+}
+
+std::string read_trouble_text(int error) {
+    if (error == EACCES || error == EPERM) return "no permission";
+    if (error == EBUSY) return "it is in use by another program";
+    return error_text(error);
+}
+
+std::string error_text(int error) { return error == EBUSY ? "in use by another program" : std::strerror(error); }
 
 }  // namespace dos

@@ -109,9 +109,18 @@ int injected_failures();
 // What kept the file at a DOS path from being written, from the system's
 // error number: a file marked read-only is refused as any file this process
 // may not write, and is told apart by its own permission bits.
-enum class WriteTrouble { read_only, disk_full, no_permission, other };
+enum class WriteTrouble { read_only, disk_full, no_permission, in_use, other };
 WriteTrouble write_trouble(std::string_view path, int error);
-// The system's words for an error number.
+// Why a file at a DOS path that is there cannot be read (the system's error
+// number), or nothing: it can be read, or it is not there (a directory
+// counts as not there, as for File::open).
+std::optional<int> read_trouble(std::string_view path);
+// What read_trouble found, in the user's words: "no permission", "it is in
+// use by another program", else the system's.
+std::string read_trouble_text(int error);
+
+// The system's words for an error number; EBUSY, which the Windows form
+// gives for a file another program holds open, "in use by another program".
 std::string error_text(int error);
 
 }  // namespace dos

@@ -46,6 +46,9 @@ public:
     // on. The framebuffer never shows it.
     virtual void visual_bell() = 0;
 
+    // The window's title, where there is one: what the program is working on.
+    virtual void show_title(const std::string& title) = 0;
+
     // The text console before graphics starts and after it ends.
     virtual void console_write(std::string_view text) = 0;
     virtual void console_clear() = 0;

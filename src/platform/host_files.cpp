@@ -257,4 +257,6 @@ bool copy_host_file(const std::string& from, const std::string& to) {
     return bytes && replace_as(WriteFault::COPY, to, *bytes);
 }
 
+bool write_host_copy(const std::string& to, std::string_view bytes) { return replace_as(WriteFault::COPY, to, bytes); }
+
 }  // namespace dos

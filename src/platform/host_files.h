@@ -64,6 +64,9 @@ bool remove_host_path(const std::string& path);
 // Copies the file `from` to `to` as replace_host_file writes: `to` is wholly
 // the copy, or as it was. False when `from` cannot be read or `to` written.
 bool copy_host_file(const std::string& from, const std::string& to);
+// Writes `bytes` as copy_host_file writes a copy (the test hook's COPY
+// strikes it): for what belongs with copies, a backup set's list.
+bool write_host_copy(const std::string& to, std::string_view bytes);
 
 // Whether a name in a directory is a temporary of a replacement made here
 // (".NAME.tmp-PID-N"), left behind by a save that was cut off; with `of`,

@@ -34,6 +34,18 @@ struct Status {
 Status status(const std::string& path);
 // Whether anything, a dangling link too, is at `path`.
 bool exists(const std::string& path);
+
+// What lies on the way from `base` down to `base`/`relative`, for the files
+// the program keeps of its own (journal, lock, backup sets): links above
+// `base` are the user's business, below it none may lead elsewhere. Each
+// name of `relative` that is there is checked without following it (lstat;
+// on Windows the reparse-point attribute): CLEAR when every one but the last
+// is a real directory and none is a link or a junction; names not there yet
+// are clear, since they are made as directories or files, never followed.
+enum class Way { CLEAR, LINK, NOT_DIRECTORY };
+Way way_below(const std::string& base, const std::string& relative);
+// Whether `path` itself is a symbolic link or another reparse point.
+bool is_link(const std::string& path);
 // The last name of `path` as the directory stores it, when the system finds
 // it there by its own rules: the name itself on POSIX; on Windows, where
 // names match without regard to case, the stored spelling.
@@ -67,13 +79,17 @@ bool flush_to_disk(std::FILE* stream);
 // The same for the file's content alone (not its times), as an append needs.
 bool flush_data_to_disk(std::FILE* stream);
 // An unbuffered stream that writes at the end of `path`, which is made when
-// missing (its directory then synced); `size` gets the file's length.
+// missing (its directory then synced); `size` gets the file's length. A
+// link at `path`, dangling or not, is never followed (nullptr, errno ELOOP).
 std::FILE* open_append(const std::string& path, std::uint64_t& size);
 // Cuts the stream's file back to `size` bytes.
 bool truncate(std::FILE* stream, std::uint64_t size);
 // Renames the file `from` over `to` (which may exist) and makes the rename
 // durable in both directories.
 bool replace(const std::string& from, const std::string& to);
+// Renames the file `from` to `to` only where nothing is at `to` (false with
+// errno EEXIST when something is), durable as replace is.
+bool rename_new(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 // An empty directory removed; false when it holds anything.
 bool remove_directory(const std::string& path);

@@ -35,15 +35,40 @@ Status status(const std::string& path) {
         return s;
     }
     s.kind = S_ISREG(st.st_mode) ? Kind::FILE : S_ISDIR(st.st_mode) ? Kind::DIRECTORY : Kind::OTHER;
-    s.writable = ::access(path.c_str(), W_OK) == 0;
     s.mode = st.st_mode & 07777;
     s.marked_read_only = s.kind == Kind::FILE && (st.st_mode & 0222) == 0;
+    // A file without a write bit is read-only for root too, who passes access().
+    s.writable = ::access(path.c_str(), W_OK) == 0 && !s.marked_read_only;
     return s;
 }
 
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool is_link(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Way way_below(const std::string& base, const std::string& relative) {
+    std::string path = base;
+    std::size_t at = 0;
+    while (at < relative.size()) {
+        std::size_t end = relative.find('/', at);
+        if (end == std::string::npos) end = relative.size();
+        if (end > at) {
+            path.push_back('/');
+            path.append(relative, at, end - at);
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) return Way::CLEAR;  // made later, never followed
+            if (S_ISLNK(st.st_mode)) return Way::LINK;
+            if (end < relative.size() && !S_ISDIR(st.st_mode)) return Way::NOT_DIRECTORY;
+        }
+        at = end + 1;
+    }
+    return Way::CLEAR;
 }
 
 std::optional<std::string> stored_name(const std::string& path) {
@@ -86,7 +111,7 @@ bool flush_data_to_disk(std::FILE* stream) {
 
 std::FILE* open_append(const std::string& path, std::uint64_t& size) {
     const bool existed = exists(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return nullptr;
     std::FILE* stream = ::fdopen(fd, "ab");
     struct stat st {};
@@ -110,6 +135,14 @@ bool replace(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     sync_directory(directory_of(to));
     if (directory_of(to) != directory_of(from)) sync_directory(directory_of(from));
+    return true;
+}
+
+bool rename_new(const std::string& from, const std::string& to) {
+    // A hard link is made only where no name is; the temporary name goes after.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    sync_directory(directory_of(to));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/wide_text_windows.h"
 
@@ -20,9 +21,10 @@ bool failed(DWORD error = ::GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME: errno = ENOENT; break;
-    case ERROR_ACCESS_DENIED:
+    case ERROR_ACCESS_DENIED: errno = EACCES; break;
+    // Held open by another program: told apart from a denial, since it passes.
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: errno = EACCES; break;
+    case ERROR_LOCK_VIOLATION: errno = EBUSY; break;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
     case ERROR_DISK_FULL:
@@ -118,6 +120,32 @@ bool exists(const std::string& path) {
     return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool is_link(const std::string& path) {
+    const auto wide = native(path);
+    const DWORD a = wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+Way way_below(const std::string& base, const std::string& relative) {
+    std::string path = base;
+    std::size_t at = 0;
+    while (at < relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", at);
+        if (end == std::string::npos) end = relative.size();
+        if (end > at) {
+            path.push_back('/');
+            path.append(relative, at, end - at);
+            const auto wide = native(path);
+            const DWORD a = wide ? ::GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+            if (a == INVALID_FILE_ATTRIBUTES) return Way::CLEAR;  // made later, never followed
+            if (a & FILE_ATTRIBUTE_REPARSE_POINT) return Way::LINK;
+            if (end < relative.size() && !(a & FILE_ATTRIBUTE_DIRECTORY)) return Way::NOT_DIRECTORY;
+        }
+        at = end + 1;
+    }
+    return Way::CLEAR;
+}
+
 std::optional<std::string> stored_name(const std::string& path) {
     const std::string name = path.substr(name_start(path));
     // A pattern would match other names.
@@ -159,7 +187,12 @@ std::FILE* open(const std::string& path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    return ::_wfopen(wide->c_str(), wide_mode->c_str());
+    std::FILE* stream = ::_wfopen(wide->c_str(), wide_mode->c_str());
+    // The C library says EACCES for a file another program holds open too;
+    // the Windows error tells the two apart.
+    if (!stream && errno == EACCES && (_doserrno == ERROR_SHARING_VIOLATION || _doserrno == ERROR_LOCK_VIOLATION))
+        errno = EBUSY;
+    return stream;
 }
 
 // A replacement's target is writable, so it has no permission to carry over.
@@ -199,6 +232,12 @@ std::FILE* open_append(const std::string& path, std::uint64_t& size) {
         errno = ENOENT;
         return nullptr;
     }
+    // A reparse point is never opened: the stream would write where it leads.
+    if (const DWORD a = ::GetFileAttributesW(wide->c_str());
+        a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = ELOOP;
+        return nullptr;
+    }
     const int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
                             _S_IREAD | _S_IWRITE);
     if (fd < 0) return nullptr;
@@ -225,6 +264,14 @@ bool replace(const std::string& from, const std::string& to) {
     if (!wide_from || !wide_to) return failed(ERROR_INVALID_NAME);
     return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            failed();
+}
+
+bool rename_new(const std::string& from, const std::string& to) {
+    const auto wide_from = native(from);
+    const auto wide_to = native(to);
+    if (!wide_from || !wide_to) return failed(ERROR_INVALID_NAME);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where `to` exists.
+    return ::MoveFileExW(wide_from->c_str(), wide_to->c_str(), MOVEFILE_WRITE_THROUGH) || failed();
 }
 
 bool remove_file(const std::string& path) {

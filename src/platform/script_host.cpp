@@ -142,6 +142,10 @@ void ScriptHost::tone(int hz) { tones_.push_back({now_ms(), hz}); }
 
 void ScriptHost::visual_bell() { bells_.push_back(now_ms()); }
 
+void ScriptHost::show_title(const std::string& title) {
+    if (titles_.empty() || titles_.back() != title) titles_.push_back(title);
+}
+
 void ScriptHost::console_write(std::string_view text) {
     console_ += text;
     if (options_.console_out) {

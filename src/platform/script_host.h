@@ -51,6 +51,8 @@ public:
     std::string tone_log() const;
     // The clock at each visual bell, in milliseconds.
     const std::vector<std::uint64_t>& bells() const { return bells_; }
+    // The title last shown, and each title in turn.
+    const std::vector<std::string>& titles() const { return titles_; }
 
     bool start_graphics(std::string& error) override;
     void stop_graphics(const Framebuffer& last) override;
@@ -63,6 +65,7 @@ public:
     CalendarTime calendar_time() override { return options_.now; }
     void tone(int hz) override;
     void visual_bell() override;
+    void show_title(const std::string& title) override;
     void console_write(std::string_view text) override;
     void console_clear() override;
 
@@ -87,6 +90,7 @@ private:
     std::string console_;
     std::vector<Tone> tones_;
     std::vector<std::uint64_t> bells_;
+    std::vector<std::string> titles_;
     bool keys_ended_ = false;
     bool time_ran_out_ = false;
     std::string write_error_;

@@ -89,6 +89,7 @@ struct SdlHost::Impl {
     bool bell = false;
     std::uint64_t bell_until = 0;   // the visual bell shows until then
     std::uint64_t title_until = 0;  // the title tells of a screenshot until then
+    std::string title = TITLE;      // the program's own, shown again after that
     std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
     int refused_w = 0, refused_h = 0;  // a size below the minimum that was corrected once
 
@@ -174,7 +175,7 @@ struct SdlHost::Impl {
         const std::uint64_t now = steady_us();
         if (title_until && now >= title_until) {
             title_until = 0;
-            if (window) set_title(TITLE);
+            if (window) set_title(title);
         }
         if (!window) return;
         if (picture.update(window, frame, now < bell_until) && measuring) {
@@ -439,6 +440,12 @@ void SdlHost::wait_ms(std::uint32_t ms) {
 }
 
 void SdlHost::tone(int hz) { impl_->speaker.tone(hz); }
+
+void SdlHost::show_title(const std::string& title) {
+    if (impl_->title == title) return;
+    impl_->title = title;
+    if (impl_->window && !impl_->title_until) impl_->set_title(title);
+}
 
 void SdlHost::visual_bell() {
     if (impl_->bell) impl_->bell_until = steady_us() + std::uint64_t{BELL_MS} * 1000;

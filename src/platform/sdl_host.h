@@ -40,6 +40,7 @@ public:
     void wait_ms(std::uint32_t ms) override;
     void tone(int hz) override;
     void visual_bell() override;
+    void show_title(const std::string& title) override;
     void console_write(std::string_view text) override;
     void console_clear() override;
 

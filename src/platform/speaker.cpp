@@ -16,6 +16,14 @@ void delay(unsigned ms) {
     host().wait_ms(ms);
 }
 
+std::uint64_t clock_ms() { return host().now_ms(); }
+
+void delay_until(std::uint64_t deadline) {
+    present();
+    const std::uint64_t now = host().now_ms();
+    if (now < deadline) host().wait_ms(static_cast<std::uint32_t>(deadline - now));
+}
+
 void sleep(unsigned seconds) {
     present();
     // A second at a time, so a long sleep cannot overflow the milliseconds.

@@ -9,7 +9,9 @@
 #include "data/lap_stats.h"
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
+#include "platform/dosfile.h"
 #include "support/test_support.h"
+#include "tarvik_lp/tool.h"
 
 namespace fs = std::filesystem;
 
@@ -122,4 +124,34 @@ TEST(DemoGame, TarvikLpWritesAGameTheEditorOpens) {
     EXPECT_TRUE(fs::is_regular_file(root / "empty/tracks/daytona/race.lp"));
 }
 
+// An empty name would be the current directory; a demo that fails part-way
+// takes away everything it made, and nothing else.
+TEST(DemoGame, AnEmptyNameIsRefusedAndAFailedDemoLeavesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir root;
+    test::write_file(root / "mine.txt", "the user's");
+    const test::ProcessResult r = test::run_process(root.path(), TARVIK_BINARY_DIR "/tarvik-lp", {"demo", ""});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(test::names_in(root.path()), std::set<std::string>{"mine.txt"});
+
+    test::make_dirs(root / "empty");
+    for (const std::string& dir : {root / "new", root / "empty"}) {
+        std::vector<std::string> args = {"tarvik-lp", "demo", dir};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        dos::inject_write_failure({.kind = dos::WriteFault::CREATE, .skip = 20});
+        const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+        dos::inject_write_failure({});
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(status, 1) << dir;
+    }
+    EXPECT_FALSE(fs::exists(root / "new"));
+    EXPECT_TRUE(test::names_in(root / "empty").empty());
+    EXPECT_EQ(test::names_in(root.path()), (std::set<std::string>{"empty", "mine.txt"}));
+}
+
 }  // namespace
+

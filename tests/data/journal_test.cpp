@@ -85,8 +85,55 @@ TEST(Journal, FixedLayout) {
                                "\xff\xff\xff\xff" "\x02\x01\0\0", 24);
     ASSERT_EQ(bytes.size(), 28u);
     EXPECT_EQ(bytes.substr(0, 24), expected);
-    EXPECT_EQ(journal::encode_header(header()).substr(0, 10), std::string("TRVKJNL\x1a\x01\x00", 10));
+    EXPECT_EQ(journal::encode_header(header()).substr(0, 10), std::string("TRVKJNL\x1a\x02\x00", 10));
     EXPECT_EQ(journal::crc32("123456789"), 0xCBF43926u);
+
+    Entry saved;
+    saved.kind = journal::Kind::SAVED;
+    saved.slot = 7;
+    saved.file = journal::File::TXT;
+    saved.bytes_crc = 0x11223344;
+    saved.table_crc = 0xA1B2C3D4;
+    const std::string s = journal::encode_entry(saved);
+    ASSERT_EQ(s.size(), 24u);
+    EXPECT_EQ(s.substr(0, 20), std::string("\x18\0\0\0" "\0\0\0\0" "\x04\x07\x02\x00" "\x44\x33\x22\x11"
+                                           "\xd4\xc3\xb2\xa1", 20));
+}
+
+// A SAVED entry among the writes reads back in its place; a journal of the
+// first version still reads, but a SAVED entry is none of its entries.
+TEST(Journal, SavedEntriesAndTheFirstVersion) {
+    Entry saved;
+    saved.kind = journal::Kind::SAVED;
+    saved.slot = 10;
+    saved.bytes_crc = 1;
+    saved.table_crc = 0xFFFFFFFFu;
+    std::vector<Entry> es = entries();
+    es.insert(es.begin() + 1, saved);
+    const auto c = journal::decode(journal_bytes(header(), es));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->entries, es);
+    EXPECT_FALSE(c->torn);
+
+    Header first = header();
+    first.version = journal::FIRST_VERSION;
+    const auto old = journal::decode(journal_bytes(first, entries()));
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->header, first);
+    EXPECT_EQ(old->entries, entries());
+    const auto with_saved = journal::decode(journal_bytes(first, es));
+    ASSERT_TRUE(with_saved);
+    EXPECT_EQ(with_saved->entries, std::vector<Entry>{entries()[0]});
+    EXPECT_TRUE(with_saved->torn);
+
+    // A SAVED entry with values, or of no file, is not written.
+    Entry bad = saved;
+    bad.new_values = {1};
+    bad.old_values = {1};
+    EXPECT_EQ(journal::encode_entry(bad), "");
+    bad = saved;
+    bad.file = static_cast<journal::File>(3);
+    EXPECT_EQ(journal::encode_entry(bad), "");
 }
 
 // Every cut inside the last entry, and every damaged byte of it, loses that
@@ -131,7 +178,7 @@ TEST(Journal, ForeignOrDamagedHeaderIsRefused) {
         refused.push_back(damaged);
     }
     std::string later = good;
-    later[8] = 2;  // another version
+    later[8] = 3;  // a later version
     refused.push_back(later);
     for (const std::string& bytes : refused) EXPECT_FALSE(journal::decode(bytes)) << bytes.size();
 }

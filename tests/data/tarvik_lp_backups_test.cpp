@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "data/journal.h"
 #include "data/mtrx.h"
+#include "data/txt_format.h"
 #include "flow/backups.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
+#include "platform/os_files.h"
+#include "platform/processes.h"
+#include "support/process_fixture.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 #include "data/lp_tool_fixture.h"
 #include "tarvik_lp/tool.h"
@@ -19,27 +25,30 @@ namespace {
 
 using lp_test::lp;
 
+// Whole files of ten records, told apart by `seed`: an LP file, an export.
+std::string lp_file(int seed) {
+    std::vector<std::array<std::int32_t, 3>> records;
+    for (int i = 0; i < 10; ++i) records.push_back({100000 + i, seed, -seed});
+    return test::lp_bytes(records, 10);
+}
+std::string txt_file(int seed) {
+    auto table = new_table();
+    for (int i = 0; i < 10; ++i) (*table)[i] = {100000 + i, seed, -seed};
+    return to_crlf(format_txt(*table, 10));
+}
+
 // An IndyCar Racing II game: Australia as RACE.LP and friends in upper
 // case with an export directory, Monza in lower case without one, and
 // backup sets of both.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    Game() {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout austral;
-        austral.trkid = "austral";
-        test::make_track(root.path(), austral);
-        test::TrackLayout monza;
-        monza.trkid = "monza";
-        test::make_track(root.path(), monza);
+struct Game : test::Game {
+    Game() : test::Game(0, {test::track_of("austral"), test::track_of("monza")}) {
         std::filesystem::rename(root / "tracks/austral", root / "tracks/AUSTRAL");
         std::filesystem::rename(root / "tracks/AUSTRAL/race.lp", root / "tracks/AUSTRAL/RACE.LP");
         test::make_dirs(root / "tracks/AUSTRAL/TARVIK");
         test::write_file(root / "tracks/AUSTRAL/TARVIK/RACE.TXT", "the export now");
-        set("austral/20261222-093015", {{"race.lp", "race.lp then"}, {"tarvik/race.txt", "race.txt then"}});
-        set("austral/20261222-093015-2", {{"pit.lp", "pit.lp later"}});
-        set("monza/20261201-080000", {{"race.lp", "monza's race.lp then"}, {"tarvik/race.txt", "monza's export"}});
+        set("austral/20261222-093015", {{"race.lp", lp_file(1)}, {"tarvik/race.txt", txt_file(1)}});
+        set("austral/20261222-093015-2", {{"pit.lp", lp_file(2)}});
+        set("monza/20261201-080000", {{"race.lp", lp_file(3)}, {"tarvik/race.txt", txt_file(3)}});
     }
     void set(const std::string& at, const std::vector<std::pair<std::string, std::string>>& files) const {
         for (const auto& [name, bytes] : files) {
@@ -90,8 +99,8 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     const auto r = lp(g.root.path(), "restore . Austral 20261222-093015");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(test::read_file(track + "/RACE.LP"), "race.lp then");
-    EXPECT_EQ(test::read_file(track + "/TARVIK/RACE.TXT"), "race.txt then");
+    EXPECT_EQ(test::read_file(track + "/RACE.LP"), lp_file(1));
+    EXPECT_EQ(test::read_file(track + "/TARVIK/RACE.TXT"), txt_file(1));
     EXPECT_FALSE(test::file_exists(track + "/race.lp"));
     EXPECT_FALSE(test::file_exists(track + "/.RACE.LP.tmp-999-1"));
     EXPECT_TRUE(test::file_exists(track + "/.pit.lp.tmp-999-2"));
@@ -110,19 +119,19 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     // An export directory that is not there is made.
     const auto m = lp(g.root.path(), "restore . monza 20261201-080000");
     EXPECT_EQ(m.status, 0) << m.err;
-    EXPECT_EQ(test::read_file(g.root / "tracks/monza/tarvik/race.txt"), "monza's export");
-    EXPECT_EQ(test::read_file(g.root / "tracks/monza/race.lp"), "monza's race.lp then");
+    EXPECT_EQ(test::read_file(g.root / "tracks/monza/tarvik/race.txt"), txt_file(3));
+    EXPECT_EQ(test::read_file(g.root / "tracks/monza/race.lp"), lp_file(3));
 }
 
 TEST(TarvikLpBackups, TheOldestOfTwentySetsCanBeRestored) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
-    for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", "pit"}});
-    g.set("austral/20261201-000000", {{"race.lp", "the oldest race.lp"}});
+    for (int k = 10; k < 27; ++k) g.set("austral/202612" + std::to_string(k) + "-120000", {{"pit.lp", lp_file(5)}});
+    g.set("austral/20261201-000000", {{"race.lp", lp_file(4)}});
     ASSERT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
     const auto r = lp(g.root.path(), "restore . austral 20261201-000000");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::read_file(g.root / "tracks/AUSTRAL/RACE.LP"), "the oldest race.lp");
+    EXPECT_EQ(test::read_file(g.root / "tracks/AUSTRAL/RACE.LP"), lp_file(4));
     EXPECT_EQ(backups::sets_of(g.program + "/backups/austral").size(), backups::KEPT);
 }
 
@@ -191,4 +200,146 @@ TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
     }
 }
 
+// Only whole LP files and exports of a track's names, regular files, and as
+// the set's list gives them, are restored; anything else is named and
+// nothing at all is replaced.
+TEST(TarvikLpBackups, RestoreRefusesWhatIsNotAsTheSetHadIt) {
+    SKIP_UNLESS_PROGRAMS_START();
+    const std::string SET = "20261222-093015";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // besides a good race.lp
+        bool listed;       // the set gets its list, made of the good files
+        const char* link;  // a link in the set to a file outside, or nullptr
+        std::string named; // the line's file in the set
+        std::string why;
+    } cases[] = {
+        {"three bytes", {{"pit.lp", "abc"}}, false, nullptr, "pit.lp", "no whole LP file"},
+        {"another record count", {{"pit.lp", lp_file(2).substr(0, 4 + 12 * 9)}}, false, nullptr, "pit.lp", "no whole LP file"},
+        {"no export", {{"tarvik/race.txt", "not an export\r\n"}}, false, nullptr, "tarvik/race.txt", "no export"},
+        {"no LP file's name", {{"notes.txt", "x"}}, false, nullptr, "notes.txt", "no LP file or export of a track"},
+        {"a link", {}, false, "pit.lp", "pit.lp", "not a regular file"},
+        {"changed since its list", {{"pit.lp", lp_file(2)}}, true, nullptr, "pit.lp", "not as the set's list says (size or CRC-32)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        const std::string set = g.program + "/backups/austral/" + SET;
+        if (c.listed) {
+            g.set("austral/" + SET, {{"pit.lp", lp_file(7)}});
+            backups::SetList list{"AUSTRAL", {}};
+            for (const std::string& name : backups::files_of(set)) {
+                const std::string bytes = test::read_file(set + "/" + name);
+                list.files.push_back({name, bytes.size(), journal::crc32(bytes)});
+            }
+            test::write_file(set + "/files.lst", backups::list_text(list));
+        }
+        g.set("austral/" + SET, c.files);
+        if (c.link) {
+            test::write_file(g.root / "outside.lp", lp_file(9));
+            std::filesystem::remove(set + "/" + c.link);
+            std::filesystem::create_symlink(g.root / "outside.lp", set + "/" + c.link);
+        }
+        const test::Tree before = test::game_files(g.root.path());
+        const auto r = lp(g.root.path(), "restore . austral " + SET);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("tarvik-lp: ./tarvik/backups/austral/" + SET + "/" + c.named + ": " + c.why + "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(SET + ": nothing restored\n"), std::string::npos) << r.err;
+        const test::Tree after = test::game_files(g.root.path());
+        EXPECT_TRUE(after == before) << test::tree_diff(before, after);
+    }
+}
+
+TEST(TarvikLpBackups, RestoreRefusesATrackNameOfCaseTwins) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    test::make_dirs(g.root / "tracks/austral");
+    test::write_file(g.root / "tracks/austral/race.lp", lp_file(8));
+    const test::Tree before = test::game_files(g.root.path());
+    const auto r = lp(g.root.path(), "restore . austral 20261222-093015");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvik-lp: austral: names several track directories (./tracks/AUSTRAL, ./tracks/austral); "
+                     "nothing restored\n");
+    EXPECT_TRUE(test::game_files(g.root.path()) == before);
+}
+
+// The first save that replaces a file keeps the whole track as it was; it is
+// listed first and restored by its name.
+TEST(TarvikLpBackups, TheOriginalSetIsListedFirstAndRestored) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    const std::string track = g.root / "tracks/monza";
+    const std::string race = test::read_file(track + "/race.lp");
+    // tarvik-lp import -o onto a track's file replaces it as a save does.
+    test::write_file(g.root / "new.txt", txt_file(6));
+    const auto import = lp(g.root.path(), "import new.txt -o tracks/monza/race.lp");
+    ASSERT_EQ(import.status, 0) << import.err;
+    ASSERT_EQ(lp(g.root.path(), "import new.txt -o elsewhere.lp").status, 0);
+    EXPECT_EQ(test::read_file(track + "/race.lp"), test::read_file(g.root / "elsewhere.lp"));
+    const std::string sets = g.program + "/backups/monza";
+    EXPECT_EQ(test::read_file(sets + "/original/race.lp"), race);
+    EXPECT_EQ(backups::files_of(sets + "/original").size(), 9u);  // every LP file of the track
+    const auto listed = lp(g.root.path(), "backups . monza");
+    EXPECT_EQ(listed.out.substr(0, 37), "original             monza  original ");
+
+    const auto r = lp(g.root.path(), "restore . monza original");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::read_file(track + "/race.lp"), race);
+    EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), "restored ./tracks/monza");
+}
+
+// A lock as an editor writes it.
+void write_lock(const Game& g, unsigned long pid, const std::string& host) {
+    test::make_dirs(g.program + "/journal");
+    test::write_file(g.program + "/journal/austral.lock",
+                     "tarvik lock\npid " + std::to_string(pid) + "\nstarted " +
+                         dos::os::process_start_time(pid).value_or("1") + "\nhost " + host + "\nsince 20261222-053900\n");
+}
+
+// restore and import onto a track file refuse a track an editor has open;
+// unlock removes a lock only where its editor does not run here.
+TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningOnesLock) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    test::RunningProcess editor;
+    const unsigned long pid = static_cast<unsigned long>(editor.pid);
+    write_lock(g, pid, dos::os::host_name());
+    ASSERT_EQ(lp(g.root.path(), "export tracks/monza/race.lp -o ../monza.txt").status, 0);
+    const auto before = test::snapshot(g.root.path());
+    const std::string refused = "tarvik-lp: austral: open in Tarvik " + std::to_string(pid) + " on " +
+                                dos::os::host_name() +
+                                " since 20261222-053900; nothing written (tarvik-lp unlock removes a lock left behind)\n";
+    for (const char* args : {"restore . austral 20261222-093015", "import ../monza.txt -o tracks/AUSTRAL/RACE.LP",
+                             "import ../monza.txt -o tracks/AUSTRAL/TARVIK/extra.lp"}) {
+        SCOPED_TRACE(args);
+        const auto r = lp(g.root.path(), args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, refused);
+        EXPECT_TRUE(test::snapshot(g.root.path()) == before);
+    }
+    const auto kept = lp(g.root.path(), "unlock . austral");
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_EQ(kept.err, "tarvik-lp: austral: open in Tarvik " + std::to_string(pid) + ", which runs here; not unlocked\n");
+
+    // Another machine's lock, or one whose editor ended here, goes.
+    editor.stop();
+    for (const std::string& host : {dos::os::host_name(), std::string("elsewhere")}) {
+        write_lock(g, pid, host);
+        const auto r = lp(g.root.path(), "unlock . Austral");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "unlocked austral (Tarvik " + std::to_string(pid) + " on " + host + " since 20261222-053900)\n");
+        EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
+    }
+    EXPECT_EQ(lp(g.root.path(), "unlock . austral").out, "austral is not locked\n");
+
+    // Unlocked, the restore runs, holding the lock only while it writes.
+    EXPECT_EQ(lp(g.root.path(), "restore . austral 20261222-093015").status, 0);
+    EXPECT_EQ(lp(g.root.path(), "import ../monza.txt -o tracks/AUSTRAL/RACE.LP").status, 0);
+    EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
+}
+
 }  // namespace
+

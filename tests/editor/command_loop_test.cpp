@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <set>
 #include <string>
 
@@ -14,29 +11,8 @@
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "support/test_support.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
 // Counting allocations shows that a redraw makes none.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The no-throw form too, so that every new pairs with the delete below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -187,9 +163,9 @@ TEST(CommandLoop, APassAllocatesNothing) {
     for (int zoom : {1, 8}) {
         t.ed.ZOOM = zoom;
         t.ed.X = 2419;
-        const long before = allocations.load();
+        const long before = test::allocations();
         draw_pass(t.ed);
-        EXPECT_EQ(allocations.load() - before, 0) << "zoom " << zoom;
+        EXPECT_EQ(test::allocations() - before, 0) << "zoom " << zoom;
     }
 }
 

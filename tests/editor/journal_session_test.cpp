@@ -7,12 +7,18 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/journal.h"
+#include "flow/track_lock.h"
+#include "platform/os_files.h"
+#include "platform/processes.h"
 #include "data/lp_codec.h"
 #include "display/pixels_fixture.h"
 #include "display/message_line.h"
@@ -22,11 +28,14 @@
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "random_keys.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 
 using namespace edit_test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string journal_file(const test::TempDir& dir) { return dir / "tarvik/journal/indy.jnl"; }
 
@@ -116,9 +125,10 @@ TEST(JournalSession, EachKindOfChangeLeftUnsavedIsRestoredWithCtrlR) {
         ASSERT_EQ(restored->host.shots().size(), 2u);
         EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(c.changes)));
         EXPECT_EQ(lp_files(dir), saved_after(c.keys));
-        // Saved: the session's journal is gone, the one it restored set aside.
+        // Saved: the session's journal set aside, and the one it restored before it.
         EXPECT_FALSE(test::file_exists(journal_file(dir)));
-        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+        EXPECT_TRUE(test::file_exists(journal_file(dir) + ".1"));
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".2"), journal);
     }
 }
 
@@ -144,13 +154,6 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         void (*spoil)(const test::TempDir& dir);
         const char* message;
     } cases[] = {
-        {"a file changed since",
-         [](const test::TempDir& dir) {
-             std::string bytes = test::read_file(dir / "tracks/indy/pit.lp");
-             bytes[40] ^= 1;
-             test::write_file(dir / "tracks/indy/pit.lp", bytes);
-         },
-         "Unsaved changes of 2000-01-01 00:00 do not match the files."},
         {"a foreign file", [](const test::TempDir& dir) { test::write_file(journal_file(dir), "not a journal"); },
          "The track's journal cannot be read; nothing to restore."},
         {"a damaged header",
@@ -177,7 +180,7 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         EXPECT_EQ(test::read_file(journal_file(dir)), journal);  // no new change: left where it is
 
         test::run_program(program, "e c 3 ENTER ESC ESC");
-        EXPECT_EQ(test::read_file(journal_file(dir) + ".old"), journal);
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".1"), journal);
         auto next = test::run_program(program, "e SHOT ESC ESC");
         EXPECT_TRUE(shows_message(next->host.shots()[0], OFFER_ONE));  // the newest session's
     }
@@ -346,6 +349,222 @@ TEST(JournalSession, TarvikHeadlessCutOffAndOpenedAgainRestoresWithCtrlR) {
     // The adjust session was cut off after its second step: both steps count.
     EXPECT_EQ(lp_files(dir), saved_after(keys + " ENTER ESC TAB TAB"));
     EXPECT_FALSE(test::file_exists(journal_file(dir)));
+}
+
+// Changes over several files, to be saved in part.
+const char* const SPREAD = "s 1 ENTER F2 s 2 ENTER F3 RIGHT*5 c 3 ENTER F4 DEL p RIGHT*3 DEL 7 ENTER F9 s 9 ENTER";
+
+// A save that stops at any file it replaces (the disk full from there on;
+// a file that holds the save's bytes already is not written), left with ESC
+// or cut off after more changes: the next opening offers what is not in the
+// files, and Ctrl-R brings back the tables of the last key.
+TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
+    const std::string more = "F5 s 5 ENTER F2 s 8 ENTER";
+    int replaced = 0;  // the files SPREAD changes
+    {
+        test::TempDir dir;
+        indy_game(dir);
+        const auto before = lp_files(dir), after = saved_after(SPREAD);
+        for (std::size_t k = 0; k < before.size(); ++k) replaced += before[k] != after[k];
+    }
+    ASSERT_GE(replaced, 3);
+    for (int saved = 0; saved < replaced; ++saved)
+        for (bool cut_off : {false, true}) {
+            SCOPED_TRACE(std::to_string(saved) + " files saved" + (cut_off ? ", then more changes, cut off" : ""));
+            test::TempDir dir;
+            const std::string program = indy_game(dir);
+            dos::inject_write_failure({.kind = dos::WriteFault::WRITE, .skip = saved, .bytes = 10, .error = ENOSPC});
+            auto first = test::run_program(program, "e " + std::string(SPREAD) + " ESC ENTER " + (cut_off ? "BS " + more : "ESC"));
+            dos::inject_write_failure({});
+            EXPECT_EQ(first->exit_code, cut_off ? 3 : 0);
+            if (!cut_off) {
+                EXPECT_NE(first->host.console().find("they can be restored when the track is opened again."),
+                          std::string::npos)
+                    << first->host.console();
+            }
+            auto again = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
+            EXPECT_EQ(again->exit_code, 0);
+            EXPECT_TRUE(lp_files(dir) == saved_after(std::string(SPREAD) + (cut_off ? " " + more : "")));
+        }
+}
+
+// Saved whole, and cut off before the journal was set aside: its changes
+// are all in the files, so there is nothing to offer.
+TEST(JournalSession, AJournalWhoseChangesAreAllInTheFilesOffersNothing) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    test::run_program(program, "e " + std::string(SPREAD) + " ESC ENTER");
+    fs::copy_file(journal_file(dir) + ".1", journal_file(dir));
+    const auto files = lp_files(dir);
+    auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
+    EXPECT_EQ(test::count_in(s->host.shots()[0], 139, 468, 638, 477, dos::WHITE), 0);
+    EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // Ctrl-R refused
+    EXPECT_EQ(lp_files(dir), files);
+}
+
+// A journal file that holds nothing is no journal; one written by the first
+// version of the format is still read.
+TEST(JournalSession, AnEmptyJournalIsNoneAndAFirstVersionOneIsRead) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    fs::create_directories(dir / "tarvik/journal");
+    test::write_file(journal_file(dir), "");
+    auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
+    EXPECT_EQ(test::count_in(s->host.shots()[0], 139, 468, 638, 477, dos::WHITE), 0);
+    EXPECT_EQ(s->host.console(), "\nSee you soon...\n\n\n");
+
+    test::run_program(program, "e s 1 ENTER RIGHT s 2 ENTER");
+    auto c = journal::decode(test::read_file(journal_file(dir)));
+    ASSERT_TRUE(c);
+    c->header.version = journal::FIRST_VERSION;
+    std::string first = journal::encode_header(c->header);
+    for (const journal::Entry& e : c->entries) first += journal::encode_entry(e);
+    test::write_file(journal_file(dir), first);
+    auto restored = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
+    EXPECT_TRUE(shows_message(restored->host.shots()[0], offer(2)));
+    EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
+}
+
+// A file changed by another program since the journal began: the offer
+// says so, and Ctrl-R writes the journal's changes over that file.
+TEST(JournalSession, FilesChangedSinceTheJournalAreSaidAndRestoredOver) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    test::run_program(program, "e s 1 ENTER ESC ESC");
+    std::string bytes = test::read_file(dir / "tracks/indy/pit.lp");
+    bytes[40] ^= 1;
+    test::write_file(dir / "tracks/indy/pit.lp", bytes);
+    auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
+    EXPECT_TRUE(shows_message(s->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 1 change."));
+    EXPECT_EQ(test::read_file(dir / "tracks/indy/pit.lp"), bytes);  // the outside change kept
+    EXPECT_EQ(lp_files(dir)[RACE_SLOT - 1], saved_after("s 1 ENTER")[RACE_SLOT - 1]);
+}
+
+// Every first change of a session keeps the journal before it among the
+// five newest former ones.
+TEST(JournalSession, FiveFormerJournalsAreKeptNewestFirst) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    std::vector<std::string> journals;
+    for (int session = 1; session <= 7; ++session) {
+        test::run_program(program, "e s " + std::to_string(session) + " ENTER");
+        journals.push_back(test::read_file(journal_file(dir)));
+    }
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(test::read_file(journal_file(dir) + "." + std::to_string(k)), journals[6 - k]) << k;
+    EXPECT_FALSE(test::file_exists(journal_file(dir) + ".6"));
+    EXPECT_EQ(test::read_file(journal_file(dir)), journals.back());
+}
+
+// The offer comes back at each pass without a notice until the first
+// change; a Ctrl-R after changes of this session asks to be pressed again.
+TEST(JournalSession, TheOfferComesBackAndCtrlROverChangesOfYoursAsksFirst) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    test::run_program(program, "e s 1 ENTER RIGHT s 2 ENTER");
+    auto s = test::run_program(program,
+                               "e SHOT RIGHT SHOT RIGHT SHOT F3 s 5 ENTER SHOT CTRL-R SHOT RIGHT CTRL-R SHOT CTRL-R SHOT "
+                               "ESC ENTER");
+    ASSERT_EQ(s->host.shots().size(), 7u);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(shows_message(s->host.shots()[k], offer(2))) << k;
+    EXPECT_EQ(test::count_in(s->host.shots()[3], 139, 468, 638, 477, dos::WHITE), 0);
+    const std::string ask = "Ctrl-R again restores 2 changes over 1 of yours.";
+    EXPECT_TRUE(shows_message(s->host.shots()[4], ask));
+    EXPECT_TRUE(shows_message(s->host.shots()[5], ask));  // another key between: asked again
+    EXPECT_TRUE(shows_message(s->host.shots()[6], "Restored 2 changes; the last: race.lp, record 2."));
+    // Exactly the former session's tables: this one's change is overwritten.
+    EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
+}
+
+// The window's title tells the track, the current file and the changes not
+// saved, and is the program's own again after the session.
+TEST(WindowTitle, ShowsTheTrackTheFileAndTheUnsavedChanges) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    auto s = test::run_program(program, "e s 1 ENTER RIGHT s 2 ENTER F2 CTRL-Z CTRL-Z ESC ESC");
+    const std::string at = std::string("Tarvik \u2014 indy \u2014 ");
+    const std::string race = filenames[RACE_SLOT], second = filenames[2];
+    EXPECT_EQ(s->host.titles(), (std::vector<std::string>{at + race, at + race + " \u2014 1 unsaved",
+                                                           at + race + " \u2014 2 unsaved", at + second + " \u2014 2 unsaved",
+                                                           at + race + " \u2014 1 unsaved", at + race, "Tarvik"}));
+}
+
+// A lock file as another editor writes it.
+void write_lock(const test::TempDir& dir, const LockHolder& h) {
+    fs::create_directories(dir / "tarvik/journal");
+    test::write_file(dir / "tarvik/journal/indy.lock", "tarvik lock\npid " + std::to_string(h.pid) + "\nstarted " +
+                                                             h.started + "\nhost " + h.host + "\nsince " + h.since +
+                                                             "\n");
+}
+
+// Another editor's lock: held while its process runs on this host, or when
+// it is another host's or the page's; taken over when its process ended.
+TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
+    test::RunningProcess editor;
+    const std::string host = dos::os::host_name();
+    const unsigned long running = static_cast<unsigned long>(editor.pid);
+    const unsigned long ended = static_cast<unsigned long>(test::ended_process());
+    const std::string started = dos::os::process_start_time(running).value_or("");
+    ASSERT_FALSE(started.empty());
+    const struct {
+        const char* what;
+        LockHolder holder;
+        bool held;
+    } cases[] = {
+        {"a running editor", {running, started, host, "20261222-053900"}, true},
+        {"another host's", {ended, started, host + "-other", "20261222-053900"}, true},
+        {"the page's", {ended, "", host, "20261222-053900"}, true},
+        {"an ended editor's", {ended, started, host, "20261222-053900"}, false},
+        {"a process of that id started later", {running, started + "1", host, "20261222-053900"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e s 7 ENTER");  // a journal to offer
+        const std::string journal = test::read_file(journal_file(dir));
+        write_lock(dir, c.holder);
+        const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
+        const auto files = lp_files(dir);
+
+        auto s = test::run_program(program, "e SHOT RIGHT SHOT s 1 ENTER SHOT ESC SPACE SHOT ESC");
+        ASSERT_GE(s->host.shots().size(), 3u);
+        EXPECT_EQ(s->exit_code, 0);
+        if (c.held) {
+            const std::string notice = "Open in another Tarvik since 05:39: nothing here is saved.";
+            EXPECT_TRUE(shows_message(s->host.shots()[0], notice));
+            EXPECT_EQ(test::count_in(s->host.shots()[1], 139, 468, 638, 477, dos::WHITE), 0);  // no offer
+            EXPECT_TRUE(shows_message(s->host.shots()[2], notice));  // again after a change
+            EXPECT_EQ(lp_files(dir), files);
+            EXPECT_FALSE(test::file_exists(dir / "tracks/indy/tarvik"));
+            EXPECT_EQ(test::read_file(journal_file(dir)), journal);
+            EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+            EXPECT_NE(s->host.console().find("1 change was not saved, and not journaled."), std::string::npos);
+        } else {
+            EXPECT_TRUE(shows_message(s->host.shots()[0], "Took over the lock of Tarvik " + std::to_string(c.holder.pid) +
+                                                              " (ended) of 12-22 05:39."));
+            EXPECT_TRUE(shows_message(s->host.shots()[1], OFFER_ONE));
+            EXPECT_NE(lp_files(dir), files);
+            EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));  // released at the end
+        }
+    }
+}
+
+// The lock is this process's while the track is open and gone after.
+TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    std::optional<LockHolder> during;
+    test::run_program(program, "e ESC ESC");
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
+    TrackLock mine = take_track_lock(program, "indy", "20000101-000000");
+    EXPECT_EQ(mine.outcome, LockOutcome::TAKEN);
+    during = read_lock(mine.path);
+    ASSERT_TRUE(during);
+    EXPECT_EQ(during->pid, dos::os::process_id());
+    EXPECT_EQ(during->host, dos::os::host_name());
+    EXPECT_EQ(during->started, dos::os::process_start_time(dos::os::process_id()));
+    release_track_lock(mine);
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
 }
 
 }  // namespace

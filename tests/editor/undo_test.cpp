@@ -226,7 +226,9 @@ TEST(ChangesInJournal, CountsAsTheHistoryDidAndRefusesWritesOffTheTables) {
         test::EditorTables t(100);
         journal::Contents contents;
         contents.entries = c.entries;
-        EXPECT_EQ(changes_in_journal(contents, t.m, 100), c.changes);
+        for (int slot = 1; slot <= 9; ++slot) contents.header.tables.push_back(journal::table_checksum(*t.m[slot], 100));
+        const auto offer = offer_of_journal(contents, t.m, 100);
+        EXPECT_EQ(offer ? std::optional(offer->changes) : std::nullopt, c.changes);
         for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(*t.m[slot] == MTRX{});  // the loaded tables untouched
     }
 }

@@ -69,11 +69,8 @@ TEST(Backups, SetNamesCountUpWithinASecondAndSortByTime) {
 
 // An IndyCar Racing II game with Australia; each LP file holds a record
 // beyond N, so a save changes every file, and old exports when asked.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    explicit Game(bool old_exports = false)
-        : program(test::changing_austral(root, N, old_exports ? "old export " : nullptr)) {}
+struct Game : test::ChangingAustral {
+    explicit Game(bool old_exports = false) : ChangingAustral(N, old_exports ? "old export " : nullptr) {}
     std::string sets() const { return program + "/backups/austral"; }
     // The track's files as they are now, by their place in a set.
     test::Tree files(bool lp, bool txt) const {
@@ -130,7 +127,11 @@ TEST(Backups, SavesInOneSecondGetSetsOfTheirOwn) {
     }
     const std::vector<std::string> names = {"20000101-000000", "20000101-000000-2", "20000101-000000-3"};
     ASSERT_EQ(backups::sets_of(g.sets()), names);
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(g.set(names[run]), before[run]) << names[run];
+    // The first save replaced every file; the later ones only pit.lp, the
+    // others already held what they would write.
+    EXPECT_EQ(g.set(names[0]), before[0]);
+    for (int run = 1; run < 3; ++run)
+        EXPECT_EQ(g.set(names[run]), (test::Tree{{"pit.lp", before[run]["pit.lp"]}})) << names[run];
 }
 
 TEST(Backups, TheTwentyNewestSetsAreKept) {
@@ -157,11 +158,12 @@ TEST(Backups, TheTwentyNewestSetsAreKept) {
     EXPECT_TRUE(test::file_exists(g.sets() + "/notes/read.me"));
 
     // A clock gone back: the new set is the oldest by its name, yet kept.
+    test::write_file(g.root / (TRACK + "pit.lp"), "changed since");
     EXPECT_EQ(test::run_program(g.program, "a ESC ENTER")->exit_code, 0);
     const auto sets = backups::sets_of(g.sets());
     EXPECT_EQ(sets.size(), backups::KEPT);
     EXPECT_EQ(sets.front(), "20000101-000000");
-    EXPECT_EQ(g.set("20000101-000000").size(), 9u);
+    EXPECT_EQ(g.set("20000101-000000"), (test::Tree{{"pit.lp", "changed since"}}));
 }
 
 TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
@@ -174,6 +176,10 @@ TEST(Backups, ATrackNameUnfitForAPathGetsNoBackupsAndANotice) {
     layout.trkid = "what?";
     layout.N = N;
     test::make_track(root.path(), layout);
+    // A record beyond N in each file: the save replaces them all.
+    for (int k = 1; k <= 9; ++k)
+        test::write_file(root / ("tracks/what?/" + std::string(filenames[k])),
+                         test::read_file(root / ("tracks/what?/" + std::string(filenames[k]))) + std::string(12, '\1'));
     // The typed entry of the track menu; the editor's first pass; a save.
     auto s = test::run_program(program, "q \"what?\" ENTER SHOT ESC ENTER");
     EXPECT_EQ(s->exit_code, 0);
@@ -219,6 +225,8 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Game g;
+        // The track's original set is there already: the faults strike the save's own copies.
+        test::make_dirs(g.sets() + "/original");
         std::unique_ptr<test::Session> s;
         {
             Fault fault(c.fault);
@@ -250,7 +258,10 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
     EXPECT_EQ(s->exit_code, 0);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(test::shows(s->host.last_screen(), 150, 110 + 30 * (k - 1), "  OK."));
     EXPECT_EQ(s->host.console(), FAREWELL);  // new exports: nothing was to be kept
-    s = test::run_program(g.program, "a l ESC TAB");
+    for (int k = 1; k <= 9; ++k) test::write_file(g.root / (TRACK + "tarvik/" + filenames2[k]), "another export");
+    s = test::run_program(g.program, "a l SHOT ESC TAB");
+    ASSERT_EQ(s->host.shots().size(), 1u);
+    EXPECT_TRUE(test::shows(s->host.shots()[0], 150, 469, BACKUPS_IN_THE_WAY, dos::WHITE));
     for (int k = 1; k <= 9; ++k)
         EXPECT_TRUE(test::shows(s->host.last_screen(), 150, 110 + 30 * (k - 1), "  OK, no backup."));
     EXPECT_EQ(s->host.console().substr(0, FAREWELL.size()), FAREWELL);

@@ -14,6 +14,7 @@
 
 #include "data/txt_format.h"
 #include "flow/tree_fixture.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -25,19 +26,10 @@ using Record = std::array<std::int32_t, 3>;
 using Records = std::vector<Record>;
 
 // Australia of IndyCar Racing II, its LP files as make_track writes them.
-struct Game {
-    test::TempDir root;
-    std::string program;
-    std::string track;
+struct Game : test::Game {
+    std::string track = root / "tracks/austral";
 
-    Game() {
-        program = test::make_game(root.path(), 0);
-        test::TrackLayout layout;
-        layout.trkid = "austral";
-        layout.N = N;
-        test::make_track(root.path(), layout);
-        track = root / "tracks/austral";
-    }
+    Game() : test::Game(0, {test::track_of("austral", N)}) {}
     std::string at(const std::string& rel) const { return root / ("tracks/austral/" + rel); }
     void put(const std::string& rel, const std::string& bytes) const { test::write_file(at(rel), bytes); }
     std::string get(const std::string& rel) const { return test::read_file(at(rel)); }

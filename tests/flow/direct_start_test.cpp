@@ -11,31 +11,29 @@
 
 #include "flow/tree_fixture.h"
 #include "platform/png.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// An IndyCar Racing II game in `root`/game: Australia (its directory in
-// capitals on the disk) with exports, Cleveland without, a track of its own
-// that the menu does not name, and a directory that is no available track.
-struct Game {
-    std::string dir, program;
+// A directory that is no available track.
+test::TrackLayout bare() {
+    test::TrackLayout layout = test::track_of("bare");
+    layout.available = false;
+    return layout;
+}
 
-    explicit Game(const test::TempDir& root) : dir(root / "game") {
-        test::make_dirs(dir);
-        program = test::make_game(dir, 0);
-        for (const char* trkid : {"AUSTRAL", "clevland", "mytrack"}) {
-            test::TrackLayout layout;
-            layout.trkid = trkid;
-            layout.N = 30;
-            test::make_track(dir, layout);
-        }
-        test::TrackLayout bare;
-        bare.trkid = "bare";
-        bare.available = false;
-        test::make_track(dir, bare);
+// An IndyCar Racing II game in root/game: Australia (its directory in
+// capitals on the disk) with exports, Cleveland without, a track of its own
+// that the menu does not name, and "bare".
+struct Game : test::Game {
+    Game()
+        : test::Game(0,
+                     {test::track_of("AUSTRAL", 30), test::track_of("clevland", 30), test::track_of("mytrack", 30),
+                      bare()},
+                     "game") {
         // Australia's exports, written by a run that leaves with TAB.
         EXPECT_EQ(test::run_program(program, "a ESC TAB")->exit_code, 0);
     }
@@ -63,8 +61,8 @@ TEST(DirectStart, TheOptionsAnswerTheQuestionsTheKeysWouldAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::TempDir outer;
-        const Game g(outer);
+        const Game g;
+        const test::TempDir& outer = g.root;
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--keys", "-", "--shots", outer / "shots"});
         const test::ProcessResult r = test::headless(c.from_program ? g.program : outer.path(), args, c.keys);
@@ -82,8 +80,7 @@ TEST(DirectStart, AGameWithoutItsProgramDirectoryGetsOne) {
     SKIP_UNLESS_PROGRAMS_START();
     for (const char* existing : {"", "TARVIK"}) {
         SCOPED_TRACE(existing);
-        test::TempDir outer;
-        const Game g(outer);
+        const Game g;
         fs::remove_all(g.program);
         if (*existing) test::make_dirs(g.dir + "/" + existing);
         const std::string expected = *existing ? g.dir + "/" + existing : g.program;
@@ -121,8 +118,8 @@ TEST(DirectStart, BadValuesEndWithOneLineAndTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::TempDir outer;
-        const Game g(outer);
+        const Game g;
+        const test::TempDir& outer = g.root;
         fs::remove(g.dir + "/tracks/AUSTRAL/tarvik/pit.txt");
         fs::remove_all(g.program);  // nor is a program directory made
         const test::Tree before = test::snapshot(outer.path());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,10 @@
 #include "flow/flow_fixture.h"
 #include "editor/editor_fixture.h"
 #include "flow/editing.h"
+#include "flow/backups.h"
 #include "flow/exit_menu.h"
 #include "platform/dosfile.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +24,20 @@ namespace {
 
 constexpr int N = 20;
 
+// The one track, "trk", with the files of the game.
+test::TrackLayout trk(int type) {
+    test::TrackLayout layout = test::track_of("trk", N);
+    layout.files = files_of_game(type);
+    return layout;
+}
+
 // A game with one track whose LP files differ from the tables in memory.
-struct Game {
-    test::TempDir root;
-    std::string program, track;
+struct Game : test::Game {
+    std::string track = root / "tracks/trk";
     test::EditorTables t;
     int type;
 
-    explicit Game(int type_) : t(N, type_), type(type_) {
-        program = test::make_game(root.path(), type);
-        test::TrackLayout layout;
-        layout.trkid = "trk";
-        layout.N = N;
-        layout.files = files_of_game(type);
-        test::make_track(root.path(), layout);
-        track = root / "tracks/trk";
+    explicit Game(int type_) : test::Game(type_, {trk(type_)}), t(N, type_), type(type_) {
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
@@ -80,17 +82,19 @@ struct Outcome {
     dos::Framebuffer fb;
     std::vector<dos::ScriptHost::Tone> tones;
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;  // files saved without a backup
+    SaveKeeping keeping;  // files saved without a backup, outside changes
     int signals(int which) const { return test::count_signals(tones, which); }
 };
 
-Outcome leave(Game& g, const std::string& keys) {
+Outcome leave(Game& g, const std::string& keys, const SaveKeeping& keeping = {}) {
     Outcome o;
+    o.keeping = keeping;
     test::Screen screen(keys);
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
-        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.unbacked) ? 1 : 0;
+        SessionJournal journal;
+        o.answer = exit_menu(dirs, g.type, N, g.t.m, o.unwritten, o.keeping, journal) ? 1 : 0;
     } catch (const dos::ProgramExit&) {
     }
     o.directory = dos::current_directory();
@@ -158,8 +162,9 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
         dir = dos::current_directory();
     };
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, unbacked));
+    SaveKeeping keeping;
+    SessionJournal journal;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping, journal));
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
@@ -303,8 +308,9 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
     const Directories dirs = g.enter();
     draw_file_panel(NO_SLOT, g.type);
     UnwrittenFiles unwritten;
-    std::vector<std::string> unbacked;
-    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, unbacked));
+    SaveKeeping keeping;
+    SessionJournal journal;
+    EXPECT_TRUE(exit_menu(dirs, g.type, N, g.t.m, unwritten, keeping, journal));
     EXPECT_EQ(test::count_signals(screen.tones(), 1), 1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.txt(k) == g.expected_txt(k)) << k;
     EXPECT_TRUE(unwritten.files.empty());
@@ -349,3 +355,47 @@ TEST(ExitMenu, WholeSessionSavesBothAndEndsInTheProgramDirectory) {
 }
 
 }  // namespace
+
+// A save finds the files as the session read them, or changed by another
+// program meanwhile: that one is still written as the user asked, but what
+// the other program wrote goes into the set and the line says so. A file
+// that already holds what the save would write is left alone.
+TEST(ExitMenu, AnOutsideChangeIsKeptAndAFileAlreadySavedIsLeftAlone) {
+    Game g(0);
+    SaveKeeping keeping;
+    for (int k = 1; k <= 9; ++k) keeping.known[g.track + "/" + filenames[k]] = g.loaded[k];
+    test::write_file(g.track + "/" + filenames[4], "written by another program");
+    test::write_file(g.track + "/" + filenames[6], g.expected_lp(6));  // what the save writes, already
+    const Outcome o = leave(g, "ENTER", keeping);
+    EXPECT_EQ(o.answer, 1);
+    std::vector<test::Text> lines = lp_lines(9);
+    lines[2 * 4].text = "OK, outside change kept.";
+    EXPECT_TRUE(test::shows(o.fb, lines));
+    for (int k = 1; k <= 9; ++k) EXPECT_EQ(g.lp(k), g.expected_lp(k)) << k;
+
+    const std::string sets = g.program + "/backups/trk";
+    ASSERT_EQ(backups::sets_of(sets), std::vector<std::string>{"20000101-000000"});
+    const std::string set = sets + "/20000101-000000";
+    EXPECT_EQ(o.keeping.outside_kept, std::vector<std::string>{set});
+    std::vector<std::string> kept;
+    for (int k = 1; k <= 9; ++k)
+        if (k != 6) kept.push_back(filenames[k]);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(backups::files_of(set), kept);
+    EXPECT_EQ(test::read_file(set + "/" + filenames[4]), "written by another program");
+    EXPECT_EQ(test::read_file(set + "/" + filenames[1]), g.loaded[1]);
+    // The original: every file as the first save found it, and a list of them.
+    EXPECT_EQ(test::read_file(sets + "/original/" + filenames[4]), "written by another program");
+    EXPECT_EQ(test::read_file(sets + "/original/" + filenames[6]), g.expected_lp(6));
+    const auto list = backups::list_of(set);
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->track, "trk");
+    EXPECT_EQ(list->files.size(), kept.size());
+
+    // Saved again without a change: nothing written, no new set.
+    const Outcome again = leave(g, "ENTER", o.keeping);
+    EXPECT_TRUE(test::shows(again.fb, lp_lines(9)));
+    EXPECT_EQ(backups::sets_of(sets), std::vector<std::string>{"20000101-000000"});
+    EXPECT_TRUE(again.keeping.outside_kept == o.keeping.outside_kept);
+}
+

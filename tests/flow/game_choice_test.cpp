@@ -7,26 +7,25 @@
 #include "flow/flow_fixture.h"
 #include "flow/game_choice.h"
 #include "platform/dosfile.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace {
 
 const char* const FAREWELL = "This session was not a big one.\nSee you next time...\n\n";
 
+test::TrackLayout ten_files(const char* trkid) {
+    test::TrackLayout layout = test::track_of(trkid);
+    layout.files = 10;
+    return layout;
+}
+
 // A game directory with the given executables and two tracks that serve
 // every game: "austral" for the IndyCar menu's "a", "atlanta" for the NASCAR one.
-struct GameDir {
-    test::TempDir root;
-    std::string program;
-    explicit GameDir(const std::vector<std::string>& executables) {
-        program = test::make_game(root.path(), -1);
+struct GameDir : test::Game {
+    explicit GameDir(const std::vector<std::string>& executables)
+        : test::Game(-1, {ten_files("austral"), ten_files("atlanta"), ten_files("mytrk")}) {
         for (const auto& exe : executables) test::write_file(root / exe, "MZ");
-        for (const char* trkid : {"austral", "atlanta", "mytrk"}) {
-            test::TrackLayout layout;
-            layout.trkid = trkid;
-            layout.files = 10;
-            test::make_track(root.path(), layout);
-        }
     }
 };
 

@@ -33,12 +33,8 @@ struct Fault {
 
 // An IndyCar Racing II game with Australia, every LP file holding one
 // record beyond N, so that any save changes every file it writes.
-struct Game {
-    test::TempDir root;
-    std::string program;
-
-    explicit Game(bool old_exports)
-        : program(test::changing_austral(root, N, old_exports ? "an old export " : nullptr)) {}
+struct Game : test::ChangingAustral {
+    explicit Game(bool old_exports) : ChangingAustral(N, old_exports ? "an old export " : nullptr) {}
 };
 
 const std::string FAREWELL = "\nSee you soon...\n\n\n";

@@ -20,6 +20,7 @@
 #include "data/mtrx.h"
 #include "data/txt_format.h"
 #include "flow/tree_fixture.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -33,11 +34,9 @@ const char* const KEYS = "a l ESC SPACE";
 
 // A game whose files all change with a save: one record more than N in
 // each LP file, old exports.
-struct Game {
-    test::TempDir root;
-    std::string program;
+struct Game : test::ChangingAustral {
     test::Tree old_files, new_files;  // by path under root
-    Game() : program(test::changing_austral(root, N, "old export ")) {
+    Game() : ChangingAustral(N, "old export ") {
         for (int k = 1; k <= 9; ++k) {
             const std::string lp = TRACK + filenames[k], txt = TRACK + "tarvik/" + filenames2[k];
             old_files[lp] = test::read_file(root / lp);
@@ -110,19 +109,21 @@ TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
             if (!g.old_files.count(path)) continue;
             EXPECT_TRUE(bytes == g.old_files.at(path) || bytes == g.new_files.at(path)) << path;
         }
-        // A backup is the old file, whole, or a temporary of one.
+        // A backup is the old file, whole, or a temporary of one (or a set's list).
         const std::string sets = g.program + "/backups/austral";
         for (const auto& [path, bytes] : test::snapshot(g.root.path())) {
             if (path.rfind("tarvik/backups/austral/", 0) != 0 || bytes == "<dir>") continue;
             const std::string name = path.substr(path.find('/', 23) + 1);  // inside the set
-            if (name.find(".tmp-") != std::string::npos) continue;
+            if (name.find(".tmp-") != std::string::npos || name == "files.lst") continue;
             EXPECT_EQ(bytes, g.old_files.at(TRACK + name)) << path;
         }
 
         // Opened again and left without saving: no temporary anywhere.
         EXPECT_EQ(test::run_program(g.program, "a l ESC ESC")->exit_code, 0);
-        for (const auto& [path, bytes] : test::snapshot(g.root.path()))
+        for (const auto& [path, bytes] : test::snapshot(g.root.path())) {
             EXPECT_EQ(path.find(".tmp-"), std::string::npos) << path << " (" << temporaries << " after the kill)";
+            EXPECT_EQ(path.find(".part"), std::string::npos) << path << ": a set left unfinished";
+        }
         const test::Tree reopened = test::game_files(g.root.path());
         for (const auto& [path, bytes] : after)
             if (path.find(".tmp-") == std::string::npos) {
@@ -131,4 +132,55 @@ TEST(SaveKill, EveryFileIsWhollyOldOrNewAndTheNextOpeningLeavesNothing) {
     }
 }
 
+// A restore cut off by SIGKILL: every file of the track old or new, and at
+// most the 20 newest sets besides the original, then and after the next
+// opening.
+TEST(SaveKill, ARestoreCutOffLeavesEveryFileOldOrNewAndNoMoreSets) {
+    SKIP_UNLESS_PROGRAMS_START();
+    const std::string lp_tool = std::string(TARVIK_BINARY_DIR) + "/tarvik-lp";
+    // Game g, its 20 sets, and the restore started: killed after `after`
+    // unless it ended first; how long it ran.
+    const auto restore_killed_after = [&](const Game& g, Clock::duration after) {
+        const std::string sets = g.program + "/backups/austral";
+        for (int k = 1; k <= 20; ++k) {
+            const std::string set = sets + "/200001" + std::to_string(10 + k) + "-120000";
+            test::make_dirs(set + "/tarvik");
+            for (const auto& [path, bytes] : g.new_files) test::write_file(set + "/" + path.substr(TRACK.size()), bytes);
+        }
+        return test::run_killed_after(g.program, {lp_tool, "restore", g.root.path(), "austral", "20000130-120000"},
+                                      after);
+    };
+    Clock::duration whole{};
+    {
+        Game g;
+        whole = restore_killed_after(g, std::chrono::seconds(30));
+        EXPECT_TRUE(test::game_files(g.root.path()).at(TRACK + "race.lp") == g.new_files.at(TRACK + "race.lp"));
+    }
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
+    for (int run = 0; run < 20; ++run) {
+        Game g;
+        // The newest of 20 sets holds the files as a save writes them.
+        const std::string sets = g.program + "/backups/austral";
+        const auto at = std::chrono::microseconds(moment(rng));
+        restore_killed_after(g, at);
+        SCOPED_TRACE("killed " + std::to_string(at.count()) + " us into the restore");
+
+        const auto check = [&] {
+            const test::Tree now = test::game_files(g.root.path());
+            for (const auto& [path, bytes] : g.old_files)
+                EXPECT_TRUE(now.at(path) == bytes || now.at(path) == g.new_files.at(path)) << path;
+            std::size_t stamped = 0;
+            for (const std::string& name : test::names_in(sets))
+                if (name != "original" && name.find(".part") == std::string::npos) ++stamped;
+            EXPECT_LE(stamped, 20u);
+        };
+        check();
+        EXPECT_EQ(test::run_program(g.program, "a l ESC ESC")->exit_code, 0);
+        check();
+        for (const std::string& name : test::names_in(sets)) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    }
+}
+
 }  // namespace
+

@@ -107,10 +107,7 @@ TEST(TrackFiles, LpAReadOnlyFileIsNotReplaced) {
     const std::string old = test::lp_bytes({{1, 2, 3}}, 1);
     test::write_file(t.path("race.lp"), old);
     fs::permissions(t.path("race.lp"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::FILE* probe = std::fopen(t.path("race.lp").c_str(), "r+")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "this user may write read-only files (root): permission bits cannot stop the write";
-    }
+    // Root too: the missing write bits alone make the file read-only.
     auto m = new_table();
     EXPECT_FALSE(write_lp_file("race.lp", *m, 10));
     EXPECT_EQ(test::read_file(t.path("race.lp")), old);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace test {
@@ -65,17 +66,10 @@ inline std::string saved_lp(int slot, int N) {
     return lp_bytes(recs, N);
 }
 
-// Australia of IndyCar Racing II in root, N records, each LP file one
-// record longer than N so that a save changes every one of them; with
-// old_export, an export directory whose file of slot k holds that text and
-// k. The program directory.
-inline std::string changing_austral(const TempDir& root, int N, const char* old_export = nullptr) {
-    const std::string program = make_game(root.path(), 0);
-    TrackLayout layout;
-    layout.trkid = "austral";
-    layout.N = N;
-    make_track(root.path(), layout);
-    const std::string track = root / "tracks/austral/";
+// Makes each LP file of the track directory one record longer than N, so
+// that a save changes every one of them; with old_export, an export
+// directory whose file of slot k holds that text and k.
+inline void make_every_file_change(const std::string& track, const char* old_export) {
     for (int k = 1; k <= 9; ++k)
         write_file(track + filenames[k], read_file(track + filenames[k]) + std::string(12, '\x7f'));
     if (old_export) {
@@ -83,6 +77,22 @@ inline std::string changing_austral(const TempDir& root, int N, const char* old_
         for (int k = 1; k <= 9; ++k)
             write_file(track + "tarvik/" + filenames2[k], old_export + std::to_string(k) + "\r\n");
     }
+}
+
+// Australia of IndyCar Racing II, N records, every file changed by a save
+// (make_every_file_change).
+struct ChangingAustral : Game {
+    explicit ChangingAustral(int N, const char* old_export = nullptr) : Game(0, {track_of("austral", N)}) {
+        make_every_file_change(root / "tracks/austral/", old_export);
+    }
+};
+
+// The same game made in a directory the caller keeps; gives its program
+// directory.
+inline std::string changing_austral(const TempDir& root, int N, const char* old_export = nullptr) {
+    const std::string program = make_game(root.path(), 0);
+    make_track(root.path(), track_of("austral", N));
+    make_every_file_change(root / "tracks/austral/", old_export);
     return program;
 }
 

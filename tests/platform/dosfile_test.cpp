@@ -27,19 +27,16 @@ protected:
     }
     // The names in a directory, to see that no temporary is left behind.
     static std::set<std::string> names(const std::string& path) { return test::names_in(path); }
-    // True when permission bits stop this process (they do not stop root).
-    // Both kinds the tests use: a read-only file and a read-only directory.
-    // (Under node, access() judges by the bits while the files obey root.)
-    bool permissions_bind() {
+    // True when a read-only directory stops this process (it does not stop
+    // root; a read-only file stops everyone, since its bits are looked at).
+    bool directory_permissions_bind() {
+#ifdef _WIN32  // a read-only flag on a Windows directory keeps nothing out, and no test there asks it to
+        return false;
+#else
         const std::string probe = dir / "probe";
-        test::write_file(probe, "x");
-        ::chmod(probe.c_str(), 0444);
-        bool bind = ::access(probe.c_str(), W_OK) != 0;
-        ::chmod(probe.c_str(), 0644);  // Windows deletes no read-only file
-        ::unlink(probe.c_str());
-#ifndef _WIN32  // a read-only flag on a Windows directory keeps nothing out, and no test there asks it to
         test::make_dirs(probe);
         ::chmod(probe.c_str(), 0555);
+        bool bind = true;
         const int fd = ::open((probe + "/file").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd >= 0) {
             bind = false;
@@ -48,8 +45,8 @@ protected:
         }
         ::chmod(probe.c_str(), 0755);
         ::rmdir(probe.c_str());
-#endif
         return bind;
+#endif
     }
     // True when the file system tells names apart by case alone (Windows's does not).
     bool case_sensitive() {
@@ -215,7 +212,6 @@ TEST_F(DosFiles, FailedCommitLeavesTheTargetAndNoTemporary) {
 }
 
 TEST_F(DosFiles, ReadOnlyFileOrDirectoryIsNotReplaced) {
-    if (!permissions_bind()) GTEST_SKIP() << "permission bits do not stop this user (root): read-only cases not testable";
     ::chmod((dir / "RACE.LP").c_str(), 0444);
     EXPECT_EQ(dos::File::replace("race.lp", "wb"), nullptr);
     EXPECT_FALSE(dos::replace_host_file(dir / "RACE.LP", "new"));
@@ -230,11 +226,11 @@ TEST_F(DosFiles, ReadOnlyFileOrDirectoryIsNotReplaced) {
     EXPECT_FALSE(f->commit());
     EXPECT_EQ(test::read_file(dir / "TRACKS/ATLANTA/ATLANTA.TXT"), "track\r\n");
 
-#ifndef _WIN32  // a read-only flag on a Windows directory keeps nothing out
-    ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0555);
-    EXPECT_EQ(dos::File::replace("tracks\\atlanta\\other.txt", "wt"), nullptr);
-    ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0755);
-#endif
+    if (directory_permissions_bind()) {  // not for root
+        ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0555);
+        EXPECT_EQ(dos::File::replace("tracks\\atlanta\\other.txt", "wt"), nullptr);
+        ::chmod((dir / "TRACKS/ATLANTA").c_str(), 0755);
+    }
     EXPECT_EQ(names(dir / "TRACKS/ATLANTA"), (std::set<std::string>{"ATLANTA.TXT"}));
     EXPECT_EQ(names(dir.path()), (std::set<std::string>{"RACE.LP", "TRACKS"}));
 }

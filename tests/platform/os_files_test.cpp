@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/processes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -114,8 +116,72 @@ TEST(OsFiles, AppendRotateListAndRemove) {
     EXPECT_FALSE(dos::os::exists(folder));
 }
 
+// The program's own files are reached without links below the program
+// directory: each name on the way is looked at, not followed.
+TEST(OsFiles, WayBelowABaseFindsLinksAndNonDirectories) {
+    test::TempDir dir;
+    const std::string base = dir / "program";
+    test::make_dirs(base + "/backups/real");
+    test::make_dirs(dir / "elsewhere");
+    test::write_file(base + "/journal", "a file where a directory belongs");
+    try {
+        fs::create_directory_symlink(utf8(dir / "elsewhere"), utf8(base + "/backups/linked"));
+        fs::create_symlink(utf8(dir / "elsewhere/nothing.jnl"), utf8(base + "/backups/real/dangling.jnl"));
+        fs::create_directory_symlink(utf8(base), utf8(dir / "above"));
+    } catch (const fs::filesystem_error&) {
+        GTEST_SKIP() << "no symbolic links can be made here";
+    }
+#ifdef _WIN32
+    if (!fs::is_symlink(utf8(base + "/backups/linked"))) GTEST_SKIP() << "the links made here are no reparse points";
+#endif
+    using dos::os::Way;
+    const struct {
+        std::string base, relative;
+        Way way;
+    } cases[] = {
+        {base, "backups/real", Way::CLEAR},
+        {base, "backups/real/20000101-000000/race.lp", Way::CLEAR},  // not there yet
+        {base, "missing/deeper/still", Way::CLEAR},
+        {base, "backups/linked", Way::LINK},
+        {base, "backups/linked/set/race.lp", Way::LINK},
+        {base, "backups/real/dangling.jnl", Way::LINK},
+        {base, "journal/austral.jnl", Way::NOT_DIRECTORY},
+        {dir / "above", "backups/real", Way::CLEAR},  // a link above the base is allowed
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::os::way_below(c.base, c.relative), c.way) << c.relative;
+    EXPECT_TRUE(dos::os::is_link(base + "/backups/linked"));
+    EXPECT_FALSE(dos::os::is_link(base + "/backups/real"));
+
+    // An append never makes the file a dangling link points at.
+    std::uint64_t size = 0;
+    EXPECT_EQ(dos::os::open_append(base + "/backups/real/dangling.jnl", size), nullptr);
+    EXPECT_FALSE(fs::exists(utf8(dir / "elsewhere/nothing.jnl")));
+}
+
 // The calendar is the machine's local time: read back through the C
 // library's own conversion it names this moment.
+// The lock's primitives: a rename only onto nothing, and who runs here.
+TEST(OsFiles, RenameOntoNothingAndThisProcess) {
+    test::TempDir dir;
+    const std::string a = dir / "a.tmp", lock = dir / "t.lock";
+    test::write_file(a, "first");
+    EXPECT_TRUE(dos::os::rename_new(a, lock));
+    EXPECT_FALSE(dos::os::exists(a));
+    test::write_file(a, "second");
+    errno = 0;
+    EXPECT_FALSE(dos::os::rename_new(a, lock));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(test::read_file(lock), "first");
+    EXPECT_EQ(test::read_file(a), "second");
+
+    const auto started = dos::os::process_start_time(dos::os::process_id());
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(started->empty());
+    EXPECT_EQ(dos::os::process_start_time(dos::os::process_id()), started);  // the same process, the same start
+    EXPECT_FALSE(dos::os::process_start_time(0x7ffffff0));                     // no such process
+    EXPECT_FALSE(dos::os::host_name().empty());
+}
+
 TEST(OsFiles, CalendarIsTheLocalTime) {
     const std::time_t before = std::time(nullptr);
     const dos::CalendarTime now = dos::local_calendar_time();

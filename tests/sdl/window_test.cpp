@@ -77,6 +77,7 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
 
         if (steps[i].check == F12_SAVES) {
             // F12 saves the screen beside the program; the program sees nothing of it.
+            const std::string own_title = title();
             ASSERT_EQ(x({"key", "F12"}).code, std::optional<int>(0));
             char name[32];
             std::snprintf(name, sizeof name, "/tarvik-%03d.png", ++f12);
@@ -89,7 +90,7 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
             EXPECT_TRUE(test::read_file(saved) == test::read_file(root.path() + shot)) << name;
             // Full screen hides the terminal: the title says it, for a while.
             EXPECT_TRUE(title_becomes(std::string("Tarvik \u2014 saved ") + (name + 1)));
-            EXPECT_TRUE(title_becomes("Tarvik"));
+            EXPECT_TRUE(title_becomes(own_title));
         }
         if (steps[i].check == RESIZED) {
             // A window of another size shows the screen at the scale that fits, black around.

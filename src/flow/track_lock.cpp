@@ -1,0 +1,152 @@
+#include "flow/track_lock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/host_dirs.h"
+#include "platform/host_files.h"
+#include "platform/os_files.h"
+#include "platform/processes.h"
+
+namespace {
+
+constexpr const char* FIRST_LINE = "tarvik lock";
+
+std::string lock_text(const LockHolder& h) {
+    return std::string(FIRST_LINE) + "\npid " + std::to_string(h.pid) + "\nstarted " + h.started + "\nhost " +
+           h.host + "\nsince " + h.since + "\n";
+}
+
+std::optional<LockHolder> parse_lock(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != FIRST_LINE) return std::nullopt;
+    LockHolder h;
+    int fields = 0;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        const std::string name = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
+        if (name == "pid" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos &&
+            value.size() < 12)
+            h.pid = std::stoul(value), ++fields;
+        else if (name == "started") h.started = value, ++fields;
+        else if (name == "host") h.host = value, ++fields;
+        else if (name == "since") h.since = value, ++fields;
+    }
+    return fields == 4 ? std::optional(h) : std::nullopt;
+}
+
+LockHolder this_process(const std::string& now) {
+    LockHolder me;
+    me.pid = dos::os::process_id();
+    me.started = dos::os::process_start_time(me.pid).value_or("");
+    me.host = dos::os::host_name();
+    me.since = now;
+    return me;
+}
+
+// Whether the holder has certainly ended: a process of this host whose id
+// now names no process, or another one, started at another time. A lock of
+// this very process is one an earlier run in it left.
+bool ended(const LockHolder& holder, const LockHolder& me) {
+    if (holder.host != me.host || holder.host.empty() || holder.started.empty() || me.started.empty()) return false;
+    if (holder.pid == me.pid && holder.started == me.started) return true;
+    return dos::os::process_start_time(holder.pid) != holder.started;
+}
+
+// Writes the lock whole under a name of its own, then gives it the lock's
+// name where none is: the lock is never seen half written. (The system's
+// calls themselves: the test hook's file faults are for the saves.)
+bool create_lock(const std::string& path, const LockHolder& me) {
+    const std::size_t slash = path.rfind('/');
+    const std::string temp =
+        path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".tmp-" + std::to_string(me.pid) + "-0";
+    dos::os::remove_file(temp);
+    std::FILE* stream = dos::os::create_new(temp, nullptr);
+    if (!stream) return false;
+    const std::string text = lock_text(me);
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), stream) == text.size() && dos::os::flush_to_disk(stream);
+    const bool closed = std::fclose(stream) == 0;
+    const bool placed = written && closed && dos::os::rename_new(temp, path);
+    const int error = errno;
+    dos::os::remove_file(temp);
+    errno = error;
+    return placed;
+}
+
+// What takers of the lock killed half way left.
+void remove_cut_off_lock_temporaries(const std::string& path, const std::string& key) {
+    const std::string dir = dos::host_parent(path);
+    for (const std::string& name : dos::os::list_directory(dir).value_or(std::vector<std::string>{}))
+        if (dos::is_replacement_temporary(name, key + ".lock")) dos::os::remove_file(dir + "/" + name);
+}
+
+}  // namespace
+
+std::string lock_path(const std::string& program, const std::string& key) {
+    return program + "/journal/" + key + ".lock";
+}
+
+std::optional<LockHolder> read_lock(const std::string& path) {
+    const auto text = dos::read_host_file(path);
+    return text ? parse_lock(*text) : std::nullopt;
+}
+
+TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now) {
+    TrackLock lock;
+    const std::string path = lock_path(program, key);
+    const LockHolder me = this_process(now);
+    const std::string journal = dos::host_parent(path);
+    // No lock where a link leads: none is written, as where none can be.
+    if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
+    if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (create_lock(path, me)) {
+            remove_cut_off_lock_temporaries(path, key);
+            lock.path = path;
+            lock.outcome = attempt == 0 ? LockOutcome::TAKEN : LockOutcome::TOOK_OVER;
+            return lock;
+        }
+        // ENOENT: the temporary was cleared away by the editor that took it.
+        if (errno != EEXIST && errno != ENOENT) return lock;
+        const auto text = dos::read_host_file(path);
+        if (!text) continue;  // gone meanwhile: try again
+        const auto holder = parse_lock(*text);
+        // What no editor wrote whole is no one's to take over either.
+        if (!holder || !ended(*holder, me)) {
+            lock.outcome = LockOutcome::HELD;
+            if (holder) lock.other = *holder;
+            return lock;
+        }
+        lock.other = *holder;
+        // Only the stale lock as read goes: one taken meanwhile is left.
+        if (dos::read_host_file(path) == text) dos::os::remove_file(path);
+    }
+    lock.outcome = LockOutcome::HELD;
+    return lock;
+}
+
+void release_track_lock(TrackLock& lock) {
+    if (lock.path.empty()) return;
+    const auto holder = read_lock(lock.path);
+    if (holder && holder->pid == dos::os::process_id() && holder->host == dos::os::host_name())
+        dos::os::remove_file(lock.path);
+    lock.path.clear();
+}
+
+std::string held_notice(const LockHolder& other) {
+    const std::string& t = other.since;
+    const std::string at = t.size() == 15 ? t.substr(9, 2) + ":" + t.substr(11, 2) : "--:--";
+    return "Open in another Tarvik since " + at + ": nothing here is saved.";
+}
+
+std::string took_over_notice(const LockHolder& ended) {
+    const std::string& t = ended.since;
+    const std::string at = t.size() == 15 ? t.substr(4, 2) + "-" + t.substr(6, 2) + " " + t.substr(9, 2) + ":" +
+                                                t.substr(11, 2)
+                                          : "--";
+    return "Took over the lock of Tarvik " + std::to_string(ended.pid) + " (ended) of " + at + ".";
+}

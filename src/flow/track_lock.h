@@ -1,0 +1,59 @@
+#pragma once
+// One editor per track: journal/KEY.lock in the program directory names the
+// process that has the track open (host paths, for the editor and
+// tarvik-lp alike). A lock whose process no longer runs on this host is
+// stale and may be taken over; one of another host, or of a process whose
+// start the system does not tell (the page), never is.
+
+#include <optional>
+#include <string>
+
+struct LockHolder {
+    unsigned long pid = 0;
+    std::string started;  // the process's start as the system gives it; empty: unknown
+    std::string host;     // the machine it runs on
+    std::string since;    // when it took the lock, "YYYYMMDD-HHMMSS"
+    bool operator==(const LockHolder&) const = default;
+};
+
+enum class LockOutcome {
+    TAKEN,      // the track is this process's
+    TOOK_OVER,  // likewise, from a stale lock
+    HELD,       // another editor has it: nothing may be written
+    NONE,       // no lock could be written (no journal directory); nothing stops the writes
+};
+
+struct TrackLock {
+    LockOutcome outcome = LockOutcome::NONE;
+    LockHolder other;  // TOOK_OVER: the ended editor; HELD: the one that holds it
+    std::string path;  // of the lock this process holds; empty when none
+};
+
+// program/journal/KEY.lock.
+std::string lock_path(const std::string& program, const std::string& key);
+// The lock's holder; nullopt when no lock is there or it says nothing whole.
+std::optional<LockHolder> read_lock(const std::string& path);
+// Takes the track's lock for this process, `now` the calendar stamp to
+// record, taking over a stale one.
+TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now);
+// Removes the lock when it is still this process's.
+void release_track_lock(TrackLock& lock);
+
+// The message line's words for a lock another editor holds, and for one
+// taken over.
+std::string held_notice(const LockHolder& other);
+std::string took_over_notice(const LockHolder& ended);
+
+// Holds a track's lock for a scope.
+class TrackLockHold {
+public:
+    TrackLockHold(const std::string& program, const std::string& key, const std::string& now)
+        : lock_(take_track_lock(program, key, now)) {}
+    ~TrackLockHold() { release_track_lock(lock_); }
+    TrackLockHold(const TrackLockHold&) = delete;
+    TrackLockHold& operator=(const TrackLockHold&) = delete;
+    const TrackLock& lock() const { return lock_; }
+
+private:
+    TrackLock lock_;
+};
