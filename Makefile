@@ -36,9 +36,11 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Status 1 is the program's own end with its own words (the user leaving at
+# a menu among them): make adds nothing to it. A crash still fails.
 demo: build
 	@[ -d $(DEMO_GAME) ] || $(BUILD)/tarvik-lp demo $(DEMO_GAME)
-	cd $(DEMO_GAME)/tarvik && $(abspath $(BUILD))/tarvik
+	cd $(DEMO_GAME)/tarvik && { $(abspath $(BUILD))/tarvik || [ $$? -eq 1 ]; }
 
 docs: build
 	tools/make-docs.sh $(BUILD)

@@ -48,6 +48,7 @@ constexpr const char* KEY_SCRIPT_HELP =
     "  WAIT ms               nothing happens until the clock has advanced ms\n"
     "  SHOT                  a screenshot when the program next asks for a key\n"
     "  CLOSE                 a request to close the window (one ESC)\n"
+    "  CAPSLOCK              Caps Lock toggled: only the state reported, letters stay as written\n"
     "  CLICK x y             a click of the mouse at that point of the picture\n"
     "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "data/exports.h"
 #include "data/lp_codec.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
@@ -151,6 +152,35 @@ void BM_ParseTxt(benchmark::State& state) {
     }
 }
 
+// What loading an export adds to parse_txt: the scan of its record numbers.
+void BM_TxtReadingNotices(benchmark::State& state) {
+    Track t;
+    for (auto _ : state) benchmark::DoNotOptimize(txt_reading_notices("race.txt", t.txt[9], RECORDS));
+}
+
+// A CSV export as a spreadsheet saves it (display values rounded to two
+// decimals, raw values kept), read back: every value's agreement decided.
+void BM_ReadSpreadsheetCsv(benchmark::State& state) {
+    Track t;
+    std::string sheet;
+    const std::string csv = format_csv(*t.m[9], RECORDS);
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find('\n', at);
+        std::string line = csv.substr(at, end - at);
+        if (at > 0) {
+            const std::size_t comma = line.find(',');
+            const std::size_t next = line.find(',', comma + 1);
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.2f", std::stod(line.substr(comma + 1, next - comma - 1)));
+            line = line.substr(0, comma + 1) + shown + line.substr(next);
+        }
+        sheet += line + "\r\n";
+        at = end + 1;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(read_csv_export(sheet));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sheet.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadTrack)->Unit(benchmark::kMicrosecond);
@@ -164,3 +194,5 @@ BENCHMARK(BM_ExportTrack)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteRawTxt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FormatTxt)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseTxt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TxtReadingNotices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSpreadsheetCsv)->Unit(benchmark::kMicrosecond);

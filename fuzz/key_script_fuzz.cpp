@@ -1,6 +1,6 @@
 // The key-script reader on arbitrary text: it either gives events within
 // their bounds or a message naming the line of the fault, and the events written back as
-// BYTE, WAIT, SHOT, CLICK, WHEEL and CTRL-WHEEL tokens read as the same events.
+// BYTE, WAIT, SHOT, CAPSLOCK, CLICK, WHEEL and CTRL-WHEEL tokens read as the same events.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.kind == dos::ScriptEvent::KEY) plain += "BYTE " + std::to_string(e.value) + "\n";
         else if (e.kind == dos::ScriptEvent::WAIT) plain += "WAIT " + std::to_string(e.value) + "\n";
         else if (e.kind == dos::ScriptEvent::SHOT) plain += "SHOT\n";
+        else if (e.kind == dos::ScriptEvent::CAPS_LOCK) plain += "CAPSLOCK\n";
         else if (e.mouse.kind == dos::Input::CLICK)
             plain += "CLICK " + std::to_string(e.mouse.x) + " " + std::to_string(e.mouse.y) + "\n";
         else

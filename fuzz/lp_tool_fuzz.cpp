@@ -1,9 +1,11 @@
 // tarvik-lp's reading of files it is given, through its own command line:
-// info, stats and export on an arbitrary file as an LP file; import on it
-// as an export; diff of it with itself; check of it. A bad file gives status
-// 1 (2 for diff) and one line naming it, and writes nothing; a good one
-// writes exactly what the editor's codec and export give, and an import
-// reads the values the editor's own reader takes from the same text.
+// info, stats and export on an arbitrary file as an LP file or the export
+// its first line makes it; import on it as an export; diff of it with
+// itself; check of it. A bad file gives status 1 (2 for diff) and one line
+// naming it, and writes nothing; a good one writes exactly what the
+// editor's codec and export give (warnings naming it on standard error), and
+// an import reads the values the editor's own reader takes from the same
+// text.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/exports.h"
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
 #include "fuzz_check.h"
@@ -77,6 +81,18 @@ void check(const Run& r, bool good, const std::string& in, int bad = 1, const st
     FUZZ_CHECK(r.err.find('\n') == r.err.size() - 1);
 }
 
+// Status 0 and nothing on standard error but warnings naming the input, or
+// `bad` and one line naming it.
+void check_warned(const Run& r, bool good, const std::string& in, int bad = 1) {
+    if (!good) return check(r, false, in, bad);
+    FUZZ_CHECK(r.status == 0);
+    const std::string warning = "tarvik-lp: warning: " + in + ": ";
+    for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1) {
+        FUZZ_CHECK(r.err.compare(at, warning.size(), warning) == 0);
+        FUZZ_CHECK(r.err.find('\n', at) != std::string::npos);
+    }
+}
+
 // Nothing in the directory but the input and the output: no temporary.
 void check_no_strays() {
     std::size_t entries = 0;
@@ -115,22 +131,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(dos::replace_host_file(in, bytes));
     FUZZ_CHECK(dos::replace_host_file(out, "sentinel"));
 
-    // As an LP file.
-    const bool whole = bytes.size() >= 4 && (bytes.size() - 4) % 12 == 0 &&
-                       lp_count_field(bytes) <= static_cast<long long>((bytes.size() - 4) / 12);
-    // -n beyond the records the file holds is said, naming the file.
-    const long long held = bytes.size() >= 4 ? static_cast<long long>((bytes.size() - 4) / 12) : 0;
+    // As an LP file, or as the export its first line makes it.
+    const std::optional<ExportFormat> format = export_format_of_text(bytes);
+    ExportReading as_export;
+    if (format) as_export = read_export(bytes, *format);
+    const bool whole = format ? as_export.table != nullptr
+                              : bytes.size() >= 4 && (bytes.size() - 4) % 12 == 0 &&
+                                    lp_count_field(bytes) <= static_cast<long long>((bytes.size() - 4) / 12);
+    // The export's warnings, then -n beyond the records the file holds, each naming the file.
+    std::string warnings;
+    for (const std::string& w : as_export.warnings) warnings += "tarvik-lp: warning: " + in + ": " + w + "\n";
+    const long long held = format                ? as_export.records
+                           : bytes.size() >= 4 ? static_cast<long long>((bytes.size() - 4) / 12)
+                                               : 0;
     const std::string beyond = N > held ? "tarvik-lp: warning: " + in + " holds " + std::to_string(held) +
                                               " records; records " + std::to_string(held + 1) + " to " + n +
                                               " read as 0\n"
                                         : "";
-    check(tool({"info", in}), whole, in);
-    check(tool({"stats", in, "-n", n}), whole, in, 1, beyond);
-    for (const char* format : {"csv", "json", "txt"})
-        check(tool({"export", in, "-n", n, "--format", format, "-o", out}), whole, in, 1, beyond);
+    check(tool({"info", in}), whole, in, 1, warnings);
+    check(tool({"stats", in, "-n", n}), whole, in, 1, warnings + beyond);
+    for (const char* word : {"csv", "json", "txt"})
+        check(tool({"export", in, "-n", n, "--format", word, "-o", out}), whole, in, 1, warnings + beyond);
     if (whole) {
         auto m = new_table();
-        decode_lp(bytes, N, *m);
+        if (format) *m = *as_export.table;
+        else decode_lp(bytes, N, *m);
         FUZZ_CHECK(slurp(out) == to_crlf(format_txt(*m, N)));
     } else {
         FUZZ_CHECK(slurp(out) == "sentinel");
@@ -145,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (as_txt) args.insert(args.end(), {"--format", "txt"});
         const Run r = tool(args);
         FUZZ_CHECK(r.status == 0 || r.status == 1);
-        check(r, r.status == 0, in);
+        check_warned(r, r.status == 0, in);
         const std::string lp = slurp(out);
         if (r.status != 0) {
             FUZZ_CHECK(lp == "sentinel");

@@ -32,23 +32,28 @@ else
 fi
 
 # One run of a key script: KIND (native or web), SCRIPT; the game, the
-# pictures, the tone log and the status go to $work/KIND/NAME.
+# pictures, the tone log and the status go to $work/KIND/NAME. Both kinds
+# run in the one place, $work/run/game, as the console names the game
+# directory where the program looked for the game.
 run_script() {
-    local kind=$1 script=$2 name dir status=0
+    local kind=$1 script=$2 name dir game="$work/run/game" status=0
     name=$(basename "$script" .keys)
     dir="$work/$kind/$name"
     mkdir -p "$dir"
-    cp -r "$work/native-demo" "$dir/game"
+    rm -rf "$work/run"
+    mkdir -p "$work/run"
+    cp -r "$work/native-demo" "$game"
     while read -r mark word value; do
-        [ "$mark" = "#@" ] && [ "$word" = remove ] && rm -f "$dir/game/$value"
+        [ "$mark" = "#@" ] && [ "$word" = remove ] && rm -f "$game/$value"
     done <"$script"
     if [ "$kind" = native ]; then
-        (cd "$dir/game/tarvik" && "$native/tarvik-headless" --keys "$script" --shots "$dir/shots" --tones "$dir/tones" \
+        (cd "$game/tarvik" && "$native/tarvik-headless" --keys "$script" --shots "$dir/shots" --tones "$dir/tones" \
             >"$dir/out" 2>"$dir/err") || status=$?
     else
-        (cd "$dir/game/tarvik" && node "$web/tarvik-headless.js" --keys "$script" --shots "$dir/shots" --tones "$dir/tones" \
+        (cd "$game/tarvik" && node "$web/tarvik-headless.js" --keys "$script" --shots "$dir/shots" --tones "$dir/tones" \
             >"$dir/out" 2>"$dir/err") || status=$?
     fi
+    mv "$game" "$dir/game"
     echo "$status" >"$dir/status"
 }
 

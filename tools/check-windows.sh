@@ -367,15 +367,23 @@ if cmp -s "$work/lin/saved/tracks/bristol/race.lp" "$work/lin/demo/tracks/bristo
     fail "the saving session saved nothing"
 fi
 
-# The id of a window titled Tarvik, waited for up to 30 s; empty when none opens.
+# The id of the window of tarvik.exe, waited for up to 30 s; empty when none
+# opens. Found by its class and its size (wine has windows of the class that
+# show nothing): its title names the game directory in UTF-8, which xdotool's
+# search by name cannot read.
 tarvik_window() {
-    local w=""
+    local w width height
     for _ in $(seq 120); do
-        w=$(xdotool search --name '^Tarvik$' 2>/dev/null | head -n 1 || true)
-        [ -n "$w" ] && break
+        for w in $(xdotool search --classname '^tarvik' 2>/dev/null || true); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')" || continue
+            width=${WIDTH:-0} height=${HEIGHT:-0}
+            if [ "$width" -ge 640 ] && [ "$height" -ge 480 ]; then
+                echo "$w"
+                return
+            fi
+        done
         sleep 0.25
     done
-    echo "$w"
 }
 
 # window_shot GAME KEYS... : tarvik.exe in GAME/tarvik, from a fresh wine
@@ -468,6 +476,8 @@ started_without_console() {
     for key in "$@"; do xdotool key --delay 20 "$key"; done
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || { echo none; return; }
+        # The message box is titled "Tarvik"; the program's window, whose
+        # title goes beyond ASCII, is not found by name.
         for w in $(xdotool search --name '^Tarvik$' 2>/dev/null || true); do
             eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')" || continue
             width=${WIDTH:-0} height=${HEIGHT:-0}

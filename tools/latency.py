@@ -109,7 +109,7 @@ def measure(tarvik, audio_env, seconds, rate, label):
         try:
             window = ""
             for _ in range(150):
-                window = xdotool(server.display, "search", "--name", "^Tarvik$").stdout.split("\n")[0]
+                window = xdotool(server.display, "search", "--classname", "^tarvik$").stdout.split("\n")[0]
                 if window:
                     break
                 time.sleep(0.1)

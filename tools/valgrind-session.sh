@@ -3,7 +3,7 @@
 # the sample game: a track chosen, moves, zoom and pan, the lap statistics,
 # typed entries, adjust mode, a copy, a fill, the lap animation, then a save
 # of the LP files and the exports; then a short second session that loads
-# Daytona from its TXT exports and writes them again. Passes only with no
+# Daytona from its TXT exports, changes a speed and writes them again. Passes only with no
 # memory error, no leak and each session ending normally with its files
 # written.
 #
@@ -44,6 +44,7 @@ KEYS
 cat >"$work/exports.keys" <<'KEYS'
 e t                             # Daytona, from its TXT exports
 PGUP*5 END                      # the lap statistics
+s "150" ENTER                   # a typed speed, so that race.txt changes
 ESC TAB                         # exit menu: the exports only
 KEYS
 
@@ -73,11 +74,10 @@ if [ ! -s "$track/tarvik/spot1.txt" ] || [ "$(cksum <"$track/race.lp")" = "$befo
 fi
 daytona="$work/game/tracks/daytona/tarvik/race.txt"
 exported=$(cksum <"$daytona")
-touch -d '2000-01-01' "$daytona"
 session exports
-if [ "$(stat -c %Y "$daytona")" -lt 1000000000 ]; then
-  echo "valgrind-session: FAILED: the exports were not written again" >&2
+# A save writes only the files whose bytes change: race.txt, with its new speed.
+if [ "$(cksum <"$daytona")" = "$exported" ]; then
+  echo "valgrind-session: FAILED: the changed export was not written again" >&2
   exit 1
 fi
-[ "$(cksum <"$daytona")" = "$exported" ] || echo "  (Daytona's race.txt now holds the values as read back from it)"
 echo "valgrind-session: two whole sessions, no memory error, no leak"

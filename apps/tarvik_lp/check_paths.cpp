@@ -114,6 +114,7 @@ private:
             whole(path, Severity::ERROR, "unreadable", r.error);
             return;
         }
+        for (const std::string& w : r.warnings) report_.notes.push_back("warning: " + path + ": " + w);
         records(path, *r.table, request_.N.value_or(r.records), r.records, limits);
     }
 
@@ -130,7 +131,7 @@ private:
     void directory(const std::string& path) {
         const auto names = dos::list_host_directory(path);
         if (!names) {
-            whole(path, Severity::ERROR, "unreadable", "cannot be read");
+            whole(path, Severity::ERROR, "unreadable", with_reason("cannot be read"));
             return;
         }
         const std::string tracks = entry(*names, "tracks");
@@ -151,7 +152,7 @@ private:
         const CheckLimits limits = limits_of(g);
         const auto entries = dos::list_host_directory(tracks);
         if (!entries) {
-            whole(tracks, Severity::ERROR, "unreadable", "cannot be read");
+            whole(tracks, Severity::ERROR, "unreadable", with_reason("cannot be read"));
             return;
         }
         bool any = false;

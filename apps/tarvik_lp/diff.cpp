@@ -209,7 +209,7 @@ int run(const Arguments& args) {
             const std::string& dir = side ? B : A;
             const auto names = dos::list_host_directory(dir);
             if (!names) {
-                report(dir + ": cannot be read");
+                report(with_reason(dir + ": cannot be read"));
                 return TROUBLE;
             }
             files[side] = slot_files(dir, *names);

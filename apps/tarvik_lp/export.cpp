@@ -60,7 +60,7 @@ int run(const Arguments& args) {
     for (const std::string& input : args.operands) {
         RacingLine line;
         std::string error;
-        if (!read_lp_line(input, N, line, error)) {
+        if (!read_racing_line(input, N, line, error)) {
             report(error);
             status = 1;
             continue;
@@ -69,7 +69,7 @@ int run(const Arguments& args) {
     }
     if (status != 0) return status;
     if (into_directory && !dos::make_host_directories(*out)) {
-        report(*out + ": cannot be created");
+        report(with_reason(*out + ": cannot be created"));
         return 1;
     }
     for (std::size_t k = 0; k < texts.size(); ++k) {
@@ -86,11 +86,12 @@ int run(const Arguments& args) {
 }  // namespace
 
 const Command EXPORT = {
-    "export", "export FILE.lp... [-n N] [-o OUT | -o DIR/] [--format txt|csv|json]",
+    "export", "export FILE... [-n N] [-o OUT | -o DIR/] [--format txt|csv|json]",
     "the records in display units; txt is the editor's own export",
-    "Writes the first N records of each file in display units to OUT, into DIR/ (as NAME.txt,\n"
-    "NAME.csv or NAME.json after each file's name), or to standard output.\n"
-    "  -n N       records to write, 10 to 2420 (default: each file's count field)\n"
+    "Writes the first N records of each file (an LP file or an export) in display units to OUT,\n"
+    "into DIR/ (as NAME.txt, NAME.csv or NAME.json after each file's name), or to standard output.\n"
+    "  -n N       records to write, 10 to 2420 (default: an LP file's count field, an export's\n"
+    "             records)\n"
     "  -o OUT     the file to write; it is replaced only once it is complete\n"
     "  -o DIR/    the directory to write into (made when missing); several files need it\n"
     "  --format   txt (default): byte for byte the editor's TXT export, CR LF lines;\n"

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "command.h"
@@ -23,15 +24,22 @@ std::optional<std::string> read_input(const std::string& path, std::string& erro
     case dos::HostPathKind::DIRECTORY: error = path + ": is a directory"; return std::nullopt;
     default: break;
     }
+    errno = 0;
     auto bytes = dos::read_host_file(path);
-    if (!bytes) error = path + ": cannot be read";
+    if (!bytes) error = errno != 0 ? with_reason(path + ": cannot be read") : path + ": cannot be read";
     return bytes;
 }
+
+std::string count_text(long long count) { return std::to_string(signed_count(count)); }
 
 bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
     auto bytes = read_input(path, error);
     if (!bytes) return false;
     lp.bytes = std::move(*bytes);
+    return lp_file_of_bytes(path, lp, error);
+}
+
+bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error) {
     const std::size_t size = lp.bytes.size();
     if (size < 4 || (size - 4) % 12 != 0) {
         error = path + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
@@ -40,7 +48,7 @@ bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
     lp.count = lp_count_field(lp.bytes);
     lp.records = static_cast<long long>((size - 4) / 12);
     if (lp.count > lp.records) {
-        error = path + ": not an LP file: its count field says " + std::to_string(lp.count) + " records, it holds " +
+        error = path + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
                 std::to_string(lp.records);
         return false;
     }
@@ -51,7 +59,7 @@ bool records_to_use(const std::string& path, long long count, long long records,
                     std::string& error) {
     if (!N) {
         if (count < MIN_RECORDS || count > RECORDS) {
-            error = path + ": its count field, " + std::to_string(count) + ", is outside 10 to 2420 (give -n N)";
+            error = path + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
             return false;
         }
         use = static_cast<int>(count);
@@ -71,32 +79,37 @@ std::optional<ExportFormat> export_format_of_file(const std::string& path, std::
     return std::nullopt;
 }
 
-bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
+bool read_racing_file(const std::string& path, RacingLine& line, std::string& error) {
     auto bytes = read_input(path, error);
     if (!bytes) return false;
-    const std::optional<ExportFormat> format = export_format_of_file(path, *bytes);
-    if (format) {
-        ExportReading r = read_export(*bytes, *format);
+    line.size = bytes->size();
+    line.format = export_format_of_file(path, *bytes);
+    if (line.format) {
+        ExportReading r = read_export(*bytes, *line.format);
         if (!r.table) {
             error = path + ": " + r.error;
             return false;
         }
-        line.format = format;
+        for (const std::string& w : r.warnings) warn(path + ": " + w);
         line.file_records = r.records;
+        line.count = line.held = r.records;
         line.table = std::move(r.table);
-        return records_to_use(path, r.records, r.records, N, line.records, error);
+        return true;
     }
-    return read_lp_line(path, N, line, error);
+    LpFile lp;
+    lp.bytes = std::move(*bytes);
+    if (!lp_file_of_bytes(path, lp, error)) return false;
+    line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
+    line.count = lp.count;
+    line.held = lp.records;
+    line.table = new_table();
+    decode_lp(lp.bytes, static_cast<int>(std::min<long long>(lp.records, RECORDS)), *line.table);
+    return true;
 }
 
-bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
-    LpFile lp;
-    if (!read_lp_file(path, lp, error)) return false;
-    line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
-    if (!records_to_use(path, lp.count, lp.records, N, line.records, error)) return false;
-    line.table = new_table();
-    decode_lp(lp.bytes, line.records, *line.table);
-    return true;
+bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error) {
+    return read_racing_file(path, line, error) &&
+           records_to_use(path, line.count, line.held, N, line.records, error);
 }
 
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error) {
@@ -115,11 +128,11 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
         const std::size_t name = dos::os::name_start(*out);
         dos::remove_replacement_temporaries(name == 0 ? "." : out->substr(0, name), base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
-        error = *out + ": cannot be written";
+        error = with_reason(*out + ": cannot be written");
         return false;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
-    error = "standard output: cannot be written";
+    error = with_reason("standard output: cannot be written");
     return false;
 }
 
@@ -136,6 +149,8 @@ int slot_of_lp_name(std::string_view name) {
         if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) return slot;
     return 0;
 }
+
+std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }
 
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;

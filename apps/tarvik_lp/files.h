@@ -27,6 +27,8 @@ struct LpFile {
 };
 // The LP file at path; false with `error` when it is not one.
 bool read_lp_file(const std::string& path, LpFile& lp, std::string& error);
+// The same of bytes already read into lp.bytes.
+bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error);
 
 // The records a command uses of a file holding `records` whose count field
 // is `count`: -n, else the count field when it lies in 10 to 2420. With -n
@@ -40,16 +42,26 @@ bool records_to_use(const std::string& path, long long count, long long records,
 std::optional<ExportFormat> export_format_of_file(const std::string& path, std::string_view bytes);
 
 // A racing line from an LP file or from an export (txt, csv or json,
-// known by its content, or a name ending in ".txt").
+// known by its content, or a name ending in ".txt"): the one reader of every
+// command that takes a racing line.
 struct RacingLine {
-    std::unique_ptr<MTRX> table;
+    std::unique_ptr<MTRX> table;  // the first 2420 records, 0 beyond what the file holds
     int records = 0;        // the records used: -n, else the count field or the export's records
     int file_records = 0;   // the records the file holds (its count field for an LP file)
     std::optional<ExportFormat> format;  // the export's; none for an LP file
+    std::size_t size = 0;   // the file's bytes
+    long long count = 0;    // an LP file's count field as written (an export's records)
+    long long held = 0;     // the whole records the file holds
 };
+// The file as it is, whatever its count: `records` is left 0. An export's
+// warnings (a TXT export without its footer, CSV values read from their
+// display columns) go to standard error.
+bool read_racing_file(const std::string& path, RacingLine& line, std::string& error);
+// The file and the records to use of it (records_to_use).
 bool read_racing_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error);
-// The same from an LP file only.
-bool read_lp_line(const std::string& path, std::optional<int> N, RacingLine& line, std::string& error);
+
+// A count field as the signed 32-bit number it is: -1, not 4294967295.
+std::string count_text(long long count);
 
 // Writes bytes to the file at `out` (replacing it only once they are all
 // written) or, with no `out`, to standard output; false with `error`.
@@ -62,6 +74,10 @@ std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // The slot 1 to 10 whose LP file name this is, matched as a DOS name; 0 for
 // any other name.
 int slot_of_lp_name(std::string_view name);
+
+// The line of a failed step with the system's reason for it, from errno:
+// "out.lp: cannot be written: No space left on device".
+std::string with_reason(const std::string& line);
 
 // "dir/name" without a doubled separator.
 std::string joined(const std::string& dir, const std::string& name);

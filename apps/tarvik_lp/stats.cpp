@@ -29,7 +29,7 @@ int run(const Arguments& args) {
     for (const std::string& path : args.operands) {
         RacingLine line;
         std::string error;
-        if (!read_lp_line(path, N, line, error)) {
+        if (!read_racing_line(path, N, line, error)) {
             report(error);
             status = 1;
             continue;
@@ -50,12 +50,14 @@ int run(const Arguments& args) {
 }  // namespace
 
 const Command STATS = {
-    "stats", "stats FILE.lp... [-n N]",
+    "stats", "stats FILE... [-n N]",
     "lap time, average and top speed, as the editor's panel and export give them",
-    "Lap time, average and top speed of the first N records of each file: as the editor's status\n"
-    "panel shows them (End key) and as the foot of its TXT export gives them.\n"
-    "  -n N   records to use, 10 to 2420 (default: each file's count field); records beyond the\n"
-    "         end of a file read as 0, as the editor reads them, and a warning says so\n",
+    "Lap time, average and top speed of the first N records of each file (an LP file or an\n"
+    "export): as the editor's status panel shows them (End key) and as the foot of its TXT\n"
+    "export gives them.\n"
+    "  -n N   records to use, 10 to 2420 (default: an LP file's count field, an export's\n"
+    "         records); records beyond the end of a file read as 0, as the editor reads them,\n"
+    "         and a warning says so\n",
     OPTIONS, run};
 
 }  // namespace lp_tool

@@ -223,7 +223,7 @@ bool encode(int type, const std::string& script, std::vector<std::uint8_t>& byte
     const auto& tokens = token_events();
     for (std::size_t i = 0; i < events->size();) {
         const dos::ScriptEvent& e = (*events)[i];
-        if (e.kind == dos::ScriptEvent::SHOT) {
+        if (e.kind == dos::ScriptEvent::SHOT || e.kind == dos::ScriptEvent::CAPS_LOCK) {
             ++i;
             continue;
         }

@@ -19,7 +19,7 @@ std::optional<ExportFormat> export_format_of_word(std::string_view word) {
 std::optional<ExportFormat> export_format_of_text(std::string_view text) {
     text = export_lines::without_bom(text);
     if (text.substr(0, 4) == "No.,") return ExportFormat::TXT;
-    if (text.substr(0, 7) == "record,") return ExportFormat::CSV;
+    if (text.substr(0, 7) == "record," || text.substr(0, 9) == "\"record\",") return ExportFormat::CSV;
     // An object whose first member begins: no LP file with a count field of
     // 10 to 2420 begins so, its second byte being 0 to 9.
     const std::size_t brace = text.find_first_not_of(" \t\r\n");

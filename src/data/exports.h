@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/mtrx.h"
 
@@ -28,14 +29,25 @@ struct ExportReading {
     std::unique_ptr<MTRX> table;  // set when the text is an export
     int records = 0;              // 10 to 2420
     std::string error;            // why it is not: "not a TXT export", "line 12: ..."
+    // What a reader of the file should know though it is read: "no footer;
+    // records may be missing."
+    std::vector<std::string> warnings;
 };
+// The warning of a TXT export without its footer, which may have lost records.
+constexpr const char* NO_FOOTER = "no footer; records may be missing.";
 // TXT: the two head lines, then record lines of a number with its point
-// and three comma-separated values, numbered from 1; then nothing, or the
-// footer's empty line and three statistics lines. LF or CR LF ends.
+// and three comma-separated values, numbered from 1; then the footer's empty
+// line and three statistics lines, or (with a warning) not. LF or CR LF
+// ends; a last line without its end is a cut file and refused.
 ExportReading read_txt_export(std::string_view text);
-// CSV and JSON: the records as the exports write them, each display value
-// agreeing with its raw value (raw values are what the file holds; a
-// display value edited alone would otherwise be lost or win by chance).
+// CSV: the head line names the columns; a spreadsheet may have dropped the
+// raw or the display columns, added columns, quoted the fields or rounded
+// the display values. A raw value is taken where its display value agrees
+// with it (the raw value rounded to the display's decimals); where a
+// display value was changed it wins, and a warning counts those records.
 ExportReading read_csv_export(std::string_view text);
+// JSON: the records as the export writes them, each display value agreeing
+// with its raw value (raw values are what the file holds; a display value
+// edited alone would otherwise be lost or win by chance).
 ExportReading read_json_export(std::string_view text);
 ExportReading read_export(std::string_view text, ExportFormat format);

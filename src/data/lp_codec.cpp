@@ -47,6 +47,10 @@ std::string encode_lp(const MTRX& table, int N) {
 
 std::size_t lp_file_size(int N) { return HEADER + RECORD * static_cast<std::size_t>(clamp_count(N)); }
 
+long long signed_count(long long count_field) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count_field));
+}
+
 long long lp_count_field(std::string_view bytes) {
     if (bytes.size() < HEADER) return -1;
     return static_cast<std::uint32_t>(get32(bytes.data()));

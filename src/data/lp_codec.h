@@ -16,3 +16,6 @@ std::string encode_lp(const MTRX& table, int N);
 std::size_t lp_file_size(int N);
 // The count field of an LP file, or -1 when it is shorter than four bytes.
 long long lp_count_field(std::string_view bytes);
+// A count field as the signed 32-bit number it is written as, for what is
+// shown: -1, not 4294967295.
+long long signed_count(long long count_field);

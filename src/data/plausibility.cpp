@@ -191,7 +191,7 @@ std::vector<Finding> check_lp_file(std::string_view bytes, std::optional<long lo
     }
     const long long held = static_cast<long long>((bytes.size() - 4) / 12);
     const bool in_range = count >= MIN_RECORDS && count <= RECORDS;
-    if (!in_range) whole(FindingKind::COUNT_OUT_OF_RANGE, Severity::ERROR, static_cast<double>(count), 0);
+    if (!in_range) whole(FindingKind::COUNT_OUT_OF_RANGE, Severity::ERROR, static_cast<double>(signed_count(count)), 0);
     if (in_range && count > held)
         whole(FindingKind::SHORTER_THAN_COUNT, Severity::ERROR, static_cast<double>(held), static_cast<double>(count));
     const long long records = in_range ? std::min(count, held) : held;
@@ -199,7 +199,8 @@ std::vector<Finding> check_lp_file(std::string_view bytes, std::optional<long lo
     if (trailing > 0)
         whole(FindingKind::TRAILING_BYTES, Severity::WARNING, static_cast<double>(trailing), static_cast<double>(records));
     if (race_count && count != *race_count)
-        whole(FindingKind::COUNT_NOT_RACE, Severity::ERROR, static_cast<double>(count), static_cast<double>(*race_count));
+        whole(FindingKind::COUNT_NOT_RACE, Severity::ERROR, static_cast<double>(signed_count(count)),
+              static_cast<double>(*race_count));
     return out;
 }
 

@@ -10,6 +10,7 @@ namespace {
 using export_lines::at_line;
 
 constexpr std::string_view HEAD = "No., Speed[mph], Coriolis[?], Position [ft]";
+constexpr const char* CUT_IN_FOOTER = "ends inside its footer; not a whole export.";
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -74,12 +75,19 @@ ExportReading read_txt_export(std::string_view text) {
         r.error = "not a TXT export (it does not begin with the export's two head lines)";
         return r;
     }
+    // A file cut off while it was written or copied ends inside a line.
+    const bool cut = !text.empty() && text.back() != '\n';
     auto table = new_table();
     int line_number = 2;
     std::string_view line;
     bool more = export_lines::next_line(text, line);
     for (; more; more = export_lines::next_line(text, line)) {
         ++line_number;
+        if (cut && text.empty()) {
+            r.error = line.empty() ? std::string(CUT_IN_FOOTER)
+                                   : "ends inside record " + std::to_string(r.records + 1) + "; not a whole export.";
+            return r;
+        }
         if (line.empty()) break;
         int number = 0;
         std::array<std::int32_t, 3> record{};
@@ -101,10 +109,16 @@ ExportReading read_txt_export(std::string_view text) {
     // After the records: nothing, or the empty line and the statistics.
     static constexpr std::string_view LABELS[3][2] = {
         {"LapTime: ~", "sec."}, {"Avg.Spd: ~", "mph."}, {"TopSpeed: ", "mph."}};
+    int footer_lines = 0;
     if (more) {
         for (const auto& [label, unit] : LABELS) {
             if (!export_lines::next_line(text, line)) break;
             ++line_number;
+            if (cut && text.empty()) {
+                r.error = CUT_IN_FOOTER;
+                return r;
+            }
+            ++footer_lines;
             if (!footer_line(line, label, unit)) {
                 r.error = at_line(line_number, "neither a record line nor the export's footer");
                 return r;
@@ -119,6 +133,9 @@ ExportReading read_txt_export(std::string_view text) {
         }
     }
     r.error = export_lines::count_problem(r.records);
-    if (r.error.empty()) r.table = std::move(table);
+    if (!r.error.empty()) return r;
+    // Hand-edited exports may drop the footer, but so does a file cut at a line's end.
+    if (footer_lines < 3) r.warnings.push_back(NO_FOOTER);
+    r.table = std::move(table);
     return r;
 }

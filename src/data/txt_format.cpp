@@ -163,3 +163,42 @@ int txt_record_lines(std::string_view text) {
     while (export_lines::next_line(text, line) && !line.empty()) ++n;
     return n;
 }
+
+namespace {
+
+// The record number at the start of a record line ("  12.  "), or -1.
+long long leading_record_number(std::string_view line) {
+    std::size_t k = 0;
+    while (k < line.size() && blank(line[k])) ++k;
+    long long n = 0;
+    const std::size_t digits = k;
+    for (; k < line.size() && digit(line[k]) && k - digits < 9; ++k) n = n * 10 + (line[k] - '0');
+    return k > digits && k < line.size() && line[k] == '.' ? n : -1;
+}
+
+}  // namespace
+
+std::vector<std::string> txt_reading_notices(std::string_view name, std::string_view text, int N) {
+    N = clamp_count(N);
+    std::vector<std::string> notices;
+    const std::string who(name);
+    const int held = txt_record_lines(text);
+    const int read = std::min(held, N);  // the lines parse_txt takes as records
+    std::string_view line;
+    for (int head = 0; head < 2; ++head) export_lines::next_line(text, line);
+    for (int i = 0; i < read && export_lines::next_line(text, line); ++i) {
+        const long long number = leading_record_number(line);
+        if (number < 0 || number == i + 1) continue;
+        if (number > i + 1)
+            notices.push_back(who + ": record " + std::to_string(i + 1) + " missing, " + std::to_string(read - i) +
+                              " after it moved up.");
+        else
+            notices.push_back(who + ": record " + std::to_string(number) + " twice, " +
+                              std::to_string(read - i - 1) + " after it moved down.");
+        break;
+    }
+    if (held < N)
+        notices.push_back(who + ": " + std::to_string(held) + " of " + std::to_string(N) +
+                          " records; the rest reads as 0.");
+    return notices;
+}

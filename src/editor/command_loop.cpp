@@ -11,6 +11,7 @@
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/commands.h"
+#include "editor/window_title.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr int KEY_CTRL_R = 18;
 constexpr int KEY_CTRL_Y = 25;
 constexpr int KEY_CTRL_Z = 26;
+
+// Letters are commands in lower case; upper case is refused.
+constexpr const char* CAPS_LOCK_NOTICE = "Caps Lock is on.";
 
 // The cur. and new lines of one quantity share a cleared rectangle; the
 // labels are in the colour of the quantity's curve.
@@ -132,12 +136,9 @@ void next_message(Editor& ed) {
     ed.notices.pop_front();
 }
 
-// The window's title: the track, the current file and, while there are
-// any, the changes not saved, so that unsaved work is always in sight.
+// The window's title: the track, the current file and the changes not saved.
 void show_title(const Editor& ed) {
-    std::string title = "Tarvik \u2014 " + ed.track + " \u2014 " + filenames[ed.slot];
-    if (const std::size_t n = changes_in_effect(ed.history); n > 0) title += " \u2014 " + std::to_string(n) + " unsaved";
-    host().show_title(title);
+    host().show_title(window_title(ed.track, filenames[ed.slot], changes_in_effect(ed.history)));
 }
 
 // A key without a character, by its scan code.
@@ -212,7 +213,15 @@ bool key_command(Editor& ed) {
     case 'o': show_loaded_reference(ed); break;
     case 'r': ed.reference = Editor::NO_REFERENCE; break;
     case 'n': jump_to_finding(ed, 1); break;
-    case 'N': jump_to_finding(ed, -1); break;
+    case 'N':
+        // N is a command of its own; the first one under Caps Lock may have
+        // been meant as n, which the notice before the jump's own explains.
+        if (!ed.caps_lock_told_at_N && caps_lock()) {
+            ed.caps_lock_told_at_N = true;
+            ed.notify(CAPS_LOCK_NOTICE);
+        }
+        jump_to_finding(ed, -1);
+        break;
     case 'k':
         ed.marks = !ed.marks;
         ed.marks_chosen = true;
@@ -220,7 +229,13 @@ bool key_command(Editor& ed) {
     case KEY_CTRL_Z: undo_last_change(ed); break;
     case KEY_CTRL_Y: redo_last_change(ed); break;
     case KEY_CTRL_R: restore_last_session(ed); break;
-    default: refusal_signal();
+    case '?':
+        take_down_message(ed);
+        show_key_help();
+        break;
+    default:
+        refusal_signal();
+        if (key >= 'A' && key <= 'Z' && caps_lock()) ed.notify(CAPS_LOCK_NOTICE);
     }
     return false;
 }

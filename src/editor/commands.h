@@ -45,6 +45,10 @@ void show_loaded_reference(Editor& ed);
 // current file with a finding, round the lap.
 void jump_to_finding(Editor& ed, int direction);
 
+// ?: the key help screen in the graph area until any key, which is not
+// carried out.
+void show_key_help();
+
 // The graph of m as the editor draws it, with the reference curves and,
 // while they are shown, the finding marks of m.
 void draw_editor_graph(Editor& ed, const MTRX& m);

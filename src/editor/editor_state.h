@@ -38,6 +38,8 @@ struct Editor {
     // (empty for none) and what waits for the passes after it.
     std::string message = {};
     std::deque<std::string> notices = {};
+    // N has once said that Caps Lock is on.
+    bool caps_lock_told_at_N = false;
 
     // The tables as the track's files gave them, by slot (empty where
     // there was no room for the copy).

@@ -156,9 +156,10 @@ const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int s
     return failure_text(path, error);
 }
 
-// False when any file failed.
+// False when any file failed. With `refused` (an errno) none can be written:
+// each fails for that reason.
 bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
-                SessionJournal& journal) {
+                SessionJournal& journal, int refused = 0) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -173,10 +174,10 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         outtextxy(pass.x, row, text);
         const std::string path = pass.path(k);
         const char* line = pass.ok;
-        int error = 0;
+        int error = refused;
         // The journal notes the file first, even one the disk holds already.
-        const char* refusal = m[k] ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
-        const bool ok = !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
+        const char* refusal = m[k] && !refused ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
+        const bool ok = !refused && !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
         const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
@@ -202,9 +203,14 @@ bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveB
 
 bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
                    SessionJournal& journal) {
-    // An existing directory is used as it is.
-    if (journal.elsewhere.empty()) dos::mkdir("tarvik");
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal);
+    // An existing directory is used as it is; one that cannot be made is
+    // why every export fails, not the open that would follow.
+    int refused = 0;
+    if (journal.elsewhere.empty() && dos::mkdir("tarvik") != 0) {
+        refused = errno;
+        if (dos::find_directory("tarvik")) refused = 0;
+    }
+    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal, refused);
 }
 
 // Where the track's files are, as the user finds them from the game

@@ -148,6 +148,11 @@ std::optional<int> game_of(const Directories& dirs) {
 int identify_game(const Directories& dirs) {
     if (const std::optional<int> type = game_of(dirs)) return *type;
 
+    // Started elsewhere, or unzipped a folder too deep: where it looked tells why.
+    const std::string where = dirs.game.empty() ? "the folder above " + dirs.program + ", which cannot be entered"
+                                                : dirs.game + " (the folder above its own)";
+    dos::cprintf("Tarvik looks for %s, %s or %s in %s.\n", GAME_EXECUTABLES[0], GAME_EXECUTABLES[1],
+                 GAME_EXECUTABLES[2], where.c_str());
     strip_style();
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "I cannot identify the game. Choose one, please...");

@@ -1,10 +1,14 @@
 #include "flow/loading.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "flow/dialogue.h"
+#include "data/txt_format.h"
 #include "flow/track_files.h"
+#include "platform/calendar.h"
+#include "platform/dosfile.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -32,6 +36,24 @@ std::optional<std::string> shape_notice(const char* name, const LpFileShape& sha
     return text;
 }
 
+// An export older than its LP file that would not load as the LP file's
+// own export does: the LP file was saved since (its time, MM-DD HH:MM).
+std::optional<std::string> stale_notice(int slot, const MTRX& from_txt, const std::string& txt_path, int N) {
+    const auto txt_time = dos::modified_ns(txt_path);
+    const auto lp_time = dos::modified_ns(filenames[slot]);
+    if (!txt_time || !lp_time || *txt_time >= *lp_time) return std::nullopt;
+    const auto lp = quietly_read_lp_file(filenames[slot], N);
+    if (!lp) return std::nullopt;
+    auto as_exported = new_table();
+    parse_txt(format_txt(*lp, N), N, *as_exported);
+    if (std::equal(as_exported->begin(), as_exported->begin() + N, from_txt.begin())) return std::nullopt;
+    const dos::CalendarTime t = dos::local_calendar_time_at(*lp_time / 1000000000);
+    char text[80];
+    std::snprintf(text, sizeof text, "%s is older than %s (%02d-%02d %02d:%02d).", filenames2[slot], filenames[slot],
+                  t.month, t.day, t.hour, t.minute);
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
@@ -50,7 +72,10 @@ std::vector<std::string> load_track_tables(LoadSource source, int N, const std::
             if (auto notice = shape_notice(filenames[slot], shape, N)) notices.push_back(*notice);
         } else {
             const std::string path = std::string("tarvik\\") + filenames2[slot];
-            m[slot] = read_txt_file(path.c_str(), N);
+            std::string text;
+            m[slot] = read_txt_file(path.c_str(), N, &text);
+            for (std::string& notice : txt_reading_notices(filenames2[slot], text, N)) notices.push_back(std::move(notice));
+            if (auto notice = stale_notice(slot, *m[slot], path, N)) notices.push_back(*notice);
         }
     }
     strip_style();

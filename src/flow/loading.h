@@ -9,6 +9,7 @@
 
 // Fills the tables of the game's slots from the current (track) directory,
 // with the loading messages under the title. Gives a notice for each LP
-// file that did not hold N records, or whose count field is not N: they
-// load all the same.
+// file that did not hold N records, or whose count field is not N, and for
+// each export whose record lines shift, run out before N, or that is older
+// than its LP file and differs from it: they load all the same.
 std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m);

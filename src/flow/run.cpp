@@ -5,6 +5,7 @@
 #include <new>
 
 #include "display/editor_screen.h"
+#include "editor/window_title.h"
 #include "flow/directories.h"
 #include "flow/editing.h"
 #include "flow/farewell.h"
@@ -66,6 +67,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     dos::setcolor(dos::LIGHTGRAY);
 
     Directories dirs = program_directories();
+    dos::host().show_title(window_title(dirs.game.empty() ? dirs.program : dirs.game));
     const int type = start.type ? *start.type : identify_game(dirs);
 
     Track track;

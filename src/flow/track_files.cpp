@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "data/lp_codec.h"
@@ -21,21 +22,30 @@ bool replace_track_file(const char* path, std::string_view bytes, int* error) {
     return ok;
 }
 
+namespace {
+
+// The bytes of the first N records of an LP file (a longer file's tail is
+// not read); none when it cannot be opened.
+std::optional<std::string> lp_file_head(const char* path, int N) {
+    auto file = dos::File::open(path, "rb");
+    if (!file) return std::nullopt;
+    std::string bytes(lp_file_size(N), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+}  // namespace
+
 std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
-    std::string bytes;
-    // Only the first N records are wanted; a longer file's tail is not read.
-    if (auto file = dos::File::open(path, "rb")) {
-        bytes.resize(lp_file_size(N));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
-            if (n == 0) break;
-            got += n;
-        }
-        bytes.resize(got);
-    }
+    const std::string bytes = lp_file_head(path, N).value_or("");
     // A file that cannot be opened leaves the table zero; the bar is drawn
     // and cleared all the same, so the screen looks as after any file.
     decode_lp(bytes, N, *table);
@@ -51,7 +61,16 @@ bool write_lp_file(const char* path, const MTRX& table, int N, int* error) {
     return replace_track_file(path, lp_file_bytes(table, N), error);
 }
 
-std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
+std::unique_ptr<MTRX> quietly_read_lp_file(const char* path, int N) {
+    N = std::clamp(N, 0, RECORDS);
+    const auto bytes = lp_file_head(path, N);
+    if (!bytes) return nullptr;
+    auto table = new_table();
+    decode_lp(*bytes, N, *table);
+    return table;
+}
+
+std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* read) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
     std::string text;
@@ -63,6 +82,7 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N) {
     }
     parse_txt(text, N, *table);
     draw_progress_bar(N);
+    if (read) *read = std::move(text);
     return table;
 }
 

@@ -26,9 +26,14 @@ std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape =
 // given, is the system's error number.
 bool write_lp_file(const char* path, const MTRX& table, int N, int* error = nullptr);
 
+// The first N records of an LP file, without the progress bar; none when it
+// cannot be opened.
+std::unique_ptr<MTRX> quietly_read_lp_file(const char* path, int N);
+
 // Reads an export into a new table, drawing the progress bar. A file that
-// cannot be opened gives a zero table.
-std::unique_ptr<MTRX> read_txt_file(const char* path, int N);
+// cannot be opened gives a zero table. `text`, when given, gets the bytes
+// it was read from.
+std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* text = nullptr);
 // Replaces an export with the table's N records; false when it could not be
 // written, in which case the old file is unchanged and `error`, when given,
 // is the system's error number.

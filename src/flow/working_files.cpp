@@ -205,6 +205,11 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
     if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
     if (!dirs.track.empty()) refuse_unreadable(trkid + ".txt", "track file " + trkid + ".txt");
     if (dirs.track.empty() || !available(trkid)) {
+        if (dirs.track.empty())
+            dos::cprintf("Tarvik looked for tracks\\%s in %s: there is no such directory.\n", trkid.c_str(),
+                         dirs.game.c_str());
+        else
+            dos::cprintf("Tarvik looked for the track in %s: it has no %s.txt.\n", dirs.track.c_str(), trkid.c_str());
         dos::bar(20, 420, 640, 480);
         dos::outtextxy(40, 420, "This track is not available. Choose another...");
         refusal_signal();

@@ -5,8 +5,10 @@
 
 namespace dos {
 
-CalendarTime local_calendar_time() {
-    const std::time_t now = std::time(nullptr);
+CalendarTime local_calendar_time() { return local_calendar_time_at(static_cast<std::int64_t>(std::time(nullptr))); }
+
+CalendarTime local_calendar_time_at(std::int64_t seconds) {
+    const auto now = static_cast<std::time_t>(seconds);
     std::tm tm {};
 #ifdef _WIN32
     if (localtime_s(&tm, &now) != 0) return {};

@@ -2,6 +2,7 @@
 // The time of the calendar, which names backups and journals: the system's
 // local time, and its "YYYYMMDD-HHMMSS" stamps.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ struct CalendarTime {
     bool operator==(const CalendarTime&) const = default;
 };
 
-// The system's local time now.
+// The system's local time now, and at a moment given in seconds since 1970.
 CalendarTime local_calendar_time();
+CalendarTime local_calendar_time_at(std::int64_t seconds);
 // "YYYYMMDD-HHMMSS", and back; nullopt for any other text or a date that
 // does not exist.
 std::string calendar_stamp(const CalendarTime& t);

@@ -97,6 +97,13 @@ std::optional<std::string> find_directory(std::string_view path) {
     return target;
 }
 
+std::optional<std::int64_t> modified_ns(std::string_view path) {
+    if (path.empty() || !valid(path)) return std::nullopt;
+    const os::Status s = os::status(resolve(path));
+    if (s.kind != os::Kind::FILE) return std::nullopt;
+    return s.modified_ns;
+}
+
 int chdir(std::string_view path) {
     auto target = find_directory(path);
     if (!target) return -1;
@@ -105,9 +112,19 @@ int chdir(std::string_view path) {
 }
 
 int mkdir(std::string_view path) {
-    if (!valid(path)) return -1;
+    if (!valid(path)) {
+        errno = EINVAL;
+        return -1;
+    }
     const std::string target = resolve(path);
-    if (os::exists(target)) return -1;
+    if (os::exists(target)) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) {
+        errno = fault_error(EACCES);
+        return -1;
+    }
     return os::make_directory(target) ? 0 : -1;
 }
 

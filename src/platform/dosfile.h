@@ -3,6 +3,7 @@
 // without regard to case, text mode with CR LF on disk, and a current
 // directory of the program's own. Code above it never sees a host path.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -20,8 +21,11 @@ const std::string& current_directory();
 std::optional<std::string> find_directory(std::string_view path);
 // 0 on success, -1 when the directory cannot be entered.
 int chdir(std::string_view path);
+// When the file's content last changed, in nanoseconds since 1970; none for
+// no file.
+std::optional<std::int64_t> modified_ns(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
-int mkdir(std::string_view path);
+int mkdir(std::string_view path);  // -1 with errno on failure
 
 // Whether two names are one to DOS: equal without regard to case.
 bool same_name(std::string_view a, std::string_view b);

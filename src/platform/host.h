@@ -31,6 +31,9 @@ public:
     virtual bool key_waiting() = 0;
     // The next key byte or mouse action, blocking.
     virtual Input read_input() = 0;
+    // Whether Caps Lock is on, so that a refused upper-case letter can be
+    // explained.
+    virtual bool caps_lock() = 0;
 
     // Milliseconds since the host started, and a pause that keeps the host
     // responsive (window events) while it waits.

@@ -1,5 +1,7 @@
 #include "platform/host_dirs.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -19,26 +21,40 @@ HostPathKind host_path_kind(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> list_host_directory(const std::string& path) {
-    if (write_fault_strikes(WriteFault::LIST)) return std::nullopt;
+    if (write_fault_strikes(WriteFault::LIST)) {
+        errno = fault_error(EACCES);
+        return std::nullopt;
+    }
     auto names = os::list_directory(path);
     if (names) std::sort(names->begin(), names->end());
     return names;
 }
 
 bool make_host_directory(const std::string& path) {
-    return !write_fault_strikes(WriteFault::MAKE_DIRECTORY) && os::make_directory(path);
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) {
+        errno = fault_error(EACCES);
+        return false;
+    }
+    return os::make_directory(path);
 }
 
 bool make_host_directories(const std::string& path) {
-    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) return false;
+    if (write_fault_strikes(WriteFault::MAKE_DIRECTORY)) {
+        errno = fault_error(EACCES);
+        return false;
+    }
     const std::string full = host_absolute(path);
     if (full.empty()) return false;
+    int error = 0;  // the first directory that could not be made says why
     for (std::size_t at = os::root_length(full); at <= full.size(); ++at) {
         if (at < full.size() && !os::is_separator(full[at])) continue;
         const std::string prefix = full.substr(0, at);
-        if (os::status(prefix).kind != os::Kind::DIRECTORY) os::make_directory(prefix);
+        if (os::status(prefix).kind != os::Kind::DIRECTORY && !os::make_directory(prefix) && error == 0)
+            error = errno;
     }
-    return os::status(full).kind == os::Kind::DIRECTORY;
+    if (os::status(full).kind == os::Kind::DIRECTORY) return true;
+    errno = error != 0 ? error : ENOTDIR;
+    return false;
 }
 
 void remove_host_tree(const std::string& path) {

@@ -12,13 +12,14 @@ enum class HostPathKind { MISSING, FILE, DIRECTORY, OTHER };
 HostPathKind host_path_kind(const std::string& path);
 
 // The names of a directory's entries, sorted, without "." and "..";
-// nothing when it cannot be read.
+// nothing, with errno the reason, when it cannot be read.
 std::optional<std::vector<std::string>> list_host_directory(const std::string& path);
 
-// Makes one directory; false when it exists already or cannot be made.
+// Makes one directory; false (errno the reason) when it exists already or
+// cannot be made.
 bool make_host_directory(const std::string& path);
 // Makes a directory and its missing parents; true when it is a directory
-// afterwards. Listing is struck by the test hook's LIST, making directories
+// afterwards, else false with errno the reason of the first that failed. Listing is struck by the test hook's LIST, making directories
 // by its MAKE_DIRECTORY (platform/dosfile.h).
 bool make_host_directories(const std::string& path);
 // Removes a file or a directory with everything in it, as far as it can.

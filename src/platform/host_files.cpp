@@ -49,9 +49,9 @@ bool may_replace(const std::string& path, os::Status& old) {
 }
 
 // The error number the struck step gives: the test's, or the step's usual one.
-int fault_error(int usual) { return fault.error != 0 ? fault.error : usual; }
-
 }  // namespace
+
+int fault_error(int usual) { return fault.error != 0 ? fault.error : usual; }
 
 void inject_write_failure(const WriteFault& f) {
     fault = f;

@@ -79,5 +79,7 @@ std::vector<std::string> remove_replacement_temporaries(const std::string& direc
 // Whether the test hook (inject_write_failure) strikes the operation `op`,
 // a WriteFault::Op, begun now: for the file layer's own operations.
 bool write_fault_strikes(unsigned op);
+// The errno a struck step gives: the fault's own, else the step's usual one.
+int fault_error(int usual);
 
 }  // namespace dos

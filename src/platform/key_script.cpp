@@ -255,6 +255,8 @@ private:
             const std::string u = upper(base);
             if (u == "SHOT") {
                 once.push_back({ScriptEvent::SHOT, 0});
+            } else if (u == "CAPSLOCK") {
+                once.push_back({ScriptEvent::CAPS_LOCK, 0});
             } else if (const WithNumbers* w = with_numbers(u)) {
                 // A count on the last number repeats the whole token.
                 long n[2] = {0, 0};

@@ -13,7 +13,7 @@
 namespace dos {
 
 struct ScriptEvent {
-    enum Kind { KEY, WAIT, SHOT, MOUSE } kind;
+    enum Kind { KEY, WAIT, SHOT, MOUSE, CAPS_LOCK } kind;  // CAPS_LOCK toggles the lock's state
     int value = 0;  // the byte for KEY, milliseconds for WAIT
     Input mouse{};  // MOUSE: a click or a turn of the wheel
 };

@@ -41,4 +41,6 @@ bool kbhit() {
     return waiting;
 }
 
+bool caps_lock() { return host().caps_lock(); }
+
 }  // namespace dos

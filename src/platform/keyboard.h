@@ -40,5 +40,7 @@ Input read_input();
 // True when a key waits. Returns no sooner than 10 ms after its previous
 // return, so loops that only poll it run at a pace a person can follow.
 bool kbhit();
+// Whether Caps Lock is on, as the host reports it.
+bool caps_lock();
 
 }  // namespace dos

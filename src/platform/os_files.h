@@ -28,6 +28,8 @@ struct Status {
     bool marked_read_only = false;
     // The permission bits a replacement takes over; 0 where the system has none.
     unsigned mode = 0;
+    // The last change of the content, in nanoseconds since 1970 (UTC).
+    std::int64_t modified_ns = 0;
 };
 
 // What `path` names, following a final symbolic link.

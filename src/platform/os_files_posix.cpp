@@ -39,6 +39,7 @@ Status status(const std::string& path) {
     s.marked_read_only = s.kind == Kind::FILE && (st.st_mode & 0222) == 0;
     // A file without a write bit is read-only for root too, who passes access().
     s.writable = ::access(path.c_str(), W_OK) == 0 && !s.marked_read_only;
+    s.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return s;
 }
 

@@ -112,6 +112,10 @@ Status status(const std::string& path) {
     s.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? Kind::DIRECTORY : (a & FILE_ATTRIBUTE_DEVICE) ? Kind::OTHER : Kind::FILE;
     s.writable = !(a & FILE_ATTRIBUTE_READONLY);
     s.marked_read_only = s.kind == Kind::FILE && !s.writable;
+    // 100 ns steps since 1601.
+    const std::uint64_t written =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    s.modified_ns = (static_cast<std::int64_t>(written) - 116444736000000000LL) * 100;
     return s;
 }
 

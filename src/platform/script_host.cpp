@@ -66,6 +66,9 @@ bool ScriptHost::reach_input(bool may_wait) {
         if (e.kind == ScriptEvent::SHOT) {
             ++next_;
             take_shot();
+        } else if (e.kind == ScriptEvent::CAPS_LOCK) {
+            ++next_;
+            caps_lock_ = !caps_lock_;
         } else if (e.kind == ScriptEvent::WAIT) {
             ++next_;
             wait_until_ = now_ms() + static_cast<std::uint64_t>(e.value);

@@ -60,6 +60,7 @@ public:
     int read_key() override;
     bool key_waiting() override;
     Input read_input() override;
+    bool caps_lock() override { return caps_lock_; }
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;
     CalendarTime calendar_time() override { return options_.now; }
@@ -92,6 +93,7 @@ private:
     std::vector<std::uint64_t> bells_;
     std::vector<std::string> titles_;
     bool keys_ended_ = false;
+    bool caps_lock_ = false;  // toggled by the script's CAPSLOCK
     bool time_ran_out_ = false;
     std::string write_error_;
 };

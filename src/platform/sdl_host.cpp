@@ -54,10 +54,11 @@ struct KeyEvent {
     int code = 0;
 };
 
-// An input in the keyboard buffer.
+// An input in the keyboard buffer, with Caps Lock as it was when it came.
 struct Queued {
     Input input;
     KeyEvent event;
+    bool caps_lock = false;
 };
 
 // Each key event against the window update that first showed the program's
@@ -90,6 +91,8 @@ struct SdlHost::Impl {
     std::uint64_t bell_until = 0;   // the visual bell shows until then
     std::uint64_t title_until = 0;  // the title tells of a screenshot until then
     std::string title = TITLE;      // the program's own, shown again after that
+    bool caps_lock = false;         // as the key events handled so far left it
+    bool taken_caps_lock = false;   // as it was when the last input taken came
     std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
     int refused_w = 0, refused_h = 0;  // a size below the minimum that was corrected once
 
@@ -140,6 +143,8 @@ struct SdlHost::Impl {
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
         if (!window) return fail(error);
         SDL_SetWindowMinimumSize(window, W, H);
+        if (title != TITLE) set_title(title);
+        caps_lock = taken_caps_lock = (SDL_GetModState() & KMOD_CAPS) != 0;
         // The frame a window manager adds must fit too.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (bounds && scale > 1 && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
@@ -255,6 +260,9 @@ struct SdlHost::Impl {
     }
 
     void handle(const SDL_Event& e) {
+        // Each key event carries the modifiers as it left them; a key still in
+        // the buffer keeps the lock of its own moment.
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) caps_lock = (e.key.keysym.mod & KMOD_CAPS) != 0;
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -272,7 +280,7 @@ struct SdlHost::Impl {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEWHEEL:
                 if (const auto input = mouse.feed(e, geometry(), (SDL_GetModState() & KMOD_CTRL) != 0))
-                    queue.push_back({*input, {}});
+                    queue.push_back({*input, {}, caps_lock});
                 return;
             default: break;
         }
@@ -288,7 +296,7 @@ struct SdlHost::Impl {
             event.code = bytes.size() == 2 && bytes[0] == 0 ? 256 + static_cast<unsigned char>(bytes[1]) : static_cast<unsigned char>(bytes[0]);
         }
         for (std::size_t i = 0; i < bytes.size(); ++i)
-            queue.push_back({Input{Input::KEY, static_cast<unsigned char>(bytes[i])}, i == 0 ? event : KeyEvent{}});
+            queue.push_back({Input{Input::KEY, static_cast<unsigned char>(bytes[i])}, i == 0 ? event : KeyEvent{}, caps_lock});
     }
 
     // Everything that has arrived, into the keyboard buffer.
@@ -334,6 +342,7 @@ struct SdlHost::Impl {
                 const Queued q = queue.front();
                 queue.pop_front();
                 if (q.event.us) awaiting.push_back(q.event);
+                taken_caps_lock = q.caps_lock;
                 return q.input;
             }
             // Without a window no key can come: give the key that cancels.
@@ -408,6 +417,10 @@ bool SdlHost::key_waiting() {
     while (!s.queue.empty() && s.queue.front().input.kind != Input::KEY) s.queue.pop_front();
     return !s.queue.empty();
 }
+
+// The lock as it was when the last key taken came, not as later keys in
+// the buffer have set it since.
+bool SdlHost::caps_lock() { return impl_->taken_caps_lock; }
 
 std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
 

@@ -35,6 +35,7 @@ public:
     void present(const Framebuffer& screen) override;
     int read_key() override;
     bool key_waiting() override;
+    bool caps_lock() override;
     Input read_input() override;
     std::uint64_t now_ms() override;
     void wait_ms(std::uint32_t ms) override;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,13 @@ TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
     const struct {
         const char* what;
         F fault;
+        int reason;  // the errno the line names
     } cases[] = {
-        {"disk full after 600 bytes", {F::WRITE, 0, 600}},
-        {"disk full from the first byte", {F::WRITE, 0, 0}},
-        {"the flush fails", {F::SYNC, 0, 0}},
-        {"the rename fails", {F::RENAME, 0, 0}},
-        {"the new file cannot be created", {F::CREATE, 0, 0}},
+        {"disk full after 600 bytes", {F::WRITE, 0, 600}, ENOSPC},
+        {"disk full from the first byte", {F::WRITE, 0, 0}, ENOSPC},
+        {"the flush fails", {F::SYNC, 0, 0}, EIO},
+        {"the rename fails", {F::RENAME, 0, 0, EXDEV}, EXDEV},
+        {"the new file cannot be created", {F::CREATE, 0, 0, EACCES}, EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,7 +75,7 @@ TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
         EXPECT_EQ(dos::injected_failures(), 1);
         dos::inject_write_failure({});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvik-lp: " + d.out + ": cannot be written\n");
+        EXPECT_EQ(r.err, "tarvik-lp: " + d.out + ": cannot be written: " + std::strerror(c.reason) + "\n");
         const test::Tree after = test::snapshot(d.dir.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
@@ -92,10 +95,11 @@ TEST(LpToolFaults, ImportWhereTheFileCannotBeWritten) {
         const char* prefix;  // shell commands before the program
         std::string out;     // relative to the directory
         bool directory;
+        int reason;          // the errno the line names
     } cases[] = {
-        {"a directory in its place", "", "race.lp", true},
-        {"in a directory that does not exist", "", "nodir/race.lp", false},
-        {"a file-size limit below its size", "trap '' XFSZ; ulimit -f 1; ", "race.lp", false},
+        {"a directory in its place", "", "race.lp", true, EISDIR},
+        {"in a directory that does not exist", "", "nodir/race.lp", false, ENOENT},
+        {"a file-size limit below its size", "trap '' XFSZ; ulimit -f 1; ", "race.lp", false, EFBIG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,10 +115,33 @@ TEST(LpToolFaults, ImportWhereTheFileCannotBeWritten) {
         const int rc = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(rc));
         EXPECT_EQ(WEXITSTATUS(rc), 1);
-        EXPECT_EQ(test::read_file(capture / "err"), "tarvik-lp: " + c.out + ": cannot be written\n");
+        EXPECT_EQ(test::read_file(capture / "err"),
+                  "tarvik-lp: " + c.out + ": cannot be written: " + std::strerror(c.reason) + "\n");
         const test::Tree after = test::snapshot(d.dir.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LpToolFaults, ADirectoryThatCannotBeMadeGivesItsOwnReason) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Dir d;
+    const std::string out = d.dir / "exports/";
+    std::vector<std::string> args = {"tarvik-lp", "export", d.in, "-o", out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dos::inject_write_failure({.kind = dos::WriteFault::CREATE, .error = EROFS, .ops = dos::WriteFault::MAKE_DIRECTORY});
+    testing::internal::CaptureStderr();
+    const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+    const std::string err = testing::internal::GetCapturedStderr();
+    dos::inject_write_failure({});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "tarvik-lp: " + out + ": cannot be created: " + std::strerror(EROFS) + "\n");
+    EXPECT_FALSE(test::file_exists(out));
 }
 
 }  // namespace

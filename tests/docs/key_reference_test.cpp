@@ -10,8 +10,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/command_loop.h"
+#include "editor/key_table.h"
+#include "flow/flow_fixture.h"
 #include "platform/program_exit.h"
 #include "support/test_support.h"
 
@@ -44,23 +47,33 @@ std::string scan_name(int scan) {
     return it != names.end() ? it->second : "scan code " + std::to_string(scan);
 }
 
-// True when the command loop, given this key on a fresh ten-file track,
-// does anything but refuse it with signal 1.
-bool handled(const std::string& key_script) {
-    test::Screen screen(key_script);
+// The command loop on a fresh ten-file track of 100 records, given the key
+// script; the next key read after it ends the run.
+struct LoopRun {
+    explicit LoopRun(const std::string& script) : screen(script) {
+        for (int slot = 1; slot <= 10; ++slot) {
+            m[slot] = new_table();
+            for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
+        }
+        Editor ed{m, *clip, 100, NASCAR2, 0, 0};
+        ed.loaded = copy_of(m);
+        try {
+            command_loop(ed);
+        } catch (const dos::ProgramExit&) {
+        }
+        X = ed.X;
+    }
+    test::Screen screen;
     Tables m;
-    for (int slot = 1; slot <= 10; ++slot) {
-        m[slot] = new_table();
-        for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
-    }
-    auto clip = new_table();
-    Editor ed{m, *clip, 100, NASCAR2, 0, 0};
-    ed.loaded = copy_of(m);
-    try {
-        command_loop(ed);  // the next key read after the command ends the run
-    } catch (const dos::ProgramExit&) {
-    }
-    return test::count_signals(screen.host().tones(), 1) == 0;
+    std::unique_ptr<MTRX> clip = new_table();
+    int X = 0;  // the cursor at the end
+};
+
+// True when the command loop, given this key, does anything but refuse it
+// with signal 1.
+bool handled(const std::string& key_script) {
+    LoopRun run(key_script);
+    return test::count_signals(run.screen.host().tones(), 1) == 0;
 }
 
 std::set<std::string> keys_of_the_loop() {
@@ -120,6 +133,62 @@ TEST(KeyReference, NamesExactlyTheKeysTheCommandLoopHandles) {
                                        << ", but the keyboard reference of docs/manual.md does not name it";
     for (const auto& key : manual)
         EXPECT_TRUE(loop.count(key)) << "docs/manual.md names " << key << ", but the editor refuses it";
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the table under "### In the editor", header lines left out.
+std::vector<std::string> manual_rows() {
+    const std::string text = test::read_file(std::string(TARVIK_SOURCE_DIR) + "/docs/manual.md");
+    const std::size_t editor = text.find("\n### In the editor", text.find("\n## Keyboard reference"));
+    std::vector<std::string> rows;
+    if (editor == std::string::npos) return rows;
+    std::istringstream lines(text.substr(editor + 1));
+    std::string line;
+    bool in_table = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("|", 0) != 0) {
+            if (in_table) break;
+            continue;
+        }
+        in_table = true;
+        if (line != "| Key | Does |" && line != "|---|---|") rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(KeyReference, TheManualsTableIsTheEditorsKeyTable) {
+    std::vector<std::string> table;
+    for (const KeyRow& row : editor_keys())
+        table.push_back(std::string("| ") + row.keys + " | " + row.long_text + " |");
+    EXPECT_EQ(manual_rows(), table);
+}
+
+TEST(KeyHelp, ShowsEveryRowOfTheKeyTableWithinTheGraphAreaAndTakesTheNextKeyForItself) {
+    LoopRun run("RIGHT ? SHOT RIGHT SHOT");
+    const auto& shots = run.screen.host().shots();
+    ASSERT_EQ(shots.size(), 2u);
+    const dos::Framebuffer& help = shots[0];
+    EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT, KEY_HELP_TOP, "Keys of the editor; any key returns.", dos::WHITE));
+    int y = KEY_HELP_TOP + 2 * KEY_HELP_LINE;
+    for (const KeyRow& row : editor_keys()) {
+        SCOPED_TRACE(row.key);
+        EXPECT_LT(std::string(row.key).size(), static_cast<std::size_t>(KEY_HELP_KEY_WIDTH));
+        EXPECT_LE(KEY_HELP_KEY_WIDTH + std::string(row.short_text).size(),
+                  static_cast<std::size_t>(KEY_HELP_ROW_LENGTH));
+        EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT, y, row.key, dos::YELLOW));
+        EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT + 8 * KEY_HELP_KEY_WIDTH, y, row.short_text));
+        y += KEY_HELP_LINE;
+    }
+    EXPECT_LE(y, 467);
+    // Nothing outside the graph area is drawn over; the panel is the editor's.
+    for (int x = 0; x < 139; ++x)
+        for (int yy = 0; yy < 480; ++yy) ASSERT_EQ(help.at(x, yy), shots[1].at(x, yy)) << x << "," << yy;
+    // The key that ended the help moved nothing, and no signal was given.
+    EXPECT_EQ(run.X, 2);
+    EXPECT_EQ(test::count_signals(run.screen.host().tones(), 1), 0);
 }
 
 }  // namespace

@@ -475,15 +475,17 @@ TEST(JournalSession, TheOfferComesBackAndCtrlROverChangesOfYoursAsksFirst) {
     EXPECT_EQ(lp_files(dir), saved_after("s 1 ENTER RIGHT s 2 ENTER"));
 }
 
-// The window's title tells the track, the current file and the changes not
-// saved, and is the program's own again after the session.
+// The window's title names the game directory until a track is open, then
+// tells the track, the current file and the changes not saved, and is the
+// program's own again after the session.
 TEST(WindowTitle, ShowsTheTrackTheFileAndTheUnsavedChanges) {
     test::TempDir dir;
     const std::string program = indy_game(dir);
     auto s = test::run_program(program, "e s 1 ENTER RIGHT s 2 ENTER F2 CTRL-Z CTRL-Z ESC ESC");
     const std::string at = std::string("Tarvik \u2014 indy \u2014 ");
     const std::string race = filenames[RACE_SLOT], second = filenames[2];
-    EXPECT_EQ(s->host.titles(), (std::vector<std::string>{at + race, at + race + " \u2014 1 unsaved",
+    EXPECT_EQ(s->host.titles(), (std::vector<std::string>{"Tarvik \u2014 " + dir.path(), at + race,
+                                                           at + race + " \u2014 1 unsaved",
                                                            at + race + " \u2014 2 unsaved", at + second + " \u2014 2 unsaved",
                                                            at + race + " \u2014 1 unsaved", at + race, "Tarvik"}));
 }

@@ -127,7 +127,10 @@ void run_case(const Case& c) {
     const test::Tree before = test::game_files(g.root.path());
     auto s = test::run_program(g.program, c.keys);
     EXPECT_EQ(s->exit_code, c.exit_code);
-    EXPECT_EQ(s->host.console().substr(0, c.console.size()), c.console) << s->host.console();
+    // The lines that say where the program looked for a track come first; they have tests of their own.
+    std::string console = s->host.console();
+    while (console.rfind("Tarvik looked for ", 0) == 0) console.erase(0, console.find('\n') + 1);
+    EXPECT_EQ(console.substr(0, c.console.size()), c.console) << s->host.console();
     test::Tree expected = before;
     const fs::path track_rel = fs::relative(g.track, g.root.path());
     for (const auto& [rel, bytes] : c.writes(g)) expected[(track_rel / rel).generic_string()] = bytes;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,7 +77,11 @@ TEST(StartDialogue, EscInTheGameChoiceOrTheTrackMenuEndsTheSession) {
         GameDir game(c.executables);
         auto s = test::run_program(game.program, c.keys);
         EXPECT_EQ(s->exit_code, 1);
-        EXPECT_EQ(s->host.console(), FAREWELL);
+        // Where the program looked for the game when it had to ask for it.
+        const std::string looked = c.executables.empty() ? "Tarvik looks for indycar.exe, nascar.exe or nascar2.exe in " +
+                                                               game.root.path() + " (the folder above its own).\n"
+                                                         : "";
+        EXPECT_EQ(s->host.console(), looked + FAREWELL);
         EXPECT_EQ(test::count_signals(s->host.tones(), 1), c.rings);
         EXPECT_TRUE(test::same_dir(s->directory, game.program));
     }

@@ -19,7 +19,7 @@ TEST(ProblemLines, OnlyTheLinesOfAFailureAreShown) {
         int game;  // its executable's type; -1: none, so the game is asked
         std::function<void(const std::string& root)> setup;
         const char* keys;
-        std::string problems;
+        std::string problems;  // "ROOT" stands for the game directory
     };
     const auto track = [](const std::string& root) {
         test::TrackLayout layout;
@@ -28,7 +28,8 @@ TEST(ProblemLines, OnlyTheLinesOfAFailureAreShown) {
     };
     const Case cases[] = {
         {"the user leaves", 0, track, "a ESC ESC", ""},
-        {"ESC at the game choice", -1, [](const std::string&) {}, "ESC", ""},
+        {"ESC at the game choice", -1, [](const std::string&) {}, "ESC",
+         "Tarvik looks for indycar.exe, nascar.exe or nascar2.exe in ROOT (the folder above its own).\n"},
         {"creating a missing file refused", 0,
          [&](const std::string& root) {
              track(root);
@@ -52,7 +53,10 @@ TEST(ProblemLines, OnlyTheLinesOfAFailureAreShown) {
         c.setup(root.path());
         auto s = test::run_program(program, c.keys);
         EXPECT_FALSE(s->host.console().empty());
-        EXPECT_EQ(problem_lines(s->host.console()), c.problems) << s->host.console();
+        std::string problems = c.problems;
+        if (const std::size_t at = problems.find("ROOT"); at != std::string::npos)
+            problems.replace(at, 4, root.path());
+        EXPECT_EQ(problem_lines(s->host.console()), problems) << s->host.console();
     }
 }
 

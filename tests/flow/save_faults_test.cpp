@@ -146,6 +146,9 @@ TEST(SaveFaults, TheSaveLineSaysWhyAndTheFarewellNamesEachFile) {
          "Some LP-files were not written in tracks\\austral.", EROFS},
         {"export directory read-only", "TAB", {F::CREATE, 7, 0, EACCES}, nullptr, "  FAILED: no permission.",
          "Some TXT-files were not written in tracks\\austral\\tarvik.", EACCES},
+        // The directory's reason, not the open's "No such file or directory" after it.
+        {"export directory cannot be made", "TAB", {F::CREATE, 0, 0, EACCES, F::MAKE_DIRECTORY}, nullptr,
+         "  FAILED: no permission.", "Some TXT-files were not written in tracks\\austral\\tarvik.", EACCES},
         {"disk full in the exports", "TAB", {F::WRITE, 7, 10, 0}, nullptr, "  FAILED: disk full.",
          "Some TXT-files were not written in tracks\\austral\\tarvik.", ENOSPC},
         {"a failing flush", "ENTER", {F::SYNC, 8, 0, 0}, nullptr, "FAILED: not written.",

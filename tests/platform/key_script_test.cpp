@@ -9,7 +9,8 @@ namespace {
 
 using dos::ScriptEvent;
 
-// Events written compactly: a number is a KEY, W<n> a WAIT, S a SHOT;
+// Events written compactly: a number is a KEY, W<n> a WAIT, S a SHOT, L a
+// CAPSLOCK;
 // mouse actions C<x>,<y> a click, M<n> the wheel, Z<n> the wheel with Ctrl.
 std::string show(const std::vector<ScriptEvent>& events) {
     std::string s;
@@ -31,6 +32,7 @@ std::string show(const std::vector<ScriptEvent>& events) {
         }
         if (e.kind == ScriptEvent::WAIT) s += "W";
         if (e.kind == ScriptEvent::SHOT) s += "S";
+        else if (e.kind == ScriptEvent::CAPS_LOCK) s += "L";
         else s += std::to_string(e.value);
     }
     return s;
@@ -61,6 +63,7 @@ TEST(KeyScript, TokensGiveTheirBytes) {
         {"a*3 \"ab\"*2 BYTE 7*2", "97 97 97 97 98 97 98 7 7"},
         {"**2 \"x*2\"", "42 42 120 42 50"},
         {"WAIT 250 SHOT a", "W250 S 97"},
+        {"CAPSLOCK A capslock*2", "L 65 L L"},  // the letters as written, the lock a state apart
         {"CLICK 0 0 CLICK 639 479 click 12 300", "C0,0 C639,479 C12,300"},
         {"WHEEL 3 WHEEL -1 CTRL-WHEEL 1000 ctrl-wheel -1000", "M3 M-1 Z1000 Z-1000"},
         {"CLICK 10 20*2 WHEEL -1*3 CTRL-WHEEL*2 1", "C10,20 C10,20 M-1 M-1 M-1 Z1 Z1"},

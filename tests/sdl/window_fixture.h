@@ -173,7 +173,7 @@ protected:
         tarvik.emplace(argv, program, environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}, add), out, err);
         window.clear();
         for (auto deadline = std::chrono::steady_clock::now() + 15s; window.empty() && std::chrono::steady_clock::now() < deadline;) {
-            const auto found = x({"search", "--name", "^Tarvik$"});
+            const auto found = x({"search", "--classname", "^tarvik$"});
             window = found.out.substr(0, found.out.find('\n'));
             if (window.empty()) std::this_thread::sleep_for(100ms);
         }

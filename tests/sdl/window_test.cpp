@@ -28,6 +28,9 @@ TEST_F(Window, ShowsWhatTheScriptHostShowsForTheSameKeys) {
     const std::vector<Step> steps = {
         {{}, ""},           // the track menu under the title
         {{"a"}, "a"},       // the editor on the first track
+        // Caps Lock on: x comes as X, refused, and the message line says why,
+        // though the lock is off again before the program takes the key.
+        {{"Caps_Lock", "x", "Caps_Lock"}, "CAPSLOCK X CAPSLOCK"},
         {{"Right", "Right", "Right", "plus", "plus", "bracketright", "F2", "Tab"}, "RIGHT RIGHT RIGHT + + ] F2 TAB", F12_SAVES},
         // A German layout: [ and ] need AltGr, + and - are keys of their own.
         {{"layout:de", "ISO_Level3_Shift+8", "ISO_Level3_Shift+8", "minus", "plus", "plus", "layout:us"}, "[ [ - + +"},
