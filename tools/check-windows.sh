@@ -300,6 +300,11 @@ else fail "no console: a bad --game gave the box '$got'"; fi
 # standard error (wine's too) is kept in $work/logs. A Windows run that ends
 # otherwise than its Linux twin is told, with what it wrote, and run once
 # more from a fresh copy of the game and a fresh wine server.
+# The game's own path in a console text (where Tarvik looked for the game)
+# read as GAME, which is a Linux path on one side and a Windows one on the other.
+mask_game_path() {  # mask_game_path FILE PATH
+    GAME_PATH=$2 perl -pi -e 's/\Q$ENV{GAME_PATH}\E/GAME/g' "$1"
+}
 run_headless() {
     local side=$1 game=$2 keys=$3 out=$4 status=0 log
     log="$work/logs/$side-$(basename "$(dirname "$out")")-$(basename "$out").err"
@@ -307,6 +312,7 @@ run_headless() {
     if [ "$side" = lin ]; then
         (cd "$game/tarvik" && "$lin/tarvik-headless" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
             >"$out/console" 2>"$log" || status=$?
+        mask_game_path "$out/console" "$game"
         echo "$status" >"$out/status"
         return
     fi
@@ -319,6 +325,7 @@ run_headless() {
             >"$out/console.crlf" 2>"$log" || status=$?
         tr -d '\r' <"$out/console.crlf" >"$out/console"
         rm "$out/console.crlf"
+        mask_game_path "$out/console" "$(winepath -w "$game")"
         [ ! -f "$twin/status" ] || [ "$status" = "$(cat "$twin/status")" ] && break
         [ "$attempt" = 1 ] || break
         echo "  retried: tarvik-headless.exe on $(basename "$keys") ended with status $status," \
