@@ -5,6 +5,8 @@
 #include "data/exports.h"
 #include "data/txt_format.h"
 #include "files.h"
+#include "flow/program_files.h"
+#include "game_dirs.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
 
@@ -68,6 +70,12 @@ int run(const Arguments& args) {
         texts.push_back(exported(*line.table, line.records, format));
     }
     if (status != 0) return status;
+    // Into a track's export directory: not while the editor has the track, and held against it.
+    std::optional<TrackLockHold> hold;
+    if (const auto track = out ? track_file_at(targets.front()) : std::nullopt) {
+        const auto key = track_key_of(track->track);
+        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+    }
     if (into_directory && !dos::make_host_directories(*out)) {
         report(with_reason(*out + ": cannot be created"));
         return 1;
@@ -94,6 +102,7 @@ const Command EXPORT = {
     "             records)\n"
     "  -o OUT     the file to write; it is replaced only once it is complete\n"
     "  -o DIR/    the directory to write into (made when missing); several files need it\n"
+    "             (a track's export directory not while the editor has the track open)\n"
     "  --format   txt (default): byte for byte the editor's TXT export, CR LF lines;\n"
     "             csv: a line per record, display and raw values;\n"
     "             json: the record count, both statistics and the records\n"

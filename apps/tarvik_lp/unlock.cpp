@@ -1,5 +1,5 @@
 // tarvik-lp unlock: a track's lock removed, which an editor that ended on
-// another machine, or in the page, left behind.
+// another machine left behind.
 #include <cstdio>
 
 #include "command.h"
@@ -54,8 +54,8 @@ int run(const Arguments& args) {
 const Command UNLOCK = {
     "unlock", "unlock GAMEDIR TRKID", "removes a track's lock left behind",
     "Removes GAMEDIR/tarvik/journal/TRKID.lock, the lock of the editor that has the track open,\n"
-    "when that editor no longer runs: one of another machine or of the page, which the editor\n"
-    "never takes over by itself. The lock of an editor running on this machine is kept (status 1).\n",
+    "when that editor no longer runs: one of another machine, which the editor never takes over\n"
+    "by itself. The lock of an editor running on this machine is kept (status 1).\n",
     {}, run};
 
 }  // namespace lp_tool

@@ -138,7 +138,7 @@ void next_message(Editor& ed) {
 
 // The window's title: the track, the current file and the changes not saved.
 void show_title(const Editor& ed) {
-    host().show_title(window_title(ed.track, filenames[ed.slot], changes_in_effect(ed.history)));
+    host().show_title(window_title(ed.track, filenames[ed.slot], unsaved_changes(ed.history, ed.journal, ed.loaded)));
 }
 
 // A key without a character, by its scan code.

@@ -36,12 +36,14 @@ std::unique_ptr<MTRX> table_at_start(const journal::Contents& c, int slot, const
     return nullptr;
 }
 
-// Whether every value the change left is in the files.
-bool in_files(const Change& c, const Tables& files) {
+// Whether every value the change left is in the files (none is in a file
+// whose table is not known).
+bool in_files(const Change& c, const FileTables& files) {
     for (const TableWrite& w : c.writes) {
+        const MTRX* file = files[static_cast<std::size_t>(w.slot)];
         const auto after = c.after(w);
         for (int i = 0; i < w.count; ++i)
-            if ((*files[w.slot])[w.first - 1 + i][w.field] != after[i]) return false;
+            if (!file || (*file)[w.first - 1 + i][w.field] != after[i]) return false;
     }
     return true;
 }
@@ -77,16 +79,14 @@ bool begin_file(SessionJournal& j, const std::string& writes) {
 }  // namespace
 
 std::string offer_text(const JournalOffer& offer) {
-    const std::string& t = offer.started;  // "20000101-000000"
-    const std::string day = t.substr(4, 2) + "-" + t.substr(6, 2), hour = t.substr(9, 2) + ":" + t.substr(11, 2);
     const std::size_t n = offer.changes;
     char text[96];
     if (offer.files_changed)
-        std::snprintf(text, sizeof text, "Files changed since %s %s; Ctrl-R restores %zu change%s.", day.c_str(),
-                      hour.c_str(), n, n == 1 ? "" : "s");
+        std::snprintf(text, sizeof text, "Files changed since %s; Ctrl-R restores %zu change%s.",
+                      dos::shown_stamp(offer.started, dos::ShownPart::DAY_AND_TIME).c_str(), n, n == 1 ? "" : "s");
     else
-        std::snprintf(text, sizeof text, "%zu unsaved change%s of %s-%s %s; Ctrl-R restores.", n, n == 1 ? "" : "s",
-                      t.substr(0, 4).c_str(), day.c_str(), hour.c_str());
+        std::snprintf(text, sizeof text, "%zu unsaved change%s of %s; Ctrl-R restores.", n, n == 1 ? "" : "s",
+                      dos::shown_stamp(offer.started, dos::ShownPart::DATE_AND_TIME).c_str());
     return text;
 }
 
@@ -171,10 +171,30 @@ std::optional<JournalOffer> offer_of_journal(const journal::Contents& contents, 
     for (int slot = 1; slot <= static_cast<int>(contents.header.tables.size()); ++slot)
         differs = differs || *m[slot] != *files[slot];
     if (!differs) return offer;
-    offer.changes = h.dropped;
-    for (const Change& c : h.done)
-        if (!in_files(c, files)) ++offer.changes;
+    FileTables on_disk{};
+    for (std::size_t slot = 0; slot < files.size(); ++slot) on_disk[slot] = files[slot].get();
     // Only undone ones, say, of changes saved before: still one to restore.
-    if (offer.changes == 0) offer.changes = 1;
+    offer.changes = std::max<std::size_t>(changes_not_in(h, on_disk), 1);
     return offer;
+}
+
+std::size_t changes_not_in(const ChangeHistory& h, const FileTables& files) {
+    std::size_t n = h.dropped;
+    for (const Change& c : h.done)
+        if (!in_files(c, files)) ++n;
+    return n;
+}
+
+std::size_t unsaved_changes(const ChangeHistory& h, const SessionJournal& j, const Tables& loaded) {
+    bool saved = false;
+    FileTables files{};
+    for (std::size_t slot = 0; slot < loaded.size(); ++slot) {
+        saved = saved || j.saved[slot];
+        files[slot] = j.saved[slot] ? j.saved[slot].get() : loaded[slot].get();
+    }
+    return saved ? changes_not_in(h, files) : changes_in_effect(h);
+}
+
+void note_written_file(SessionJournal& j, int slot, bool txt, const MTRX& table) {
+    if (txt == (j.header.source == journal::Source::TXT)) j.saved[static_cast<std::size_t>(slot)] = copy_table(table);
 }

@@ -5,6 +5,7 @@
 // the changes of a session cut off unsaved, or saved in part, can be
 // restored when the track is opened again.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -41,6 +42,10 @@ struct SessionJournal {
 
     // The journal a former session left, while it can still be restored.
     std::optional<JournalOffer> previous;
+
+    // The tables the files the session was loaded from hold since its saves
+    // wrote them, by slot; empty where no save has.
+    Tables saved;
 };
 
 // Whether the session's writes go to the journal.
@@ -55,6 +60,18 @@ std::optional<JournalOffer> offer_of_journal(const journal::Contents& contents, 
 
 // The message line's offer of a former session's changes.
 std::string offer_text(const JournalOffer& offer);
+
+// The tables of the track's files by slot (null where the game has none).
+using FileTables = std::array<const MTRX*, 11>;
+// The changes of the history, those dropped for memory included, whose
+// values are not all in the files.
+std::size_t changes_not_in(const ChangeHistory& h, const FileTables& files);
+// The session's changes that are not in the files it was loaded from, as
+// loaded or as its saves wrote them.
+std::size_t unsaved_changes(const ChangeHistory& h, const SessionJournal& j, const Tables& loaded);
+// After the exit menu wrote the slot's table into a file (an export when
+// `txt`): what the files hold now, for the count of unsaved changes.
+void note_written_file(SessionJournal& j, int slot, bool txt, const MTRX& table);
 
 // Appends the writes to the journal and flushes it to the disk; false when
 // that failed. The first writes of a session begin the file: the session's

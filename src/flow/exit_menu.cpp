@@ -182,6 +182,7 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
+        if (ok) note_written_file(journal, k, pass.exports, *m[k]);
         if (ok) unwritten.written(dos::resolve(path));
         else unwritten.failed(dos::resolve(path), error);
         if (ok && pass.empties_panel) {

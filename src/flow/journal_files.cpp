@@ -4,18 +4,12 @@
 
 #include "data/txt_format.h"
 #include "flow/program_files.h"
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
 
 namespace {
-
-// "2000-01-01 00:00" from a journal's "20000101-000000".
-std::string shown_time(const std::string& stamp) {
-    if (stamp.size() != 15) return stamp;
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
-           stamp.substr(11, 2);
-}
 
 // The tables' checksums are matched file by file; these must agree first.
 bool same_track(const journal::Header& a, const journal::Header& b) {
@@ -38,7 +32,7 @@ void look_at_previous(Editor& ed) {
     if (!offer) {
         char text[96];
         std::snprintf(text, sizeof text, "Unsaved changes of %s do not match the files.",
-                      shown_time(contents->header.started).c_str());
+                      dos::shown_stamp(contents->header.started, dos::ShownPart::DATE_AND_TIME).c_str());
         ed.notify(text);
         return;
     }
@@ -102,7 +96,7 @@ std::string end_journal(Editor& ed, bool written) {
         }
         return {};
     }
-    const std::size_t changes = changes_in_effect(ed.history);
+    const std::size_t changes = unsaved_changes(ed.history, j, ed.loaded);
     if (changes == 0) return {};
     char text[160];
     const bool kept = journaling(j);

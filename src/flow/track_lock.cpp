@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
@@ -103,11 +104,21 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     // No lock where a link leads: none is written, as where none can be.
     if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
+    // A process whose start the system does not tell (the page) could never
+    // have its lock found stale: it heeds another's lock and writes none.
+    if (me.started.empty()) {
+        if (const auto text = dos::read_host_file(path)) {
+            lock.outcome = LockOutcome::HELD;
+            lock.other = parse_lock(*text).value_or(LockHolder{});
+        }
+        return lock;
+    }
+    bool took_over = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (create_lock(path, me)) {
             remove_cut_off_lock_temporaries(path, key);
             lock.path = path;
-            lock.outcome = attempt == 0 ? LockOutcome::TAKEN : LockOutcome::TOOK_OVER;
+            lock.outcome = took_over ? LockOutcome::TOOK_OVER : LockOutcome::TAKEN;
             return lock;
         }
         // ENOENT: the temporary was cleared away by the editor that took it.
@@ -123,7 +134,7 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
         }
         lock.other = *holder;
         // Only the stale lock as read goes: one taken meanwhile is left.
-        if (dos::read_host_file(path) == text) dos::os::remove_file(path);
+        if (dos::read_host_file(path) == text) took_over = dos::os::remove_file(path) || took_over;
     }
     lock.outcome = LockOutcome::HELD;
     return lock;
@@ -138,15 +149,13 @@ void release_track_lock(TrackLock& lock) {
 }
 
 std::string held_notice(const LockHolder& other) {
-    const std::string& t = other.since;
-    const std::string at = t.size() == 15 ? t.substr(9, 2) + ":" + t.substr(11, 2) : "--:--";
-    return "Open in another Tarvik since " + at + ": nothing here is saved.";
+    // A lock that says nothing whole says no time either.
+    if (!dos::parse_calendar_stamp(other.since)) return "Open in another Tarvik: nothing here is saved.";
+    return "Open in another Tarvik since " + dos::shown_stamp(other.since, dos::ShownPart::TIME) +
+           ": nothing here is saved.";
 }
 
 std::string took_over_notice(const LockHolder& ended) {
-    const std::string& t = ended.since;
-    const std::string at = t.size() == 15 ? t.substr(4, 2) + "-" + t.substr(6, 2) + " " + t.substr(9, 2) + ":" +
-                                                t.substr(11, 2)
-                                          : "--";
-    return "Took over the lock of Tarvik " + std::to_string(ended.pid) + " (ended) of " + at + ".";
+    return "Took over the lock of Tarvik " + std::to_string(ended.pid) + " (ended) of " +
+           dos::shown_stamp(ended.since, dos::ShownPart::DAY_AND_TIME) + ".";
 }

@@ -3,7 +3,8 @@
 // process that has the track open (host paths, for the editor and
 // tarvik-lp alike). A lock whose process no longer runs on this host is
 // stale and may be taken over; one of another host, or of a process whose
-// start the system does not tell (the page), never is.
+// start the system does not tell (the page), never is, so such a process
+// writes none itself: it would hold the track for good.
 
 #include <optional>
 #include <string>

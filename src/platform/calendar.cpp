@@ -45,4 +45,17 @@ std::optional<CalendarTime> parse_calendar_stamp(std::string_view text) {
     return t;
 }
 
+std::string shown_stamp(const std::string& stamp, ShownPart part) {
+    const auto t = parse_calendar_stamp(stamp);
+    if (!t) return stamp;
+    char text[32];
+    if (part == ShownPart::DATE_AND_TIME)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t->year, t->month, t->day, t->hour, t->minute);
+    else if (part == ShownPart::DAY_AND_TIME)
+        std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", t->month, t->day, t->hour, t->minute);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", t->hour, t->minute);
+    return text;
+}
+
 }  // namespace dos

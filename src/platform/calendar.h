@@ -28,4 +28,10 @@ CalendarTime local_calendar_time_at(std::int64_t seconds);
 std::string calendar_stamp(const CalendarTime& t);
 std::optional<CalendarTime> parse_calendar_stamp(std::string_view text);
 
+// A stamp as the message line and the farewell show it: "2026-12-22 05:39",
+// without the year "12-22 05:39", or the time alone "05:39"; the text itself
+// when it is no stamp.
+enum class ShownPart { DATE_AND_TIME, DAY_AND_TIME, TIME };
+std::string shown_stamp(const std::string& stamp, ShownPart part);
+
 }  // namespace dos

@@ -90,7 +90,8 @@ bool truncate(std::FILE* stream, std::uint64_t size);
 // durable in both directories.
 bool replace(const std::string& from, const std::string& to);
 // Renames the file `from` to `to` only where nothing is at `to` (false with
-// errno EEXIST when something is), durable as replace is.
+// errno EEXIST when something is), durable as replace is. Atomic where the
+// file system has hard links (and on Windows); elsewhere a look, then a rename.
 bool rename_new(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 // An empty directory removed; false when it holds anything.

@@ -141,10 +141,20 @@ bool replace(const std::string& from, const std::string& to) {
 
 bool rename_new(const std::string& from, const std::string& to) {
     // A hard link is made only where no name is; the temporary name goes after.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    sync_directory(directory_of(to));
-    return true;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        sync_directory(directory_of(to));
+        return true;
+    }
+    // A file system without hard links (FAT, the page's): a rename where
+    // nothing is, which another process could just precede.
+    if (errno != EPERM && errno != EMLINK && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return replace(from, to);
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -313,7 +313,8 @@ TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningO
                                 dos::os::host_name() +
                                 " since 20261222-053900; nothing written (tarvik-lp unlock removes a lock left behind)\n";
     for (const char* args : {"restore . austral 20261222-093015", "import ../monza.txt -o tracks/AUSTRAL/RACE.LP",
-                             "import ../monza.txt -o tracks/AUSTRAL/TARVIK/extra.lp"}) {
+                             "import ../monza.txt -o tracks/AUSTRAL/TARVIK/extra.lp",
+                             "export tracks/monza/race.lp -o tracks/AUSTRAL/TARVIK/RACE.TXT"}) {
         SCOPED_TRACE(args);
         const auto r = lp(g.root.path(), args);
         EXPECT_EQ(r.status, 1);

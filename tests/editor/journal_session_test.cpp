@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -377,15 +378,59 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
             auto first = test::run_program(program, "e " + std::string(SPREAD) + " ESC ENTER " + (cut_off ? "BS " + more : "ESC"));
             dos::inject_write_failure({});
             EXPECT_EQ(first->exit_code, cut_off ? 3 : 0);
+            // The farewell counts the changes not in the files, as the offer does.
+            int unsaved = 0;
             if (!cut_off) {
-                EXPECT_NE(first->host.console().find("they can be restored when the track is opened again."),
-                          std::string::npos)
-                    << first->host.console();
+                const std::string& said = first->host.console();
+                const std::size_t line = said.rfind('\n', said.size() - 2) + 1;
+                unsaved = std::atoi(said.c_str() + line);
+                const std::string promise = farewell(unsaved);
+                EXPECT_EQ(said.substr(line), promise.substr(promise.rfind('\n', promise.size() - 2) + 1));
+                EXPECT_GT(unsaved, 0);
             }
             auto again = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
             EXPECT_EQ(again->exit_code, 0);
+            if (!cut_off) {
+                EXPECT_TRUE(shows_message(again->host.shots()[0], offer(unsaved)));
+            }
             EXPECT_TRUE(lp_files(dir) == saved_after(std::string(SPREAD) + (cut_off ? " " + more : "")));
         }
+}
+
+// The exports of the track, slot by slot.
+std::vector<std::string> exports(const test::TempDir& dir) {
+    std::vector<std::string> out;
+    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+        out.push_back(test::read_file(dir / (std::string("tracks/indy/tarvik/") + filenames2[slot])));
+    return out;
+}
+
+// Loaded from the exports and saved in part as exports: opened again from
+// the exports, the changes are restored exactly; from the LP files, whose
+// tables the exports only approach (their text rounds), the offer says the
+// files differ from those the journal began with.
+TEST(JournalSession, ASaveOfExportsStoppedPartWayIsRestoredFromTheExports) {
+    const auto stopped = [](const test::TempDir& dir) {
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e ESC TAB");  // exports of the LP files as they are
+        dos::inject_write_failure({.kind = dos::WriteFault::WRITE, .skip = 4, .bytes = 10, .error = ENOSPC});
+        test::run_program(program, "e t " + std::string(SPREAD) + " ESC TAB ESC");
+        dos::inject_write_failure({});
+        return program;
+    };
+    test::TempDir dir;
+    auto s = test::run_program(stopped(dir), "e t SHOT CTRL-R ESC SPACE");
+    EXPECT_EQ(s->exit_code, 0);
+    test::TempDir reference;
+    const std::string undisturbed = indy_game(reference);
+    test::run_program(undisturbed, "e ESC TAB");
+    test::run_program(undisturbed, "e t " + std::string(SPREAD) + " ESC SPACE");
+    EXPECT_TRUE(exports(dir) == exports(reference));
+    EXPECT_TRUE(lp_files(dir) == lp_files(reference));
+
+    test::TempDir other;
+    auto lp = test::run_program(stopped(other), "e l SHOT ESC ESC");
+    EXPECT_TRUE(shows_message(lp->host.shots()[0], "Files changed since 01-01 00:00; Ctrl-R restores 4 changes."));
 }
 
 // Saved whole, and cut off before the journal was set aside: its changes
@@ -501,6 +546,7 @@ void write_lock(const test::TempDir& dir, const LockHolder& h) {
 // Another editor's lock: held while its process runs on this host, or when
 // it is another host's or the page's; taken over when its process ended.
 TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
+    SKIP_UNLESS_PROGRAMS_START();  // other processes, and whether they run
     test::RunningProcess editor;
     const std::string host = dos::os::host_name();
     const unsigned long running = static_cast<unsigned long>(editor.pid);
@@ -514,7 +560,7 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
     } cases[] = {
         {"a running editor", {running, started, host, "20261222-053900"}, true},
         {"another host's", {ended, started, host + "-other", "20261222-053900"}, true},
-        {"the page's", {ended, "", host, "20261222-053900"}, true},
+        {"one with no start time (as a system that tells none would write)", {ended, "", host, "20261222-053900"}, true},
         {"an ended editor's", {ended, started, host, "20261222-053900"}, false},
         {"a process of that id started later", {running, started + "1", host, "20261222-053900"}, false},
     };
@@ -527,6 +573,9 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
         write_lock(dir, c.holder);
         const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
         const auto files = lp_files(dir);
+        // A save of that editor under way, as far as this one can tell.
+        const std::string under_way = dir / "tracks/indy/.race.lp.tmp-99999-1";
+        test::write_file(under_way, "half");
 
         auto s = test::run_program(program, "e SHOT RIGHT SHOT s 1 ENTER SHOT ESC SPACE SHOT ESC");
         ASSERT_GE(s->host.shots().size(), 3u);
@@ -540,6 +589,8 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_FALSE(test::file_exists(dir / "tracks/indy/tarvik"));
             EXPECT_EQ(test::read_file(journal_file(dir)), journal);
             EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+            EXPECT_TRUE(test::file_exists(under_way));
+            EXPECT_FALSE(test::file_exists(dir / "tarvik/backups/indy"));
             EXPECT_NE(s->host.console().find("1 change was not saved, and not journaled."), std::string::npos);
         } else {
             EXPECT_TRUE(shows_message(s->host.shots()[0], "Took over the lock of Tarvik " + std::to_string(c.holder.pid) +
@@ -547,12 +598,54 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
             EXPECT_TRUE(shows_message(s->host.shots()[1], OFFER_ONE));
             EXPECT_NE(lp_files(dir), files);
             EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));  // released at the end
+            EXPECT_FALSE(test::file_exists(under_way));
         }
     }
 }
 
+// Two editors of one track at once: a real tarvik-headless holds it, waiting
+// between its change and its save, while a second session opens the track.
+TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    const auto old = lp_files(dir);
+    test::TempDir io;
+    test::write_file(io / "keys", "e s 1 ENTER WAIT 8000 ESC ENTER");
+    const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
+    const std::string keys = io / "keys";
+    std::fflush(nullptr);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        if (::chdir(program.c_str()) != 0) ::_exit(127);
+        ::freopen("/dev/null", "w", stdout);
+        ::execl(binary.c_str(), binary.c_str(), "--realtime", "--keys", keys.c_str(), "--now", "20261222-053900",
+                (char*)nullptr);
+        ::_exit(127);
+    }
+    for (int k = 0; k < 400 && !test::file_exists(journal_file(dir)); ++k) ::usleep(50000);
+    ASSERT_TRUE(test::file_exists(journal_file(dir)));
+    const std::string journal = test::read_file(journal_file(dir));
+    const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
+
+    auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
+    int status = 0;
+    if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
+    EXPECT_TRUE(shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
+    EXPECT_EQ(test::read_file(journal_file(dir)), journal);
+    EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+    EXPECT_EQ(lp_files(dir), old);
+
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
+}
+
 // The lock is this process's while the track is open and gone after.
 TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
+    if (!dos::os::process_start_time(dos::os::process_id()))
+        GTEST_SKIP() << "this system does not tell a process's start (the page): it writes no lock";
     test::TempDir dir;
     const std::string program = indy_game(dir);
     std::optional<LockHolder> during;
@@ -564,7 +657,7 @@ TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
     ASSERT_TRUE(during);
     EXPECT_EQ(during->pid, dos::os::process_id());
     EXPECT_EQ(during->host, dos::os::host_name());
-    EXPECT_EQ(during->started, dos::os::process_start_time(dos::os::process_id()));
+    EXPECT_EQ(during->started, dos::os::process_start_time(dos::os::process_id()).value_or(""));
     release_track_lock(mine);
     EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
 }

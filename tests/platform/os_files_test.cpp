@@ -174,6 +174,8 @@ TEST(OsFiles, RenameOntoNothingAndThisProcess) {
     EXPECT_EQ(test::read_file(lock), "first");
     EXPECT_EQ(test::read_file(a), "second");
 
+    // The page sees no processes: its locks are never taken over.
+    if (!test::can_start_programs()) return;
     const auto started = dos::os::process_start_time(dos::os::process_id());
     ASSERT_TRUE(started);
     EXPECT_FALSE(started->empty());
