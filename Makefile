@@ -62,6 +62,8 @@ FUZZ_TARGETS := $(sort $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp))))
 # file, a 2420-record table for the export's round trip.
 FUZZ_MAX_LEN_lp_reader_fuzz := 32768
 FUZZ_MAX_LEN_lp_tool_fuzz := 32768
+# A line of up to 2420 records for the map.
+FUZZ_MAX_LEN_lap_map_fuzz := 29042
 FUZZ_MAX_LEN_txt_reader_fuzz := 65536
 # A journal with a header and a few entries of the whole lap (19380 bytes each).
 FUZZ_MAX_LEN_journal_reader_fuzz := 65536

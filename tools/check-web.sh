@@ -90,11 +90,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 npm_dir="$web/npm"
-mkdir -p "$npm_dir"
-if ! cmp -s "$root/web/tests/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules" ]; then
-    cp "$root/web/tests/package.json" "$root/web/tests/package-lock.json" "$npm_dir/"
-    (cd "$npm_dir" && npm ci --no-audit --no-fund) || { fail "npm ci of the page's tests failed"; exit 1; }
-fi
+"$root/tools/npm-test-modules.sh" "$npm_dir" || { fail "npm ci of the page's tests failed"; exit 1; }
 if NODE_PATH="$npm_dir/node_modules" TARVIK_NATIVE_BUILD="$native" TARVIK_WEB_BUILD="$web" \
     node --test "$root"/web/tests/*.test.js; then
     echo "the page's tests: passed"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the pictures of the manual: each key script of docs/scripts runs in
 # tarvik-headless on a fresh sample game, and the picture its SHOT takes
-# becomes docs/pictures/<script name>.png.
+# becomes docs/pictures/<script name>.png; the browser test of the HTML
+# report takes docs/browser/report-index.png and report-track.png.
 #
 # usage: tools/make-docs.sh BUILD_DIR
 #
@@ -63,4 +64,22 @@ for script in "$root"/docs/scripts/*.keys; do
     cp "$shots/shot-001.png" "$root/docs/pictures/$name.png"
     echo "docs/pictures/$name.png"
 done
+
+# The pictures of the HTML report come from its browser test, which takes
+# them in Debian's chromium, headless, as CI checks the report there.
+if command -v chromium >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+    "$root/tools/npm-test-modules.sh" "$build/npm" >/dev/null
+    mkdir -p "$root/docs/browser"
+    if NODE_PATH="$build/npm/node_modules" TARVIK_NATIVE_BUILD="$build" TARVIK_REPORT_PICTURES="$root/docs/browser" \
+        node --test "$root/web/tests/report.test.js" >"$work/report-test" 2>&1; then
+        echo "docs/browser/report-index.png"
+        echo "docs/browser/report-track.png"
+    else
+        echo "make-docs: the report's browser test failed:" >&2
+        cat "$work/report-test" >&2
+        status=1
+    fi
+else
+    echo "make-docs: no chromium or npm here; docs/browser keeps the report's pictures it has" >&2
+fi
 exit $status

@@ -1,6 +1,8 @@
 // The figures of the page in docs/performance.md: the sizes of its files,
-// plain and gzipped; the time from navigation to the start buttons and to
-// the title screen; the pace of a lap of the animation in the page.
+// plain, gzipped and as served (brotli); the time from navigation to the
+// start buttons and to the title screen; the page's thread busy and its
+// audio callbacks, idle and animating; the pace of a lap of the animation
+// in the page; the cost of a journal append at 10 000 entries.
 //
 // usage: NODE_PATH=WEB_BUILD/npm/node_modules node tools/measure-web.js NATIVE_BUILD WEB_BUILD [RUNS]
 //
@@ -24,12 +26,17 @@ if (!NATIVE || !WEB) {
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 function sizes(site) {
-  console.log('file                plain      gzip -6');
+  console.log('file                plain      gzip -6     served (.br)');
+  let start = 0;
   for (const name of fs.readdirSync(site).sort()) {
+    if (/\.(gz|br)$/.test(name) || fs.statSync(path.join(site, name)).isDirectory()) continue;
     const bytes = fs.readFileSync(path.join(site, name));
     const gz = zlib.gzipSync(bytes, { level: 6 }).length;
-    console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(10)}`);
+    const br = fs.existsSync(path.join(site, name + '.br')) ? fs.statSync(path.join(site, name + '.br')).size : bytes.length;
+    if (/^(index\.(html|js)|page\.js|game-folder\.js|zip\.js)$/.test(name)) start += br;
+    console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(10)} ${String(br).padStart(12)}`);
   }
+  console.log(`the start page as served: ${start} bytes`);
 }
 
 // The lap of the animation as the program paces it: each frame sounds its
@@ -64,6 +71,50 @@ function countUploads() {
     if (gl) keep(gl.prototype, 'texSubImage2D');
   }
   keep(window.CanvasRenderingContext2D && CanvasRenderingContext2D.prototype, 'putImageData');
+  // The audio callbacks: each block the script processor asks the program for.
+  window.tarvikAudioCallbacks = 0;
+  const desc = window.ScriptProcessorNode && Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  if (desc && desc.set) {
+    Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+      configurable: true,
+      get: desc.get,
+      set(f) {
+        desc.set.call(this, f && ((e) => {
+          window.tarvikAudioCallbacks++;
+          return f(e);
+        }));
+      },
+    });
+  }
+}
+
+// The cost of one journal append in the page at a journal of `entries`
+// entries of one value each: the append, then the keeping that the program
+// waits for before its next key (the whole file to the folder or to the
+// browser's storage). Run in the page of a session that has just started.
+function appendCost(entries, runs) {
+  const M = tarvikPage.session.module;
+  const dir = M.FS.cwd() + '/journal';
+  M.FS.mkdirTree(dir);
+  const path = dir + '/measure.jnl';
+  const stream = M.FS.open(path, 'w');
+  const entry = new Uint8Array(28);
+  for (let i = 0; i < entries; i++) M.FS.write(stream, entry, 0, entry.length);
+  return (async () => {
+    await M.tarvikKeep();
+    const times = [];
+    for (let i = 0; i < runs; i++) {
+      const start = performance.now();
+      M.FS.write(stream, entry, 0, entry.length);
+      await M.tarvikKeep();
+      times.push(performance.now() - start);
+    }
+    M.FS.close(stream);
+    M.FS.unlink(path);
+    await M.tarvikKeep();
+    times.sort((a, b) => a - b);
+    return { size: 28 * (entries + runs), median: times[Math.floor(runs / 2)], p99: times[Math.floor(runs * 0.99)] };
+  })();
 }
 
 async function main() {
@@ -120,7 +171,10 @@ async function main() {
     // same record a lap on.
     await page.keyboard.type('el');
     await new Promise((resolve) => setTimeout(resolve, 2000));
+    const callbacks = () => page.evaluate(() => window.tarvikAudioCallbacks || 0);
+    const audioBefore = await callbacks();
     const idle = await busy(5000);
+    const idleAudio = (await callbacks()) - audioBefore;
     const started = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     const playing = await busy(lap.ms * 1.1 + 3000);
@@ -131,9 +185,31 @@ async function main() {
     const first = 10;
     if (uploads.length <= first + lap.records) throw new Error('only ' + uploads.length + ' frames shown');
     const measured = uploads[first + lap.records] - uploads[first];
+    console.log(`audio callbacks: ${idleAudio} in 5 s of the idle editor`);
     console.log(`lap of Daytona (${lap.records} records): sum of waits ${lap.ms} ms, in the page ` +
       `${measured.toFixed(0)} ms, ratio ${(measured / lap.ms).toFixed(3)}, ` +
       `${((measured - lap.ms) / lap.records).toFixed(2)} ms added per frame`);
+
+    // A journal append at 10 000 entries, kept in the browser's storage (the
+    // sample game) and in an opened folder (the browser's private one).
+    for (const mode of ['the sample game', 'an opened folder']) {
+      await page.goto(server.url, { waitUntil: 'load' });
+      if (mode === 'the sample game') {
+        await page.click('#sample');
+      } else {
+        await page.evaluate(async () => {
+          const root = await navigator.storage.getDirectory();
+          await root.removeEntry('measure', { recursive: true }).catch(() => {});
+          const game = await root.getDirectoryHandle('measure', { create: true });
+          await (await game.getFileHandle('nascar2.exe', { create: true })).createWritable().then((w) => w.close());
+          tarvikPage.openDirectory(game);
+        });
+      }
+      await browser.waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the session');
+      const cost = await page.evaluate(appendCost, 10000, 200);
+      console.log(`a journal append at 10 000 entries (${cost.size} bytes), ${mode}: median ` +
+        `${cost.median.toFixed(2)} ms, p99 ${cost.p99.toFixed(2)} ms of 200`);
+    }
   } finally {
     await chromium.close();
     server.stop();

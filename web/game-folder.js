@@ -148,8 +148,12 @@ const tarvikFolder = (() => {
     const closed = new Set();
     const forget = (path) => {
       const p = normalize(path);
-      for (const c of [...closed]) if (c === p || c.startsWith(p + '/')) closed.delete(c);
+      for (const set of [closed, open]) for (const c of [...set]) if (c === p || c.startsWith(p + '/')) set.delete(c);
     };
+    // Files written and not closed (the journal, which stays open): told
+    // when the program is about to read its next key (keep()), so that
+    // whatever that key changes is recorded before another can come.
+    const open = new Set();
     const tellClosed = () => {
       const paths = [...closed];
       closed.clear();
@@ -179,14 +183,35 @@ const tarvikFolder = (() => {
     };
     FS.write = (stream, ...rest) => {
       const written = original.write(stream, ...rest);
-      stream.tarvikWritten = true;
+      if (stream.path) open.add(normalize(stream.path));
       return written;
     };
     FS.close = (stream) => {
       original.close(stream);
-      if (!stream.tarvikWritten || !stream.path) return;
+      // Told only when written since it was last told.
+      const path = stream.path && normalize(stream.path);
+      if (!path || !open.delete(path)) return;
       if (closed.size === 0) queueMicrotask(tellClosed);
-      closed.add(normalize(stream.path));
+      closed.add(path);
+    };
+    return {
+      // Whether keep() has anything to tell.
+      unkept: () => open.size > 0 || closed.size > 0,
+      // Tells every file written since the last time, closed or not; the
+      // paths inside root told, for the caller to wait on.
+      keep() {
+        const paths = [...new Set([...closed, ...open])];
+        closed.clear();
+        open.clear();
+        const told = [];
+        for (const path of paths) {
+          if (!FS.analyzePath(path).exists) continue;
+          putInPlace(path);
+          const rel = inside(root, path);
+          if (rel) told.push(rel);
+        }
+        return told;
+      },
     };
   }
 
@@ -342,14 +367,23 @@ const tarvikFolder = (() => {
     return { name: name || 'game', files };
   }
 
-  // The sample game, packed into the page's data at /sample.
-  function readSample(FS) {
-    return treeFiles(FS, '/sample', '').map(([path, bytes]) => ({ path, kind: 'file', bytes, modified: 0 }));
+  // The files of a pack (tools/pack-files.js), as a folder's files: the
+  // sample game.
+  function unpack(buffer) {
+    const view = new DataView(buffer);
+    const length = view.getUint32(0, true);
+    const list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    return list.map(([path, size]) => {
+      const bytes = new Uint8Array(buffer.slice(at, at + size));
+      at += size;
+      return { path, kind: 'file', bytes, modified: 0 };
+    });
   }
 
   return {
     GAME_ROOT, wanted, descend, normalize, inside, watch, populate,
-    readDirectory, directorySink, memoryFolder, readUpload, readSample,
+    readDirectory, directorySink, memoryFolder, readUpload, unpack,
   };
 })();
 

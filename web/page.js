@@ -14,23 +14,42 @@ const tarvikPage = (() => {
 
   function show(section) {
     for (const id of ['start', 'session', 'end']) $(id).hidden = id !== section;
+    document.documentElement.classList.toggle('running', section === 'session');
+    showHint();
   }
 
-  // --- The canvas: as large as the window allows (the program letterboxes
-  // its picture into it at a whole-number scale). Registered before the
-  // program's own resize handling, which reads the size set here.
+  // --- The canvas: the program's 640 x 480 pixels, scaled by the browser
+  // to the largest whole number that fits the window below the bar (as the
+  // native window letterboxes them), or where none does, to the largest
+  // size that fits, the aspect kept; centred on black.
+
+  const RING = 3;  // the room around the canvas for its focus ring
+
+  // The picture's size in an area of w x h.
+  function pictureSize(w, h) {
+    const scale = Math.min(Math.floor(w / 640), Math.floor(h / 480));
+    if (scale >= 1) return [640 * scale, 480 * scale];
+    return w * 3 <= h * 4 ? [w, Math.floor((w * 3) / 4)] : [Math.floor((h * 4) / 3), h];
+  }
 
   function layout() {
-    if (document.fullscreenElement === stage) {
-      canvas.style.width = window.innerWidth + 'px';
-      canvas.style.height = window.innerHeight + 'px';
-    } else {
-      const top = $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
-      canvas.style.width = document.documentElement.clientWidth + 'px';
-      canvas.style.height = Math.max(240, window.innerHeight - top) + 'px';
-    }
+    const full = document.fullscreenElement === stage;
+    const top = full ? 0 : $('bar').offsetHeight + ($('trouble').hidden ? 0 : $('trouble').offsetHeight);
+    const room = full ? 0 : RING;
+    const height = Math.max(1, window.innerHeight - top);
+    stage.style.height = height + 'px';
+    const [w, h] = pictureSize(Math.max(1, window.innerWidth - 2 * room), Math.max(1, height - 2 * room));
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
   }
   window.addEventListener('resize', layout);
+
+  // Without the focus the program hears no key: the bar says so.
+  function showHint() {
+    $('hint').hidden = !(session && session.running) || document.activeElement === canvas;
+  }
+  canvas.addEventListener('focus', showHint);
+  canvas.addEventListener('blur', showHint);
 
   // --- Keys: while the canvas has the focus, the browser does nothing of
   // its own with a key or wheel turn the program reads.
@@ -49,6 +68,27 @@ const tarvikPage = (() => {
     if (e.getModifierState && e.getModifierState('AltGraph')) return false;
     return (e.ctrlKey || e.altKey) && e.key.length === 1;
   }
+
+  // The number pad: SDL never learns Num Lock's state in the page, and
+  // cancels the pad's keydowns, so that no character follows. The key's own
+  // character tells both: the pad's digits and point have one with Num Lock
+  // on, a key's name without; the program gets it as the native one does.
+  const PAD_LOCKED = /^Numpad([0-9]|Decimal)$/;
+  const PAD = /^Numpad([0-9]|Decimal|Subtract|Add|Multiply|Divide)$/;
+  const padCharacter = (e) => (e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD.test(e.code) &&
+    e.key.length === 1 && e.key >= ' ' ? e.key : null);
+  const running = () => session && session.running && session.module;
+  window.addEventListener('keydown', (e) => {
+    const M = running();
+    if (M && e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD_LOCKED.test(e.code)) {
+      M._tarvik_page_num_lock(padCharacter(e) ? 1 : 0);
+    }
+  }, true);
+  window.addEventListener('keydown', (e) => {
+    const M = running();
+    const c = M && e.defaultPrevented && padCharacter(e);
+    if (c && !e.ctrlKey && !e.altKey) M.ccall('tarvik_page_text', null, ['string'], [c]);
+  });
 
   for (const type of ['keydown', 'keyup']) {
     canvas.addEventListener(type, (e) => {
@@ -107,6 +147,11 @@ const tarvikPage = (() => {
   // browser resumed from a promise; the page has heard of the end already.
   window.addEventListener('unhandledrejection', (e) => {
     if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
+  // Or out of the callback of the browser's storage that resumed it, after
+  // an fsync of a file the storage keeps.
+  window.addEventListener('error', (e) => {
+    if (e.error && e.error.name === 'ExitStatus') e.preventDefault();
   });
 
   // --- Messages and downloads.
@@ -196,6 +241,61 @@ const tarvikPage = (() => {
     };
   }
 
+  // --- The locks of tracks: while the program holds a track's lock file
+  // (tarvik/journal/TRKID.lock), the page holds a Web Lock of the same
+  // name for the folder, which the browser lets go with the tab, however
+  // it ends; another tab sees it held.
+
+  const TRACK_LOCK = /^tarvik\/journal\/([^/]+)\.lock$/i;
+
+  function trackLocks(folder) {
+    const held = new Map();  // lock file -> the release of its Web Lock
+    const name = (path) => 'tarvik:' + folder + '/' + path.match(TRACK_LOCK)[1].toLowerCase();
+    return {
+      name,
+      // The program made or removed a file of the folder.
+      wrote(path) {
+        if (!TRACK_LOCK.test(path) || held.has(path) || !navigator.locks) return;
+        let release;
+        const released = new Promise((resolve) => { release = resolve; });
+        held.set(path, release);
+        navigator.locks.request(name(path), () => released).catch((e) => trouble('The lock of ' + path + ': ' + e.message));
+      },
+      removed(path) {
+        for (const [file, release] of [...held]) {
+          if (file === path || file.startsWith(path + '/')) {
+            held.delete(file);
+            release();
+          }
+        }
+      },
+      releaseAll() {
+        for (const release of held.values()) release();
+        held.clear();
+      },
+    };
+  }
+
+  // A lock file the page's program wrote (it names no process start: a
+  // page has none) whose Web Lock no tab holds was left by a tab that
+  // ended: removed before the program looks, as the window removes a lock
+  // of a process that ended. Gives the paths removed, inside the folder.
+  async function removeStaleLocks(FS, root, locks) {
+    const dir = root + '/tarvik/journal';
+    if (!navigator.locks || !FS.analyzePath(dir).exists) return [];
+    const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
+    const removed = [];
+    for (const name of FS.readdir(dir)) {
+      const rel = 'tarvik/journal/' + name;
+      if (!TRACK_LOCK.test(rel)) continue;
+      const text = new TextDecoder().decode(FS.readFile(dir + '/' + name));
+      if (!/^tarvik lock\n/.test(text) || !/^started $/m.test(text) || held.has(locks.name(rel))) continue;
+      FS.unlink(dir + '/' + name);
+      removed.push(rel);
+    }
+    return removed;
+  }
+
   // --- A session.
 
   function tarvikLoaded() {
@@ -212,8 +312,27 @@ const tarvikPage = (() => {
     return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
-  // source: a function giving the session's folder, given the new instance
-  // of the program (the sample game is in its data).
+  // Files of the IDBFS mount at `mountpoint` written to the browser's
+  // storage at once, each whole, in one transaction that is on the disk when
+  // it resolves. (A whole sync goes by the files' times, which two appends
+  // within a millisecond share.)
+  function storeFiles(M, mountpoint, paths) {
+    return new Promise((resolve, reject) => {
+      M.IDBFS.getDB(mountpoint, (e, db) => {
+        if (e) return reject(e);
+        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        tx.oncomplete = () => resolve();
+        tx.onerror = tx.onabort = () => reject(tx.error);
+        const store = tx.objectStore(M.IDBFS.DB_STORE_NAME);
+        for (const path of paths) {
+          const stat = M.FS.stat(path);
+          store.put({ timestamp: stat.mtime, mode: stat.mode, contents: M.FS.readFile(path) }, path);
+        }
+      });
+    });
+  }
+
+  // makeSource: a function giving the session's folder.
   async function start(makeSource) {
     lastSource = makeSource;
     $('loading').hidden = false;
@@ -238,7 +357,7 @@ const tarvikPage = (() => {
       onExit: (code) => finish(code, null),
       onAbort: (what) => finish(null, String(what)),
     });
-    const source = await makeSource(M);
+    const source = await makeSource();
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
@@ -246,6 +365,8 @@ const tarvikPage = (() => {
     // The program directory: in the browser's storage for a folder in
     // memory, a file of the folder where it is newer.
     let persist = () => Promise.resolve();
+    let saving = Promise.resolve();
+    let pending = false;
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
@@ -257,8 +378,6 @@ const tarvikPage = (() => {
         const there = FS.analyzePath(path);
         return !there.exists || there.object.timestamp < f.modified;
       });
-      let saving = Promise.resolve();
-      let pending = false;
       persist = () => {
         if (pending) return saving;
         pending = true;
@@ -271,17 +390,24 @@ const tarvikPage = (() => {
     }
     folders.populate(FS, root, files);
     if (source.createProgramDirectory) source.createProgramDirectory();
+    const locks = trackLocks(source.name);
+    for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
     if (source.persistent) await persist();
 
     FS.mkdirTree(SCREENSHOTS);
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    folders.watch(FS, root, {
+    // The program directory's files written since the last key, for the
+    // browser's storage.
+    const unstored = new Set();
+    const watcher = folders.watch(FS, root, {
       write(path, bytes) {
+        locks.wrote(path);
         source.sink.write(path, bytes);
-        if (inProgramDir(path)) persist();
+        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
         refreshDownload();
       },
       remove(path) {
+        locks.removed(path);
         source.sink.remove(path);
         if (inProgramDir(path)) persist();
         refreshDownload();
@@ -292,6 +418,20 @@ const tarvikPage = (() => {
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);
+    // Before each key the program reads, what it wrote reaches the folder
+    // or the browser's storage: nothing of a key's work is lost with the
+    // page.
+    const keep = async () => {
+      watcher.keep();
+      const paths = [...unstored].filter((path) => FS.analyzePath(path).exists);
+      unstored.clear();
+      const stored = paths.length ? storeFiles(M, programDir, paths).catch((e) => {
+        trouble('The browser could not keep the journal and backups: ' + e);
+      }) : null;
+      await Promise.all([source.settled(), stored, saving]);
+    };
+    M.tarvikUnkept = watcher.unkept;
+    M.tarvikKeep = keep;
 
     const refreshDownload = () => {
       const any = source.changedFiles().length > 0;
@@ -301,9 +441,10 @@ const tarvikPage = (() => {
     session = {
       name: source.name, module: M, running: true, output, settled: source.settled, persist,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
-      undownloaded: source.undownloaded, downloaded: source.downloaded,
+      undownloaded: source.undownloaded, downloaded: source.downloaded, locks,
     };
     $('where').textContent = source.where;
+    $('where').title = source.where;
     $('end-where').textContent = source.where;
     $('trouble').hidden = true;
     $('trouble').textContent = '';
@@ -324,6 +465,7 @@ const tarvikPage = (() => {
     if (reason !== null) text += (text ? '\n' : '') + 'The program stopped: ' + reason;
     $('console').textContent = text;
     show('end');
+    s.locks.releaseAll();
     await s.settled();
     await s.persist();
     s.refreshDownload();
@@ -371,12 +513,19 @@ const tarvikPage = (() => {
     start(() => memorySource(folder)).catch(failed);
   });
 
-  let sample = null;  // kept across runs: the session's changes stay
+  // The sample game, fetched when first asked for, and kept across runs:
+  // the session's changes stay.
+  let sample = null;
+  async function sampleFolder() {
+    if (!sample) {
+      const response = await fetch('sample.pack');
+      if (!response.ok) throw new Error('sample.pack: ' + response.status + ' ' + response.statusText);
+      sample = folders.memoryFolder('sample', folders.unpack(await response.arrayBuffer()));
+    }
+    return sample;
+  }
   $('sample').addEventListener('click', () => {
-    start((M) => {
-      if (!sample) sample = folders.memoryFolder('sample', folders.readSample(M.FS));
-      return memorySource(sample);
-    }).catch(failed);
+    start(async () => memorySource(await sampleFolder())).catch(failed);
   });
 
   $('again').addEventListener('click', () => start(lastSource).catch(failed));

@@ -26,22 +26,73 @@ add_custom_command(
 add_custom_target(web_sample_game DEPENDS ${web_sample}.stamp)
 
 set(web_site ${CMAKE_BINARY_DIR}/site)
+
+# The sample game in one file, sample.pack, which the page fetches only for
+# a session on it.
+add_custom_command(
+  OUTPUT ${web_site}/sample.pack
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_SOURCE_DIR}/tools/pack-files.js ${web_sample} ${web_site}/sample.pack
+  DEPENDS ${web_sample}.stamp ${CMAKE_SOURCE_DIR}/tools/pack-files.js
+  COMMENT "Packing the sample game of the page")
+add_custom_target(web_sample_pack DEPENDS ${web_site}/sample.pack)
+
+# The manual, as HTML beside the page, with its pictures.
+find_program(PANDOC pandoc REQUIRED)
+file(GLOB web_pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/pictures/*.png)
+add_custom_command(
+  OUTPUT ${web_site}/manual.html
+  COMMAND ${PANDOC} --from gfm --to html5 --standalone --metadata "title=Tarvik user manual"
+          --output ${web_site}/manual.html ${CMAKE_SOURCE_DIR}/docs/manual.md
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_site}/pictures
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_pictures} ${web_site}/pictures/
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/manual.md ${web_pictures}
+  COMMENT "The manual of the page, as HTML")
+add_custom_target(web_manual DEPENDS ${web_site}/manual.html)
+
+# The program's icon as the page's, made by tools/make-icon.py where its
+# source is there; without it the page asks the server for no icon.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make-icon.py AND EXISTS ${CMAKE_SOURCE_DIR}/assets/tarvik-icon.txt)
+  find_program(PYTHON3 python3 REQUIRED)
+  add_custom_command(
+    OUTPUT ${web_site}/favicon.png
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_BINARY_DIR}/web-icon
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/web-icon/tarvik-32.png ${web_site}/favicon.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/make-icon.py ${CMAKE_SOURCE_DIR}/assets/tarvik-icon.txt
+    COMMENT "The page's icon")
+  add_custom_target(web_favicon DEPENDS ${web_site}/favicon.png)
+  set(web_icon favicon.png)
+else()
+  set(web_icon "data:,")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
+
 set(web_page_files page.js game-folder.js zip.js)
 foreach(file ${web_page_files})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${web_site}/${file} COPYONLY)
 endforeach()
 
-# The page: index.html, index.js, index.wasm and index.data (the sample
-# game, at /sample). Each start of the program is a new instance
-# (createTarvik), so that a session begins as a fresh process would.
-add_dependencies(tarvik web_sample_game)
+# The page: index.html, index.js and index.wasm. Each start of the program
+# is a new instance (createTarvik), so that a session begins as a fresh
+# process would.
+add_dependencies(tarvik web_sample_pack web_manual)
+if(TARGET web_favicon)
+  add_dependencies(tarvik web_favicon)
+endif()
 set_target_properties(tarvik PROPERTIES
   OUTPUT_NAME index
   SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${web_site}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html;${web_sample}.stamp;${TARVIK_WEB_PAGE_LINK}")
+  LINK_DEPENDS "${CMAKE_BINARY_DIR}/shell.html;${TARVIK_WEB_PAGE_LINK}")
 target_link_options(tarvik PRIVATE @${TARVIK_WEB_PAGE_LINK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTarvik -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
-  --preload-file ${web_sample}@/sample)
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain,ccall
+  --shell-file ${CMAKE_BINARY_DIR}/shell.html)
+# Every file of the site also compressed beside it, again when any changes.
+list(TRANSFORM web_page_files PREPEND ${web_site}/ OUTPUT_VARIABLE web_copied_files)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_SOURCE_DIR}/tools/compress-site.js ${web_site}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-compressed.stamp
+  DEPENDS tarvik ${web_copied_files} ${web_site}/sample.pack ${web_site}/manual.html ${CMAKE_SOURCE_DIR}/tools/compress-site.js
+  COMMENT "Compressing the page's files")
+add_custom_target(web_compressed ALL DEPENDS ${CMAKE_BINARY_DIR}/site-compressed.stamp)

@@ -124,10 +124,6 @@ private:
         return "";
     }
 
-    static bool holds_lp_files(const std::vector<std::string>& names) {
-        return std::any_of(names.begin(), names.end(), [](const std::string& n) { return slot_of_lp_name(n) != 0; });
-    }
-
     void directory(const std::string& path) {
         const auto names = dos::list_host_directory(path);
         if (!names) {

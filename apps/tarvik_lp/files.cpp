@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -148,6 +149,10 @@ int slot_of_lp_name(std::string_view name) {
     for (int slot = 1; slot <= 10; ++slot)
         if (dos::same_name(name, filenames[static_cast<std::size_t>(slot)])) return slot;
     return 0;
+}
+
+bool holds_lp_files(const std::vector<std::string>& names) {
+    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return slot_of_lp_name(n) != 0; });
 }
 
 std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }

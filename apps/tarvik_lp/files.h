@@ -75,6 +75,9 @@ std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // any other name.
 int slot_of_lp_name(std::string_view name);
 
+// Whether a directory's entries hold an LP file of a slot: a track directory.
+bool holds_lp_files(const std::vector<std::string>& names);
+
 // The line of a failed step with the system's reason for it, from errno:
 // "out.lp: cannot be written: No space left on device".
 std::string with_reason(const std::string& line);

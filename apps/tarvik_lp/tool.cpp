@@ -10,8 +10,9 @@ namespace lp_tool {
 
 // The commands, in the order --help lists them; a new command is a file of
 // its own and a name here.
-extern const Command INFO, STATS, EXPORT, IMPORT, DIFF, CHECK, BACKUPS, RESTORE, UNLOCK, DEMO;
-constexpr const Command* COMMANDS[] = {&INFO, &STATS, &EXPORT, &IMPORT, &DIFF, &CHECK, &BACKUPS, &RESTORE, &UNLOCK, &DEMO};
+extern const Command INFO, STATS, EXPORT, IMPORT, DIFF, CHECK, BACKUPS, RESTORE, UNLOCK, MAP, REPORT, DEMO;
+constexpr const Command* COMMANDS[] = {&INFO,    &STATS,  &EXPORT, &IMPORT, &DIFF,   &CHECK,
+                                       &BACKUPS, &RESTORE, &UNLOCK, &MAP,    &REPORT, &DEMO};
 
 namespace {
 

@@ -13,19 +13,66 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double MS_PER_MPH = 1.6093 / 3.6;
 constexpr double MAX_FEET_A_RECORD = 2;
 
-// A piece of the centre line: a straight (radius 0) or a turn of `angle`
-// degrees, positive to the left.
-struct Segment {
-    double length;  // metres, for a straight
-    double angle;
-    double radius;
+LayoutPiece straight(double metres) { return {metres, 0, 0}; }
+LayoutPiece turn(double degrees, double radius) { return {0, degrees, radius}; }
+
+double metres_of(const LayoutPiece& p) { return p.radius > 0 ? p.radius * std::abs(p.degrees) * PI / 180 : p.metres; }
+
+// Where a layout ends and which way it heads (radians), started at (0, 0)
+// heading east; the turns as circular arcs.
+struct Pose {
+    double x = 0, y = 0, heading = 0;
 };
-Segment straight(double metres) { return {metres, 0, 0}; }
-Segment turn(double degrees, double radius) { return {0, degrees, radius}; }
+Pose end_of(const std::vector<LayoutPiece>& layout) {
+    Pose p;
+    for (const LayoutPiece& piece : layout) {
+        if (piece.radius <= 0) {
+            p.x += piece.metres * std::cos(p.heading);
+            p.y += piece.metres * std::sin(p.heading);
+            continue;
+        }
+        const double side = piece.degrees > 0 ? 1 : -1;  // the centre is to the left of a left turn
+        const double cx = p.x - side * piece.radius * std::sin(p.heading);
+        const double cy = p.y + side * piece.radius * std::cos(p.heading);
+        p.heading += piece.degrees * PI / 180;
+        p.x = cx + side * piece.radius * std::sin(p.heading);
+        p.y = cy - side * piece.radius * std::cos(p.heading);
+    }
+    return p;
+}
+
+// The layout with straights a and b lengthened or shortened, as little as
+// it takes, so that its end meets its start. With the two straights
+// parallel only the gap along them can be taken up; the layouts that use
+// such a pair are symmetric across it.
+std::vector<LayoutPiece> closed(std::vector<LayoutPiece> layout, int a, int b) {
+    double heading_a = 0, heading_b = 0, heading = 0;
+    for (int i = 0; i < static_cast<int>(layout.size()); ++i) {
+        if (i == a) heading_a = heading;
+        if (i == b) heading_b = heading;
+        heading += layout[static_cast<std::size_t>(i)].degrees * PI / 180;
+    }
+    const Pose gap = end_of(layout);
+    const double ax = std::cos(heading_a), ay = std::sin(heading_a), bx = std::cos(heading_b), by = std::sin(heading_b);
+    const double det = ax * by - bx * ay;
+    double da = 0, db = 0;
+    if (std::abs(det) > 1e-9) {
+        da = (-gap.x * by + bx * gap.y) / det;
+        db = (-ax * gap.y + ay * gap.x) / det;
+    } else {
+        const double along = -(gap.x * ax + gap.y * ay);
+        const double same = ax * bx + ay * by > 0 ? 1 : -1;
+        da = along / 2;
+        db = same * along / 2;
+    }
+    layout[static_cast<std::size_t>(a)].metres += da;
+    layout[static_cast<std::size_t>(b)].metres += db;
+    return layout;
+}
 
 // How a kind of track is driven.
 struct Model {
-    std::vector<Segment> layout;
+    std::vector<LayoutPiece> layout;
     double top_mph;     // flat out on the straights
     double grip;        // lateral acceleration the car holds, m/s^2
     double brake;       // m/s^2
@@ -45,46 +92,56 @@ std::vector<Shape> shapes() {
     return {
         // A 2.5-mile tri-oval: two long banked turns and a bent front stretch.
         {"daytona", "Daytona",
-         {{straight(420), turn(19, 1200), straight(420), turn(170.5, 300), straight(1000), turn(170.5, 300)},
+         {closed({straight(420), turn(19, 1200), straight(420), turn(170.5, 300), straight(1000), turn(170.5, 300)}, 0, 2),
           192, 23, 9, 150, 30, 600, 55},
          true},
         // A 1.5-mile quad oval.
         {"atlanta", "Atlanta",
-         {{straight(330), turn(12, 900), turn(-4, 900), straight(250), turn(172, 230), straight(620), turn(180, 230)},
+         {closed({straight(330), turn(12, 900), turn(-4, 900), straight(250), turn(172, 230), straight(620), turn(180, 255)}, 0, 3),
           196, 27, 9, 150, 28, 450, 55},
          false},
         // A half-mile bowl: short straights, tight steep turns.
         {"bristol", "Bristol",
-         {{straight(185), turn(180, 92), straight(185), turn(180, 92)}, 132, 32, 12, 150, 20, 180, 35},
+         {closed({straight(185), turn(180, 92), straight(185), turn(180, 92)}, 0, 2), 132, 32, 12, 150, 20, 180, 35},
          false},
         // A road course, turning right: slow corners, esses, a chicane, a carousel.
         {"watglen", "Watkins Glen",
-         {{straight(420), turn(-95, 40), straight(80), turn(35, 160), turn(-55, 150), turn(40, 200), straight(260),
-           straight(700), turn(-35, 35), turn(70, 35), turn(-35, 35), straight(240), turn(-150, 110), straight(380),
-           turn(-85, 55), straight(260), turn(40, 120), turn(-60, 90), straight(160), turn(-85, 60), straight(180)},
+         {closed({straight(420), turn(-115, 40), straight(80), turn(20, 160), turn(-45, 150), turn(20, 200), straight(260),
+           straight(700), turn(-40, 35), turn(40, 35), turn(-25, 35), straight(240), turn(-110, 110), straight(380),
+           turn(-60, 55), straight(260), turn(45, 120), turn(-35, 90), straight(160), turn(-55, 60), straight(180)}, 7, 13),
           172, 18, 12, 150, 16, 120, 45},
          false},
     };
 }
 
-int records_of(const Model& m) {
+double length_of(const std::vector<LayoutPiece>& layout) {
     double length = 0;
-    for (const Segment& s : m.layout) length += s.radius > 0 ? s.radius * std::abs(s.angle) * PI / 180 : s.length;
-    return static_cast<int>(std::lround(length / SPACING));
+    for (const LayoutPiece& p : layout) length += metres_of(p);
+    return length;
 }
 
-// The centre line's curvature (1/m, positive to the left) at each record.
+int records_of(const Model& m) { return static_cast<int>(std::lround(length_of(m.layout) / SPACING)); }
+
+// The centre line's curvature (1/m, positive to the left) at each record:
+// the turning of the record's own stretch of layout, over one record
+// spacing, so that the records turn by exactly the layout's full turn.
 std::vector<double> curvature(const Model& m, int N) {
+    const double step = length_of(m.layout) / N;  // the records' spacing along the layout
     std::vector<double> k(static_cast<std::size_t>(N), 0.0);
     double at = 0;
-    for (const Segment& s : m.layout) {
-        const bool bend = s.radius > 0;
-        const double length = bend ? s.radius * std::abs(s.angle) * PI / 180 : s.length;
-        const double value = bend ? (s.angle > 0 ? 1 : -1) / s.radius : 0;
-        const int from = static_cast<int>(std::lround(at / SPACING));
-        const int to = std::min(N, static_cast<int>(std::lround((at + length) / SPACING)));
-        for (int i = from; i < to; ++i) k[static_cast<std::size_t>(i)] = value;
-        at += length;
+    for (const LayoutPiece& p : m.layout) {
+        const double metres = metres_of(p);
+        if (p.radius > 0) {
+            const double value = (p.degrees > 0 ? 1 : -1) / p.radius;
+            // Record i stands for the stretch from i to i + 1 record spacings.
+            const int first = static_cast<int>(std::floor(at / step));
+            const int last = std::min(N - 1, static_cast<int>(std::floor((at + metres) / step)));
+            for (int i = first; i <= last; ++i) {
+                const double overlap = std::min(at + metres, (i + 1) * step) - std::max(at, i * step);
+                if (overlap > 0) k[static_cast<std::size_t>(i)] += value * overlap / SPACING;
+            }
+        }
+        at += metres;
     }
     return k;
 }
@@ -266,6 +323,11 @@ std::vector<DemoTrack> demo_tracks() {
     std::vector<DemoTrack> tracks;
     for (const Shape& s : shapes()) tracks.push_back({s.trkid, s.name, records_of(s.model), s.exports});
     return tracks;
+}
+
+std::vector<LayoutPiece> demo_layout(const DemoTrack& track) {
+    const Shape* s = find(track.trkid);
+    return s ? s->model.layout : std::vector<LayoutPiece>{};
 }
 
 Tables demo_lines(const DemoTrack& track) {

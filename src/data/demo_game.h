@@ -18,6 +18,17 @@ struct DemoTrack {
 // The tracks of the sample game.
 std::vector<DemoTrack> demo_tracks();
 
+// A piece of a sample track's centre line: a straight of `metres`, or a
+// turn of `degrees` (positive to the left) at `radius` metres.
+struct LayoutPiece {
+    double metres;
+    double degrees;
+    double radius;  // 0 for a straight
+};
+// A sample track's centre line, a closed loop from the start/finish line:
+// its turns add up to one full turn and its end meets its start.
+std::vector<LayoutPiece> demo_layout(const DemoTrack& track);
+
 // The ten racing lines of a track (slots 1 to 10).
 Tables demo_lines(const DemoTrack& track);
 

@@ -13,17 +13,6 @@ int clamp_count(int N) { return std::clamp(N, 0, RECORDS); }
 
 double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 
-// The time of one record spacing at the mean speed of records a and a + 1.
-// A standing record, or two speeds that cancel, take no time rather than
-// an infinite one.
-double pair_seconds(const MTRX& m, int a) {
-    if (a < 0 || a + 1 >= RECORDS) return 0;
-    const double s1 = mph(m, a);
-    const double s2 = mph(m, a + 1);
-    if (s1 == 0 || s2 == 0 || s1 + s2 == 0) return 0;
-    return METRES / ((s1 + s2) * KMH_PER_MPH / KMH_PER_MS_2);
-}
-
 double average_of(int N, double lap) {
     if (lap == 0) return 0;
     return N * METRES * KMH_PER_MS / (lap * KMH_PER_MPH);
@@ -31,13 +20,24 @@ double average_of(int N, double lap) {
 
 }  // namespace
 
+// The time of one record spacing at the mean speed of records a and a + 1.
+// A standing record, or two speeds that cancel, take no time rather than
+// an infinite one.
+double panel_pair_time(const MTRX& m, int a) {
+    if (a < 0 || a + 1 >= RECORDS) return 0;
+    const double s1 = mph(m, a);
+    const double s2 = mph(m, a + 1);
+    if (s1 == 0 || s2 == 0 || s1 + s2 == 0) return 0;
+    return METRES / ((s1 + s2) * KMH_PER_MPH / KMH_PER_MS_2);
+}
+
 PanelStats panel_stats(const MTRX& m, int N) {
     N = clamp_count(N);
     PanelStats r;
     for (int i = 0; i + 1 < N; ++i) {
         const double s1 = mph(m, i);
         if (s1 > r.top) r.top = s1;
-        r.lap += pair_seconds(m, i);
+        r.lap += panel_pair_time(m, i);
     }
     r.average = average_of(N, r.lap);
     return r;

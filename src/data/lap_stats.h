@@ -11,6 +11,9 @@ struct PanelStats {
 };
 // The status panel's variant (End key): pairs of neighbours in double precision.
 PanelStats panel_stats(const MTRX& m, int N);
+// The status panel's seconds of the pair (a, a + 1), at their mean speed; 0
+// where either speed is 0 or they cancel.
+double panel_pair_time(const MTRX& m, int a);
 
 struct ExportStats {
     float lap = 0;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
+#include "data/formatted.h"
 #include "data/lp_codec.h"
 
 namespace {
@@ -18,14 +18,8 @@ constexpr double G = 9.80665;            // m/s^2
 
 double mph(const MTRX& m, int i) { return m[i][SPEED] * SPEED_FACTOR; }
 
-// The constant acceleration, in g, that takes the car from raw speed r1 to
-// r2 over one record spacing: (v2^2 - v1^2) / 2s, a product of the raw
-// speeds' squares and one constant.
+// (v2^2 - v1^2) / 2s as a product of the raw speeds' squares and one constant.
 constexpr double G_PER_RAW_SQUARED = SPEED_FACTOR * MS_PER_MPH * SPEED_FACTOR * MS_PER_MPH / (2 * METRES) / G;
-double acceleration_g(std::int32_t r1, std::int32_t r2) {
-    const double a = r1, b = r2;
-    return (b * b - a * a) * G_PER_RAW_SQUARED;
-}
 
 // The coriolis spike threshold (display units) without an absolute one: a
 // number of median steps and at least the floor.
@@ -61,16 +55,6 @@ void add(std::vector<Finding>& out, FindingKind kind, Severity severity, int rec
     out.push_back(Finding{kind, severity, record, field, from, value, limit});
 }
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char text[160];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(text, sizeof text, pattern, args);
-    va_end(args);
-    return text;
-}
-
 // A display value as the editor shows it: two decimals, trailing zeros dropped.
 std::string shown(double v) {
     char T[13];
@@ -79,9 +63,14 @@ std::string shown(double v) {
 }
 
 // A limit as given: "5", "2.5", "0.125".
-std::string limit_text(double v) { return format("%g", v); }
+std::string limit_text(double v) { return formatted("%g", v); }
 
 }  // namespace
+
+double acceleration_g(std::int32_t r1, std::int32_t r2) {
+    const double a = r1, b = r2;
+    return (b * b - a * a) * G_PER_RAW_SQUARED;
+}
 
 CheckLimits game_limits(int game) {
     CheckLimits limits;
@@ -211,28 +200,28 @@ std::string finding_text(const Finding& f) {
     const long long other = static_cast<long long>(f.limit);
     switch (f.kind) {
     case FindingKind::NO_COUNT_FIELD:
-        return format("no count field: the file has %lld bytes", whole);
+        return formatted("no count field: the file has %lld bytes", whole);
     case FindingKind::COUNT_OUT_OF_RANGE:
-        return format("count field %lld, outside 10 to 2420", whole);
+        return formatted("count field %lld, outside 10 to 2420", whole);
     case FindingKind::SHORTER_THAN_COUNT:
-        return format("holds %lld records, fewer than its count field %lld", whole, other);
+        return formatted("holds %lld records, fewer than its count field %lld", whole, other);
     case FindingKind::TRAILING_BYTES:
-        return format("%lld bytes after its %lld records", whole, other);
+        return formatted("%lld bytes after its %lld records", whole, other);
     case FindingKind::COUNT_NOT_RACE:
-        return format("count field %lld, race.lp's is %lld", whole, other);
+        return formatted("count field %lld, race.lp's is %lld", whole, other);
     case FindingKind::SPEED_NOT_POSITIVE:
         return "speed " + shown(f.value) + " mph, not above 0";
     case FindingKind::SPEED_TOO_HIGH:
         return "speed " + shown(f.value) + " mph, over " + limit_text(f.limit) + " mph";
     case FindingKind::BRAKING:
-        return format("braking %.1f g from record %d, over %s g", f.value, from, limit_text(f.limit).c_str());
+        return formatted("braking %.1f g from record %d, over %s g", f.value, from, limit_text(f.limit).c_str());
     case FindingKind::ACCELERATING:
-        return format("accelerating %.1f g from record %d, over %s g", f.value, from, limit_text(f.limit).c_str());
+        return formatted("accelerating %.1f g from record %d, over %s g", f.value, from, limit_text(f.limit).c_str());
     case FindingKind::SPIKE:
         return std::string(QUANTITY[static_cast<std::size_t>(f.field)]) + " spike " + shown(std::fabs(f.value)) + unit[f.field] +
                (f.value > 0 ? " above" : " below") + " both neighbours";
     case FindingKind::LATERAL_JUMP:
-        return format("position jumps %s ft from record %d, over %s ft", shown(f.value).c_str(), from,
+        return formatted("position jumps %s ft from record %d, over %s ft", shown(f.value).c_str(), from,
                       limit_text(f.limit).c_str());
     }
     return "";

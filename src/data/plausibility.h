@@ -4,6 +4,7 @@
 // read wrongly. Findings carry numbers, not text, so that the editor can
 // check a whole lap after every change; finding_text words one of them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ struct CheckLimits {
     std::optional<double> coriolis_spike;
     double lateral_jump_ft = 3;
 };
+// The constant acceleration, in g, that takes the car from raw speed r1 to
+// r2 over one record spacing; negative where it brakes.
+double acceleration_g(std::int32_t r1, std::int32_t r2);
+
 // IndyCar Racing II: braking 5.0 g, accelerating 1.5 g; the NASCAR games
 // 2.5 g and 1.0 g. Any other code: no braking or accelerating limit.
 CheckLimits game_limits(int game);

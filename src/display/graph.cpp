@@ -55,13 +55,10 @@ void column(const MTRX& m, int t, int x, double base, int ZOOM, const GraphExtra
 
 }  // namespace
 
-void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras) {
+void draw_distance_fields(int X, int N) {
     char text[5];
-
     setfillstyle(SOLID_FILL, BLACK);
-    bar(LEFT_X, TOP_Y, RIGHT_X, BOTTOM_Y);
     bar(80, 180, 130, 200);
-
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
@@ -70,8 +67,18 @@ void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras&
     setcolor(DARKGRAY);
     number(N, text);
     outtextxy(120, 190, text);
+}
 
+void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras) {
+    char text[5];
+
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(LEFT_X, TOP_Y, RIGHT_X, BOTTOM_Y);
+    draw_distance_fields(X, N);
+
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(DARKGRAY);
     line(CURSOR_X, 9, CURSOR_X, 470);
     const int y0 = 240 + 60 * Y;
     if (y0 >= TOP_Y && y0 <= BOTTOM_Y) {

@@ -15,6 +15,9 @@ struct GraphExtras {
     const std::bitset<RECORDS>* marks = nullptr;
 };
 
+// The Distance and Length fields: record X of N.
+void draw_distance_fields(int X, int N);
+
 // Record X of m at the cursor, the graph panned by Y steps of 60 pixels
 // and scaled by ZOOM.
 void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras = {});

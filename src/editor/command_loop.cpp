@@ -222,6 +222,7 @@ bool key_command(Editor& ed) {
         }
         jump_to_finding(ed, -1);
         break;
+    case 'm': show_lap_map(ed); break;
     case 'k':
         ed.marks = !ed.marks;
         ed.marks_chosen = true;

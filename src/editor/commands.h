@@ -45,6 +45,11 @@ void show_loaded_reference(Editor& ed);
 // current file with a finding, round the lap.
 void jump_to_finding(Editor& ed, int direction);
 
+// m: the lap as a map in the graph area; the cursor keys move the cursor
+// on it, + and - zoom, ESC or m return. Where the line does not close the
+// message line says why.
+void show_lap_map(Editor& ed);
+
 // ?: the key help screen in the graph area until any key, which is not
 // carried out.
 void show_key_help();

@@ -25,6 +25,9 @@ constexpr KeyRow ROWS[] = {
      "cursor to the next / previous record with a [finding](#finding-implausible-records-n-n-k) (signal 2 when "
      "there is none)"},
     {"`k`", "k", "hide / show the finding marks", "hide / show the finding marks"},
+    {"`m`", "m", "the lap as a map (ESC or m returns)",
+     "the [lap as a map](#the-lap-as-a-map-m) in the graph area (cursor keys, `+` / `-` zoom, a click; ESC or "
+     "`m` back; signal 2 and the message line where the line does not close)"},
     {"`p` / `s` / `c`", "p/s/c", "type a new position / speed / coriolis",
      "type a new position / speed / coriolis value for the cursor's record"},
     {"`Alt-P` / `Alt-S` / `Alt-C`", "Alt-P/S/C", "step position / speed / coriolis by arrows",

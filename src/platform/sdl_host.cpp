@@ -8,10 +8,6 @@
 #include <deque>
 #include <vector>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "platform/keyboard.h"
@@ -19,6 +15,7 @@
 #include "platform/png.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_mouse.h"
+#include "platform/sdl_page.h"
 #include "platform/sdl_picture.h"
 #include "platform/sdl_speaker.h"
 #include "platform/shown_path.h"
@@ -140,7 +137,17 @@ struct SdlHost::Impl {
         SDL_Rect usable{0, 0, W, H};
         const bool bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
         int scale = bounds ? std::max(1, std::min(usable.w / W, usable.h / H)) : 1;
-        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, SDL_WINDOW_RESIZABLE);
+#ifdef __EMSCRIPTEN__
+        // The page's canvas holds the picture's own pixels, and the page
+        // scales it to the window: the browser's scaling costs the program
+        // nothing, where a canvas of the window's size would be converted
+        // pixel by pixel at every frame.
+        constexpr Uint32 flags = 0;
+        scale = 1;
+#else
+        constexpr Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
+        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W * scale, H * scale, flags);
         if (!window) return fail(error);
         SDL_SetWindowMinimumSize(window, W, H);
         if (title != TITLE) set_title(title);
@@ -313,11 +320,12 @@ struct SdlHost::Impl {
         const std::uint64_t now = steady_us();
 #ifdef __EMSCRIPTEN__
         // The page's events come while the browser has its thread, which
-        // SDL's wait would not hand back. A plain timeout of 10 ms at most
-        // while `until` is more than 5 ms off (a timeout may be held to 4
-        // ms), the exact pause of sleep_until_us for the rest.
+        // SDL's wait would not hand back: the page's own wait, until an
+        // event or `until` is near (a timeout may be held to 4 ms), then
+        // the exact pause of sleep_until_us for the rest.
+        speaker.rest_if_silent();
         if (until > now + 5000)
-            emscripten_sleep(static_cast<unsigned>(std::min<std::uint64_t>((until - now) / 1000 - 4, 10)));
+            sdl::page::wait_for_event(static_cast<std::uint32_t>(std::min<std::uint64_t>((until - now) / 1000 - 4, 1000)));
         else
             sleep_until_us(until);
         pump();
@@ -335,6 +343,9 @@ struct SdlHost::Impl {
 
     // The next input of the buffer, waiting for one.
     Input next_input() {
+        // What the last key's work wrote (the journal above all) is kept
+        // before the program can act on another.
+        sdl::page::keep_files();
         pump();
         refresh();
         for (;;) {

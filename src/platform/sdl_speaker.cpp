@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/quiet_stderr.h"
+#include "platform/sdl_page.h"
 
 namespace dos::sdl {
 
@@ -111,8 +112,24 @@ void SdlSpeaker::close() {
 void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
     if (!device_) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    hz_ = hz;
+    changed_us_ = host_us;
+    if (resting_ && hz > 0) {
+        resting_ = false;
+        page::resume_audio();
+        // No block has come while it rested: the audio is where it stopped.
+        clock_.observe(steady_us(), wave_.position(), 0);
+    }
     const std::uint64_t sample = wave_.change(clock_.sample_at(host_us), hz);
     if (measuring_) changes_.push_back({steady_us(), hz, sample});
+}
+
+void SdlSpeaker::rest_if_silent() {
+    if (!device_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (resting_ || hz_ != 0 || steady_us() - changed_us_ < REST_MS * 1000) return;
+    resting_ = true;
+    page::suspend_audio();
 }
 
 void SdlSpeaker::measure() {

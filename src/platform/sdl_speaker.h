@@ -89,6 +89,12 @@ public:
     void tone(int hz) { tone_at(hz, steady_us()); }
     void tone_at(int hz, std::uint64_t host_us);
 
+    // The page's audio rests while the speaker is silent: its audio context
+    // is suspended once a silence has lasted REST_MS, and the next tone
+    // wakes it. For the host's waits in the page; natively the device plays on.
+    void rest_if_silent();
+    static constexpr std::uint64_t REST_MS = 250;
+
     int rate() const { return rate_; }
     // The samples of one audio block.
     int block() const { return block_; }
@@ -128,6 +134,9 @@ private:
     std::mutex mutex_;  // guards what follows between the program and the audio thread
     SquareWave wave_{48000, AMPLITUDE};
     ToneClock clock_{48000, 0, 0};
+    int hz_ = 0;                    // the last tone asked for
+    std::uint64_t changed_us_ = 0;  // when it was asked for
+    bool resting_ = false;
     bool measuring_ = false;
     std::vector<Change> changes_;
     std::vector<Block> blocks_;  // reserved ahead: the audio thread never allocates

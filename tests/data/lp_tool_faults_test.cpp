@@ -122,6 +122,32 @@ TEST(LpToolFaults, ImportWhereTheFileCannotBeWritten) {
     }
 }
 
+// tarvik-lp report onto a failing disk: the page that cannot be written is
+// named, and no index links pages that are not there.
+TEST(LpToolFaults, AReportCutShortHasNoIndex) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir dir;
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "tarvik-lp");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+        testing::internal::GetCapturedStdout();
+        return Outcome{status, testing::internal::GetCapturedStderr()};
+    };
+    ASSERT_EQ(run({"demo", dir / "game"}).status, 0);
+    dos::inject_write_failure({dos::WriteFault::RENAME, 1, 0});  // the second page
+    const Outcome r = run({"report", dir / "game", "-o", dir / "report"});
+    dos::inject_write_failure({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tarvik-lp: " + (dir / "report/bristol.html") + ": cannot be written: ", 0), 0u) << r.err;
+    EXPECT_TRUE(test::file_exists(dir / "report/atlanta.html"));
+    EXPECT_FALSE(test::file_exists(dir / "report/index.html"));
+}
+
 }  // namespace
 
 namespace {

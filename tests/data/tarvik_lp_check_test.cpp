@@ -112,7 +112,7 @@ TEST(TarvikLpCheck, AGameDirectoryWithABrokenTrack) {
               "game/tracks/bristol/pace.lp: warning: missing\n"
               "game/tracks/bristol/pit.lp: error: holds 200 records, fewer than its count field 285\n"
               "game/tracks/bristol/race.lp:100: error: speed 0 mph, not above 0\n"
-              "game/tracks/bristol/race.lp:100: warning: speed spike 121.38 mph below both neighbours\n"
+              "game/tracks/bristol/race.lp:100: warning: speed spike 121.35 mph below both neighbours\n"
               "2 errors and 3 warnings in 39 files\n");
 
     // The same in JSON, an object per finding.

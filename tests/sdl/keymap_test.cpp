@@ -113,6 +113,39 @@ TEST(KeyMap, KeysWithoutACharacterGiveTheirScanCodes) {
     }
 }
 
+// Every key of the number pad, with Num Lock on (its character, as text)
+// and off (the cursor block's codes); the same table serves the page, whose
+// host tells SDL the Num Lock state from the key's own character.
+TEST(KeyMap, TheNumberPadAsOnAPc) {
+    struct Pad {
+        SDL_Keycode sym;
+        const char* typed;  // its text with Num Lock on
+        std::string off;    // its bytes with Num Lock off
+    };
+    const std::vector<Pad> pad = {
+        {SDLK_KP_0, "0", scan(82)}, {SDLK_KP_1, "1", scan(79)}, {SDLK_KP_2, "2", scan(80)}, {SDLK_KP_3, "3", scan(81)},
+        {SDLK_KP_4, "4", scan(75)}, {SDLK_KP_5, "5", ""},       {SDLK_KP_6, "6", scan(77)}, {SDLK_KP_7, "7", scan(71)},
+        {SDLK_KP_8, "8", scan(72)}, {SDLK_KP_9, "9", scan(73)}, {SDLK_KP_PERIOD, ".", scan(83)},
+        {SDLK_KP_MINUS, "-", "-"},  {SDLK_KP_PLUS, "+", "+"},   {SDLK_KP_MULTIPLY, "*", "*"}, {SDLK_KP_DIVIDE, "/", "/"},
+    };
+    for (const auto& [sym, typed, off] : pad) {
+        const SDL_Scancode sc = SDL_GetScancodeFromKey(sym);
+        EXPECT_EQ(feed(press(sym, sc, KMOD_NUM, typed)), typed) << SDL_GetKeyName(sym) << " with Num Lock";
+        // Off, the system may still send the character (as some do for 5).
+        const bool cursor = !off.empty() && off[0] == '\0';
+        EXPECT_EQ(feed(press(sym, sc, KMOD_NONE, cursor || off.empty() ? nullptr : typed)), off) << SDL_GetKeyName(sym);
+        if (cursor) {
+            EXPECT_EQ(feed(press(sym, sc, KMOD_NONE, typed)), off) << SDL_GetKeyName(sym) << " with a stray text";
+        }
+    }
+    // A typed value from the pad: minus, digits, point, Enter.
+    std::vector<SDL_Event> value;
+    for (const auto& [sym, typed] : std::vector<std::pair<SDL_Keycode, const char*>>{
+             {SDLK_KP_MINUS, "-"}, {SDLK_KP_1, "1"}, {SDLK_KP_PERIOD, "."}, {SDLK_KP_5, "5"}, {SDLK_KP_ENTER, nullptr}})
+        for (const auto& e : press(sym, SDL_GetScancodeFromKey(sym), KMOD_NUM, typed)) value.push_back(e);
+    EXPECT_EQ(feed(value), "-1.5\r");
+}
+
 TEST(KeyMap, FullscreenAndScreenshotKeysGiveTheProgramNothing) {
     std::vector<HostAction> actions;
     const std::string bytes = feed({key(SDLK_F11, SDL_SCANCODE_F11), key(SDLK_F11, SDL_SCANCODE_F11, 0, true),

@@ -8,7 +8,7 @@
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { PNG } = require('pngjs');
 
@@ -33,8 +33,9 @@ function steps(script) {
       for (const c of token.slice(1, -1)) out.push({ text: c });
     } else {
       const [name, times] = token.split('*');
-      const step = name.length === 1 ? { text: name } : { key: KEYS[name] };
-      assert.ok(step.text || step.key, 'unknown key ' + name);
+      const ctrl = name.match(/^CTRL-([A-Z])$/);
+      const step = name.length === 1 ? { text: name } : ctrl ? { ctrl: ctrl[1].toLowerCase() } : { key: KEYS[name] };
+      assert.ok(step.text || step.key || step.ctrl, 'unknown key ' + name);
       for (let i = 0; i < Number(times || 1); i++) out.push(step);
     }
   }
@@ -50,10 +51,49 @@ function rgbOfShot(bytes) {
   return out;
 }
 
+// --- The native program.
+
+// The files of a folder on the disk as the private folder's helpers take
+// them: {path: base64, or null for a directory 'a/b/'}.
+function folderFiles(dir) {
+  const files = {};
+  const walk = (d, prefix) => {
+    for (const name of fs.readdirSync(d).sort()) {
+      const full = path.join(d, name);
+      if (fs.statSync(full).isDirectory()) {
+        files[prefix + name + '/'] = null;
+        walk(full, prefix + name + '/');
+      } else {
+        files[prefix + name] = fs.readFileSync(full).toString('base64');
+      }
+    }
+  };
+  walk(dir, '');
+  return files;
+}
+
+// Runs a key script with the native tarvik-headless (NATIVE, its build) in
+// the game folder `game`, whose keys may run out (status 3); gives the RGB
+// pictures of its SHOTs. NAME names the script's files in `work`.
+function runNative(native, work, game, name, script) {
+  const keys = path.join(work, name + '.keys');
+  fs.writeFileSync(keys, script + '\n');
+  const shots = path.join(work, name + '-shots');
+  try {
+    execFileSync(path.join(native, 'tarvik-headless'), ['--keys', keys, '--shots', shots],
+      { cwd: path.join(game, 'tarvik'), stdio: 'ignore' });
+  } catch (e) {
+    assert.strictEqual(e.status, 3, name + ': the keys run out before the end');
+  }
+  return fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
+    .map((n) => rgbOfShot(fs.readFileSync(path.join(shots, n))));
+}
+
 // --- The browser.
 
+// The page's folder served as the README serves it: tools/serve-web.py.
 async function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', dir],
+  const server = spawn('python3', ['-u', path.join(__dirname, '..', '..', 'tools', 'serve-web.py'), '--bind', '127.0.0.1', '0', '--directory', dir],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   const port = await new Promise((resolve, reject) => {
     let seen = '';
@@ -74,10 +114,16 @@ async function launch(profile, downloads) {
   // Chromium's sandbox needs a user namespace it cannot have as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: BROWSER, headless: true, args });
-  const page = await browser.newPage();
   const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
   const dialogs = [];
+  const page = await newTab(browser, downloads, problems, dialogs);
+  return { browser, page, problems, dialogs };
+}
+
+// A tab of the browser: its errors and dialogs (accepted) kept in the lists.
+async function newTab(browser, downloads, problems, dialogs) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => problems.push(e.message));
   page.on('dialog', async (d) => {
     dialogs.push(d.type());
     await d.accept();
@@ -85,7 +131,7 @@ async function launch(profile, downloads) {
   await page.setViewport({ width: 1000, height: 760, deviceScaleFactor: 1 });
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  return { browser, page, problems, dialogs };
+  return page;
 }
 
 // The 640 x 480 picture on the canvas: the program letterboxes it at a
@@ -129,13 +175,23 @@ async function expectPicture(page, want, what) {
   assert.fail(what + ': ' + diff + ' pixels differ from the native picture');
 }
 
+// One step of a script that is no SHOT, as the keyboard gives it.
+async function send(page, step) {
+  if (step.key) {
+    await page.keyboard.press(step.key);
+  } else if (step.ctrl) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(step.ctrl);
+    await page.keyboard.up('Control');
+  } else {
+    await page.keyboard.type(step.text);
+  }
+}
+
 // Sends the steps up to the next SHOT (or the end); gives the rest.
 async function sendUntilShot(page, list) {
   let i = 0;
-  for (; i < list.length && !list[i].shot; i++) {
-    if (list[i].key) await page.keyboard.press(list[i].key);
-    else await page.keyboard.type(list[i].text);
-  }
+  for (; i < list.length && !list[i].shot; i++) await send(page, list[i]);
   return list.slice(i + 1);
 }
 
@@ -159,7 +215,62 @@ function waitForFile(dir, name) {
     look();
   });
 }
+// --- A real folder: the browser's own private file system, which has the
+// File System Access API of a folder on the disk.
+
+// Makes the folder `name` there afresh with `files` ({path: base64, or null
+// for a directory 'a/b/'}), and opens it in the page.
+async function openPrivateFolder(page, name, files) {
+  await page.evaluate(async (name, files) => {
+    const root = await navigator.storage.getDirectory();
+    await root.removeEntry(name, { recursive: true }).catch(() => {});
+    const game = await root.getDirectoryHandle(name, { create: true });
+    for (const [rel, base64] of Object.entries(files)) {
+      const names = rel.split('/').filter(Boolean);
+      let dir = game;
+      for (const part of names.slice(0, rel.endsWith('/') ? names.length : -1)) dir = await dir.getDirectoryHandle(part, { create: true });
+      if (rel.endsWith('/')) continue;
+      const w = await (await dir.getFileHandle(names[names.length - 1], { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+      await w.close();
+    }
+    tarvikPage.openDirectory(game);
+  }, name, files);
+}
+
+// Opens the folder `name` of the private file system again, as it is.
+async function reopenPrivateFolder(page, name) {
+  await page.evaluate(async (name) => {
+    tarvikPage.openDirectory(await (await navigator.storage.getDirectory()).getDirectoryHandle(name));
+  }, name);
+}
+
+// The files of the private folder `name`, as openPrivateFolder takes them.
+function readPrivateFolder(page, name) {
+  return page.evaluate(async (name) => {
+    const files = {};
+    const walk = async (dir, prefix) => {
+      const entries = [];
+      for await (const entry of dir.values()) entries.push(entry);
+      entries.sort((a, b) => (a.name < b.name ? -1 : 1));
+      for (const entry of entries) {
+        if (entry.kind === 'directory') {
+          files[prefix + entry.name + '/'] = null;
+          await walk(entry, prefix + entry.name + '/');
+        } else {
+          const bytes = new Uint8Array(await (await entry.getFile()).arrayBuffer());
+          let s = '';
+          for (const b of bytes) s += String.fromCharCode(b);
+          files[prefix + entry.name] = btoa(s);
+        }
+      }
+    };
+    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(name), '');
+    return files;
+  }, name);
+}
+
 module.exports = {
-  WIDTH, HEIGHT, steps, rgbOfShot, serve, launch, canvasPicture, differing, expectPicture, sendUntilShot, waitFor,
-  waitForFile,
+  WIDTH, HEIGHT, steps, rgbOfShot, folderFiles, runNative, serve, launch, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
+  waitForFile, openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 };

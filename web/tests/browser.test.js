@@ -15,7 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, rgbOfShot, serve, launch, expectPicture, sendUntilShot, waitFor, waitForFile,
+  steps, rgbOfShot, folderFiles, serve, launch, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
@@ -31,33 +31,24 @@ const MOUSE = 'SHOT q SHOT CLICK 400 200 SHOT WHEEL 2 SHOT CTRL-WHEEL 1 SHOT ESC
 
 // --- The native program, for what the page must show and write.
 
-function tree(dir) {
-  const files = {};
-  const walk = (d, prefix) => {
-    for (const name of fs.readdirSync(d).sort()) {
-      const full = path.join(d, name);
-      const rel = prefix + name;
-      if (fs.statSync(full).isDirectory()) {
-        files[rel + '/'] = null;
-        walk(full, rel + '/');
-      } else {
-        files[rel] = fs.readFileSync(full).toString('base64');
-      }
-    }
-  };
-  walk(dir, '');
-  return files;
-}
-
 // A backup set is named by the time of its save: the page's clock is the
 // real one, the script host's a fixed one. Paths with the set as SET.
 const bySet = (p) => p.replace(/^(tarvik\/backups\/[^/]+\/)\d{8}-\d{6}(\/|$)/, '$1SET$2');
 const renamed = (files) => Object.fromEntries(Object.entries(files).map(([p, v]) => [bySet(p), v]));
+// A former journal's header holds the time its session began: compared
+// without the header, whose length must agree.
+const FORMER_JOURNAL = /^tarvik\/journal\/[^/]+\.jnl\.\d+$/;
+const comparable = (p, base64) => {
+  if (!FORMER_JOURNAL.test(p) || base64 === undefined) return base64;
+  const bytes = Buffer.from(base64, 'base64');
+  const header = 14 + bytes.readUInt32LE(10) + 4;
+  return header + ':' + bytes.subarray(header).toString('base64');
+};
 
 function nativeSession(work, name, script) {
   const game = path.join(work, name);
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
-  const before = tree(game);
+  const before = folderFiles(game);
   const keys = path.join(work, name + '.keys');
   fs.writeFileSync(keys, script + '\n');
   const shots = path.join(work, name + '-shots');
@@ -65,7 +56,7 @@ function nativeSession(work, name, script) {
     { cwd: path.join(game, 'tarvik') }).toString();
   const pictures = fs.readdirSync(shots).filter((n) => /^shot-\d+\.png$/.test(n)).sort()
     .map((n) => fs.readFileSync(path.join(shots, n)));
-  return { before, after: tree(game), stdout, pictures };
+  return { before, after: folderFiles(game), stdout, pictures };
 }
 
 // --- The tests.
@@ -93,8 +84,11 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     rest = await sendUntilShot(page, rest);
     await expectPicture(page, pictures[0], 'the track menu');
 
-    assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > window.innerHeight + 100),
-      'the page must be taller than the window for the scroll check');
+    // The page is the picture and its bar: nothing to scroll, no scroll bar.
+    assert.deepStrictEqual(await page.evaluate(() => {
+      const root = document.documentElement;
+      return [root.scrollWidth <= window.innerWidth, root.scrollHeight <= window.innerHeight];
+    }), [true, true]);
     rest = await sendUntilShot(page, rest);
     await expectPicture(page, pictures[1], 'the editor');
     assert.strictEqual(await page.evaluate(() => window.scrollY), 0, 'PgDn scrolled the page');
@@ -125,7 +119,9 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     const before = renamed(native.before), after = renamed(native.after);
     const changed = Object.keys(after).filter((p) => !p.endsWith('/') && after[p] !== before[p]).sort();
     assert.deepStrictEqual(Object.keys(inZip).sort(), changed);
-    for (const p of changed) assert.strictEqual(execFileSync('unzip', ['-p', zip, inZip[p]]).toString('base64'), after[p], p);
+    for (const p of changed) {
+      assert.strictEqual(comparable(p, execFileSync('unzip', ['-p', zip, inZip[p]]).toString('base64')), comparable(p, after[p]), p);
+    }
     assert.ok(changed.includes('tracks/watglen/race.lp'));
 
     // Start again: the same game, as the session left it.
@@ -137,52 +133,15 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
     // Away from the running program: the browser asks first.
     await page.goto(server.url, { waitUntil: 'load' });
     assert.deepStrictEqual(dialogs, ['beforeunload']);
-    await page.evaluate(async (files) => {
-      const root = await navigator.storage.getDirectory();
-      await root.removeEntry('game', { recursive: true }).catch(() => {});
-      const game = await root.getDirectoryHandle('game', { create: true });
-      for (const [rel, base64] of Object.entries(files)) {
-        const names = rel.split('/').filter(Boolean);
-        let dir = game;
-        for (const name of names.slice(0, rel.endsWith('/') ? names.length : -1)) dir = await dir.getDirectoryHandle(name, { create: true });
-        if (rel.endsWith('/')) continue;
-        const w = await (await dir.getFileHandle(names[names.length - 1], { create: true })).createWritable();
-        await w.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-        await w.close();
-      }
-      tarvikPage.openDirectory(game);
-    }, native.before);
+    await openPrivateFolder(page, 'game', native.before);
     await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
     await page.focus('#canvas');
-    for (const step of steps(SESSION)) {
-      if (step.key) await page.keyboard.press(step.key);
-      else if (step.text) await page.keyboard.type(step.text);
-    }
+    for (const step of steps(SESSION)) if (!step.shot) await send(page, step);
     await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
-    const written = await page.evaluate(async () => {
-      const files = {};
-      const walk = async (dir, prefix) => {
-        const entries = [];
-        for await (const entry of dir.values()) entries.push(entry);
-        entries.sort((a, b) => (a.name < b.name ? -1 : 1));
-        for (const entry of entries) {
-          if (entry.kind === 'directory') {
-            files[prefix + entry.name + '/'] = null;
-            await walk(entry, prefix + entry.name + '/');
-          } else {
-            const bytes = new Uint8Array(await (await entry.getFile()).arrayBuffer());
-            let s = '';
-            for (const b of bytes) s += String.fromCharCode(b);
-            files[prefix + entry.name] = btoa(s);
-          }
-        }
-      };
-      await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle('game'), '');
-      return files;
-    });
+    const written = await readPrivateFolder(page, 'game');
     const got = renamed(written), want = renamed(native.after);
     assert.deepStrictEqual(Object.keys(got).sort(), Object.keys(want).sort());
-    for (const p of Object.keys(want)) assert.strictEqual(got[p], want[p], p);
+    for (const p of Object.keys(want)) assert.strictEqual(comparable(p, got[p]), comparable(p, want[p]), p);
   });
 
   await t.test('the mouse: a click on the graph and the wheel reach the program, the page stays put', async () => {

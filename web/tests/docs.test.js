@@ -35,7 +35,7 @@ test('the README and the manual serve the folder make web builds, on 127.0.0.1',
   const build = read('Makefile').match(/^WEB_BUILD \?= (\S+)$/m);
   assert.ok(build, 'the Makefile sets no WEB_BUILD');
   const site = build[1] + '/site';
-  const serve = (text) => text.split('\n').map((l) => l.trim()).find((l) => l.startsWith('python3 -m http.server'));
+  const serve = (text) => text.split('\n').map((l) => l.trim()).find((l) => l.startsWith('python3 tools/serve-web.py'));
   const readme = serve(read('README.md'));
   const manual = serve(section(read('docs/manual.md'), '### In the browser'));
   for (const [where, line] of [['README.md', readme], ['the manual', manual]]) {

@@ -59,7 +59,7 @@ test('the folder hears of renames into place, files written and removals, never 
     assert.deepStrictEqual(FS.readFile(root + '/nascar2.exe'), new Uint8Array(0));
 
     const told = [];
-    folders.watch(FS, root, {
+    const watcher = folders.watch(FS, root, {
       write: (p, b) => told.push(['write', p, new TextDecoder().decode(b)]),
       remove: (p) => told.push(['remove', p]),
       mkdir: (p) => told.push(['mkdir', p]),
@@ -100,9 +100,20 @@ test('the folder hears of renames into place, files written and removals, never 
       FS.write(s, bytes('two\n'), 0, 4);
       FS.close(s);
     }, [['write', 'tarvik/journal/daytona.jnl', 'one\ntwo\n']]);
+    // The journal stays open: each append is told when the program is about
+    // to read its next key (keep), the file as it stands then.
+    const journal = FS.open(root + '/tarvik/journal/daytona.jnl', 'a');
+    await expect('an append to a file left open', () => FS.write(journal, bytes('3\n'), 0, 2), []);
+    assert.strictEqual(watcher.unkept(), true);
+    told.length = 0;
+    assert.deepStrictEqual(watcher.keep(), ['tarvik/journal/daytona.jnl']);
+    assert.deepStrictEqual(told, [['write', 'tarvik/journal/daytona.jnl', 'one\ntwo\n3\n']]);
+    assert.strictEqual(watcher.unkept(), false);
+    await expect('then closed unwritten', () => FS.close(journal), []);
+    assert.strictEqual(watcher.unkept(), false);
     await expect('opened to append and closed unwritten', () => FS.close(FS.open(root + '/tarvik/journal/daytona.jnl', 'a')), []);
     await expect('a rename of a file there', () => FS.rename(root + '/tarvik/journal/daytona.jnl', root + '/tarvik/journal/daytona.jnl.old'),
-      [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n']]);
+      [['remove', 'tarvik/journal/daytona.jnl'], ['write', 'tarvik/journal/daytona.jnl.old', 'one\ntwo\n3\n']]);
     await expect('a new directory and a file put into it', () => {
       FS.mkdir(root + '/tarvik/backups');
       FS.mkdir(root + '/tarvik/backups/.set.tmp');
@@ -152,4 +163,23 @@ test('a folder in memory keeps its changes and names only what differs', () => {
   folder.sink.remove('tracks/a/tarvik/race.txt');
   folder.sink.write('tracks/a/pace.lp', bytes('c'));
   assert.strictEqual(folder.undownloaded(), false);
+});
+
+test('the sample game packed for the page comes back file for file', () => {
+  const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'tarvik-pack-'));
+  try {
+    const files = { 'nascar2.exe': '', 'tracks/a/race.lp': 'lp bytes \u0000\u00ff', 'tracks/b/tarvik/race.txt': 't' };
+    for (const [rel, text] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(work, 'in', rel)), { recursive: true });
+      fs.writeFileSync(path.join(work, 'in', rel), Buffer.from(text, 'latin1'));
+    }
+    require('node:child_process').execFileSync(process.execPath,
+      [path.join(__dirname, '..', '..', 'tools', 'pack-files.js'), path.join(work, 'in'), path.join(work, 'pack')]);
+    const bytes = fs.readFileSync(path.join(work, 'pack'));
+    const got = folders.unpack(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+    assert.deepStrictEqual(got.map((f) => [f.path, Buffer.from(f.bytes).toString('latin1'), f.kind]),
+      Object.entries(files).sort().map(([rel, text]) => [rel, text, 'file']));
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });

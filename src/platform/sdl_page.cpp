@@ -1,0 +1,90 @@
+#include "platform/sdl_page.h"
+
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+
+// The number pad, told by the page (page.js) as it has it: SDL's handler in
+// the browser never learns Num Lock's state, and cancels the pad's keydowns,
+// so that no character follows them.
+
+// Sets Num Lock for the key SDL is about to read.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_num_lock(int on) {
+    const SDL_Keymod others = static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_NUM);
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_NUM : others));
+}
+
+// The character of a key SDL has just read, as the text it would have sent.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.timestamp = SDL_GetTicks();
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+}
+
+namespace {
+
+// Resolves on the first of the timeout and the events the program answers.
+// It resumes the program one task after the event, when SDL's own handler of
+// it has queued it.
+EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
+    await new Promise((resolve) => {
+        const types = ['keydown', 'keyup', 'mousedown', 'wheel', 'resize', 'focus', 'blur'];
+        let over = false;
+        const wake = () => {
+            if (over) return;
+            over = true;
+            clearTimeout(timer);
+            for (const type of types) window.removeEventListener(type, soon, true);
+            document.removeEventListener('fullscreenchange', soon);
+            resolve();
+        };
+        const soon = () => setTimeout(wake, 0);
+        const timer = setTimeout(wake, ms);
+        for (const type of types) window.addEventListener(type, soon, true);
+        document.addEventListener('fullscreenchange', soon);
+    });
+});
+
+// The page's hooks (page.js): whether anything written waits to be kept,
+// and the keeping itself.
+EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
+EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
+
+// SDL's audio context in the page.
+EM_JS(void, tarvik_audio_context, (int run), {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (run) context.resume();
+    else context.suspend();
+});
+
+}  // namespace
+
+namespace dos::sdl::page {
+
+void suspend_audio() { tarvik_audio_context(0); }
+void resume_audio() { tarvik_audio_context(1); }
+
+void wait_for_event(std::uint32_t ms) { tarvik_wait_for_event(ms); }
+
+void keep_files() {
+    // Only a wait that has something to do hands the browser its thread.
+    if (tarvik_files_unkept()) tarvik_keep_files();
+}
+
+}  // namespace dos::sdl::page
+
+#else
+
+namespace dos::sdl::page {
+
+void wait_for_event(std::uint32_t) {}
+void keep_files() {}
+void suspend_audio() {}
+void resume_audio() {}
+
+}  // namespace dos::sdl::page
+
+#endif
