@@ -101,7 +101,7 @@ windows:
 	@tools/install-deps.sh windows
 	JOBS=$(JOBS) tools/build-windows-libs.sh $(WIN_LIBS) sdl2
 	$(WIN_CONFIGURE)
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarvik tarvik-lp tarvik-headless
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target tarvik tarvik-console tarvik-lp tarvik-headless manual-html
 	cd $(WIN_BUILD) && cpack -G ZIP
 	@ls -l $(WIN_BUILD)/tarvik-*-windows-x64.zip
 

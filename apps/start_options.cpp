@@ -9,6 +9,9 @@
 #include "platform/os_files.h"
 #include "platform/program_exit.h"
 #include "platform/program_start.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
+#include "platform/wildcards.h"
 #include "tarvik_version.h"
 
 const char* const START_OPTIONS_HELP =
@@ -27,25 +30,53 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-}  // namespace
-
-int fail(const char* program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-    return 2;
+// A file argument with '*' or '?' where the system leaves them to the
+// program (Windows): the one path it matches.
+bool one_path(const std::string& option, std::string& value, std::string& error) {
+    if (!dos::has_wildcards(value)) return true;
+    std::vector<std::string> paths = dos::expand_wildcards(value);
+    if (paths.size() == 1) {
+        value.swap(paths.front());
+        return true;
+    }
+    error = option + " " + value + (paths.empty() ? ": nothing matches" : ": matches more than one");
+    return false;
 }
 
-std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line) {
+}  // namespace
+
+void ProgramLines::put(std::FILE* stream, const std::string& text) {
+    if (console_) dos::print_text(stream, text);
+    else box_ += text;
+}
+
+int ProgramLines::end(int code) {
+    std::fflush(stdout);
+    if (!box_.empty()) dos::show_problems("Tarvik", box_);
+    box_.clear();
+    return code;
+}
+
+int ProgramLines::fail(const char* program, const std::string& message) {
+    put(stderr, std::string(program) + ": " + message + "\n");
+    return end(2);
+}
+
+int fail(const char* program, const std::string& message) { return ProgramLines().fail(program, message); }
+
+std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line,
+                                     ProgramLines& lines) {
     dos::ProgramArguments arguments(argc, argv);
     std::string error;
     if (!parse_command_line(arguments.argc(), arguments.argv(), program.valued, program.flags, line, error))
-        return fail(program.name, error + " (" + program.name + " --help)");
+        return lines.fail(program.name, error + " (" + program.name + " --help)");
     if (line.help) {
-        program.print_help();
-        return 0;
+        lines.put(stdout, program.help());
+        return lines.end(0);
     }
     if (line.version) {
-        std::printf("%s %s\n", program.name, TARVIK_VERSION);
-        return 0;
+        lines.put(stdout, std::string(program.name) + " " + TARVIK_VERSION + "\n");
+        return lines.end(0);
     }
     return std::nullopt;
 }
@@ -100,6 +131,7 @@ bool parse_command_line(int argc, char** argv, const std::vector<std::string>& v
             error = arg + " needs a value";
             return false;
         }
+        if ((arg == "--game" || arg == "--keys") && !one_path(arg, value, error)) return false;
         if (arg == "--game") line.start.game = value;
         else if (arg == "--track") line.start.trkid = value;
         else line.values[arg] = value;
@@ -118,16 +150,17 @@ bool settle_command_line(const char* program, CommandLine& line, DirectStart& st
     if (!line.start.game.empty()) {
         const std::string game = dos::host_absolute(line.start.game);
         if (game.empty()) {
-            error = "cannot find the game directory " + line.start.game;
+            error = "cannot find the game directory " + dos::shown_path(line.start.game);
             return false;
         }
         line.start.game = game;
     }
     if (auto problem = settle_start(line.start, start, place)) {
-        error = *problem;
+        error = dos::shown_path(*problem);  // it names no more than the directories
         return false;
     }
-    if (place.made) std::fprintf(stderr, "%s: made the program directory %s\n", program, place.program.c_str());
+    if (place.made)
+        dos::print(stderr, "%s: made the program directory %s\n", program, dos::shown_path(place.program).c_str());
     return true;
 }
 

@@ -4,6 +4,7 @@
 // options. A bad value is a one-line message and status 2, before anything
 // of the program is shown.
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -27,17 +28,37 @@ struct ProgramOptions {
     const char* name = "";             // as its messages begin: "tarvik: ..."
     std::vector<std::string> valued;   // the host's options with a value
     std::vector<std::string> flags;    // the host's options without one
-    std::function<void()> print_help;  // the text of --help
+    std::function<std::string()> help;  // the text of --help
 };
 
-// A problem with the command line or its values: "name: message" on
-// standard error. Returns the status it ends with, 2.
+// Where a program's own lines go: standard output and error, or, for the
+// window program started without a console (a double click on Windows),
+// one message box shown as the program ends.
+class ProgramLines {
+public:
+    // `console`: whether the lines reach one (dos::attach_console).
+    explicit ProgramLines(bool console = true) : console_(console) {}
+    void put(std::FILE* stream, const std::string& text);
+    // Returns `code`, the status to end with, once the box, if any, is shown.
+    int end(int code);
+    // "name: message" on standard error; the end with status 2.
+    int fail(const char* program, const std::string& message);
+
+private:
+    bool console_;
+    std::string box_;
+};
+
+// A problem with the command line or its values of a console program:
+// "name: message" on standard error. Returns the status it ends with, 2.
 int fail(const char* program, const std::string& message);
 
 // What a main does first: its arguments read in UTF-8 and parsed, --help
-// and --version answered. The status to end with when that was all (0, or
-// 2 after a usage error); nothing when the program goes on with `line`.
-std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line);
+// and --version answered into `lines`. The status to end with when that was
+// all (0, or 2 after a usage error); nothing when the program goes on with
+// `line`.
+std::optional<int> read_command_line(const ProgramOptions& program, int argc, char** argv, CommandLine& line,
+                                     ProgramLines& lines);
 
 // Options come as "--name value" or "--name=value". False with `error` set
 // on a usage error.

@@ -24,29 +24,30 @@ constexpr const char* WINDOW_OPTIONS_HELP =
     "  --no-visual-bell    never flash them, even without sound\n"
     "  --latency-log FILE  measure the latency of keys and tones, the figures into FILE\n";
 
-void print_help() {
-    std::printf("%s\n"
-                "The editor of the games' AI racing lines, in a window. Started without options in\n"
-                "the program directory \"tarvik\" of a game directory; what the options leave out\n"
-                "it asks.\n\n%s%s%s",
-                USAGE, START_OPTIONS_HELP, WINDOW_OPTIONS_HELP, COMMON_OPTIONS_HELP);
+std::string help() {
+    return std::string(USAGE) +
+           "\n"
+           "The editor of the games' AI racing lines, in a window. Started without options in\n"
+           "the program directory \"tarvik\" of a game directory; what the options leave out\n"
+           "it asks.\n\n" +
+           START_OPTIONS_HELP + WINDOW_OPTIONS_HELP + COMMON_OPTIONS_HELP;
 }
-
-int fail(const std::string& message) { return ::fail("tarvik", message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Started from a console, its lines go there; started without one, the
-    // lines that tell of a problem are shown as it ends.
+    // Started from a console, its lines go there; started without one, its
+    // usage errors, --help, --version and the lines that tell of a problem
+    // are shown in one message box as it ends.
     const bool console = dos::attach_console();
+    ProgramLines lines(console);
     CommandLine line;
-    if (auto done = read_command_line({"tarvik", {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, print_help},
-                                      argc, argv, line))
+    if (auto done = read_command_line({"tarvik", {"--latency-log"}, {"--visual-bell", "--no-visual-bell"}, help},
+                                      argc, argv, line, lines))
         return *done;
     dos::SdlHostOptions options;
     const bool bell = line.flags.count("--visual-bell") > 0, no_bell = line.flags.count("--no-visual-bell") > 0;
-    if (bell && no_bell) return fail("--visual-bell and --no-visual-bell exclude each other");
+    if (bell && no_bell) return lines.fail("tarvik", "--visual-bell and --no-visual-bell exclude each other");
     if (bell) options.bell = dos::SdlHostOptions::Bell::on;
     if (no_bell) options.bell = dos::SdlHostOptions::Bell::off;
     options.latency_log = line.values["--latency-log"];
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     DirectStart start;
     StartPlace place;
     std::string error;
-    if (!settle_command_line("tarvik", line, start, place, error)) return fail(error);
+    if (!settle_command_line("tarvik", line, start, place, error)) return lines.fail("tarvik", error);
 
 #ifdef __EMSCRIPTEN__
     // The page offers each screenshot put here as a download.
@@ -64,14 +65,13 @@ int main(int argc, char** argv) {
     options.screenshot_dir = place.program;
 #endif
     int code;
-    std::string problems;  // for a user without a console
     {
         dos::SdlHost host(std::move(options));
         code = run_on(host, place, start);
-        if (!console) problems = problem_lines(host.console_text()) + host.host_problems();
+        // The console has had every line; the box gets those of a problem.
+        if (!console) lines.put(stdout, problem_lines(host.console_text()) + host.host_problems());
     }
-    std::fflush(stdout);
-    if (!problems.empty()) dos::show_problems("Tarvik", problems);
+    code = lines.end(code);
 #ifdef __EMSCRIPTEN__
     // In the page main has handed its stack back to the browser long ago
     // (each wait does): the exit is made here, once the window is closed,

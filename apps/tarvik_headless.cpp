@@ -12,6 +12,8 @@
 #include "platform/host_files.h"
 #include "platform/program_start.h"
 #include "platform/script_host.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 #include "start_options.h"
 
 namespace {
@@ -31,8 +33,9 @@ constexpr const char* HELP =
     "  --tones FILE        one line per tone change: milliseconds and frequency (0: silence)\n"
     "  --realtime          real time instead of the virtual clock\n"
     "  --now TIME          the calendar's time all through the run, YYYYMMDD-HHMMSS\n"
-    "                      (2000-01-01 00:00:00 unless given): backups and journals\n"
-    "%s%s"
+    "                      (2000-01-01 00:00:00 unless given): backups and journals\n";
+
+constexpr const char* KEY_SCRIPT_HELP =
     "\n"
     "Key script: tokens between white space; # comments to the end of the line.\n"
     "  a 5 + [ .             that character's key\n"
@@ -49,9 +52,8 @@ constexpr const char* HELP =
     "  CLICK x y             a click of the mouse at that point of the picture\n"
     "  WHEEL n  CTRL-WHEEL n the wheel turned n notches (n > 0: away from you)\n";
 
-void print_help() {
-    std::printf("%s\n", USAGE);
-    std::printf(HELP, START_OPTIONS_HELP, COMMON_OPTIONS_HELP);
+std::string help() {
+    return std::string(USAGE) + "\n" + HELP + START_OPTIONS_HELP + COMMON_OPTIONS_HELP + KEY_SCRIPT_HELP;
 }
 
 int fail(const std::string& message) { return ::fail("tarvik-headless", message); }
@@ -61,9 +63,10 @@ int fail(const std::string& message) { return ::fail("tarvik-headless", message)
 int main(int argc, char** argv) {
     dos::start_console_program();
     CommandLine line;
+    ProgramLines lines;
     if (auto done = read_command_line({"tarvik-headless", {"--keys", "--shots", "--tones", "--now"}, {"--realtime"},
-                                       print_help},
-                                      argc, argv, line))
+                                       help},
+                                      argc, argv, line, lines))
         return *done;
     const std::string keys = line.values["--keys"];  // empty: no keys
     const std::string shots = line.values["--shots"];
@@ -80,19 +83,20 @@ int main(int argc, char** argv) {
         if (std::cin.bad()) return fail("cannot read the key script from standard input");
     } else if (!keys.empty()) {
         auto text = dos::read_host_file(keys);
-        if (!text) return fail("cannot read the key script " + keys);
+        if (!text) return fail("cannot read the key script " + dos::shown_path(keys));
         script = std::move(*text);
     }
     std::string error;
     auto events = dos::parse_key_script(script, error);
-    if (!events) return fail((keys == "-" ? std::string("standard input") : keys) + ": " + error);
+    if (!events) return fail((keys == "-" ? std::string("standard input") : dos::shown_path(keys)) + ": " + error);
 
     // A bad value of the direct start is found before any output is made.
     DirectStart start;
     StartPlace place;
     if (!settle_command_line("tarvik-headless", line, start, place, error)) return fail(error);
 
-    if (!shots.empty() && !dos::make_host_directories(shots)) return fail("cannot create the directory " + shots);
+    if (!shots.empty() && !dos::make_host_directories(shots))
+        return fail("cannot create the directory " + dos::shown_path(shots));
 
     dos::ScriptOptions host_options;
     host_options.shots_dir = shots;
@@ -109,14 +113,14 @@ int main(int argc, char** argv) {
         outputs_ok = false;
     }
     if (!shots.empty() && !host.write_last_shot()) {
-        fail("cannot write " + shots + "/last.png");
+        fail("cannot write " + dos::shown_path(shots + "/last.png"));
         outputs_ok = false;
     }
     if (!tones.empty() && !dos::replace_host_file(tones, host.tone_log())) {
-        fail("cannot write " + tones);
+        fail("cannot write " + dos::shown_path(tones));
         outputs_ok = false;
     }
-    if (host.keys_ended()) std::fputs("tarvik-headless: key script ended\n", stderr);
+    if (host.keys_ended()) dos::print_text(stderr, "tarvik-headless: key script ended\n");
     if (!outputs_ok) return 2;
     if (host.keys_ended()) return 3;
     return code;

@@ -14,12 +14,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lin=$(cd "${1:?usage: tools/check-windows.sh LINUX_BUILD WINDOWS_BUILD}" && pwd)
 win=$(cd "${2:?usage: tools/check-windows.sh LINUX_BUILD WINDOWS_BUILD}" && pwd)
-for program in "$lin/tarvik-lp" "$lin/tarvik-headless"; do
+for program in "$lin/tarvik-lp" "$lin/tarvik-headless" "$lin/tarvik"; do
     [ -x "$program" ] || { echo "check-windows: $program is not built" >&2; exit 1; }
 done
 zip=$(ls "$win"/tarvik-*-windows-x64.zip 2>/dev/null | head -n 1)
 [ -n "$zip" ] || { echo "check-windows: no zip in $win (make windows)" >&2; exit 1; }
-for tool in wine wineserver Xvfb xdotool unzip; do
+for tool in wine wineserver Xvfb xdotool unzip script wrestool icotool; do
     command -v "$tool" >/dev/null || { echo "check-windows: needs $tool" >&2; exit 1; }
 done
 
@@ -39,6 +39,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy
 
 failures=0
+retries=0
 pass() { echo "  ok: $*"; }
 fail() {
     echo "  FAILED: $*" >&2
@@ -65,6 +66,15 @@ started=$SECONDS
 wine wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; exit 1; }
 wineserver -w
 echo "check-windows: wine prefix made in $((SECONDS - started)) s"
+# One wine server for the programs that follow: one that goes away by
+# itself, a few seconds after the last program, can do so just as the next
+# program starts, which then fails before it runs.
+persistent_wineserver() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    wineserver -p
+}
+persistent_wineserver
 
 # A call whose return address is a jump to itself (GCC's form of a loop
 # that never moves on, placed after a call that does not return): wine's
@@ -91,12 +101,63 @@ for test in "$win"/test_*.exe; do
     fi
 done
 
-# The programs as the zip gives them: at its top, beside the README.
+# The programs as the zip gives them: in its one folder, tarvik.
+echo "== the zip"
 unzip -q "$zip" -d "$work/zip"
-for program in tarvik.exe tarvik-lp.exe tarvik-headless.exe README.md docs/manual.md; do
-    [ -f "$work/zip/$program" ] || fail "the zip has no $program at its top"
+exe="$work/zip/tarvik"
+others=$(unzip -Z1 "$zip" | grep -v '^tarvik/' || true)
+if [ -z "$others" ]; then pass "one folder, tarvik"; else fail "the zip holds more than the folder tarvik: $others"; fi
+missing=""
+for file in tarvik.exe tarvik.com tarvik-lp.exe tarvik-headless.exe README.txt LICENSE.txt docs/manual.html \
+    docs/manual.md licenses/tarvik.txt licenses/SDL2.txt licenses/zlib.txt licenses/font.txt; do
+    [ -f "$exe/$file" ] || missing="$missing $file"
 done
-exe="$work/zip"
+for picture in "$root"/docs/pictures/*.png; do
+    [ -f "$exe/docs/pictures/$(basename "$picture")" ] || missing="$missing docs/pictures/$(basename "$picture")"
+done
+if [ -z "$missing" ]; then pass "the programs, README.txt, LICENSE.txt, the manual with its pictures, the licences"
+else fail "the zip's tarvik folder lacks$missing"; fi
+for text in README.txt LICENSE.txt; do
+    if [ -s "$exe/$text" ] && ! grep -qv $'\r$' "$exe/$text"; then pass "$text has CR LF lines"
+    else fail "$text has a line without CR LF"; fi
+done
+if tr -d '\r' <"$exe/LICENSE.txt" | cmp -s - "$root/LICENSE" && grep -q '^MIT License' "$root/LICENSE" &&
+    grep -q 'the Tarvik authors' "$root/LICENSE"; then pass "LICENSE.txt is Tarvik's MIT licence"
+else fail "LICENSE.txt is not the repository's MIT licence"; fi
+if grep -q 'Extract All' "$exe/README.txt" && grep -q "cannot identify the game" "$exe/README.txt"; then
+    pass "README.txt tells where to extract and what to do when no game is found"
+else fail "README.txt says nothing of Extract All or of a game not found"; fi
+# The manual as HTML: its tables as tables, its pictures beside it.
+html="$exe/docs/manual.html"
+tables_md=$(grep -c '^|---' "$root/docs/manual.md" || true)
+tables_html=$(grep -c '<table' "$html" || true)
+pictures_missing=""
+for src in $(grep -o '<img src="[^"]*"' "$html" | sed 's/<img src="//; s/"$//'); do
+    [ -f "$exe/docs/$src" ] || pictures_missing="$pictures_missing $src"
+done
+if [ "$tables_html" -eq "$tables_md" ] && [ "$(grep -c '<img src=' "$html")" -gt 0 ] && [ -z "$pictures_missing" ] &&
+    grep -q '<h2 id="tarvik-lp-the-command-line-companion"' "$html"; then
+    pass "manual.html: $tables_html tables, its headings' anchors and the pictures it shows"
+else fail "manual.html: $tables_html of $tables_md tables, pictures missing:$pictures_missing"; fi
+
+echo "== the programs' resources"
+version=$("$lin/tarvik-lp" --version | sed 's/^tarvik-lp //')
+for program in tarvik.exe tarvik.com tarvik-lp.exe tarvik-headless.exe; do
+    resources=$(wrestool -l "$exe/$program" 2>&1 || true)
+    icons=$(wrestool -x -t 14 "$exe/$program" 2>/dev/null | icotool -l - 2>/dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
+    manifest=$(wrestool -x --raw -t 24 "$exe/$program" 2>/dev/null || true)
+    # The version resource's strings are UTF-16.
+    strings=$(wrestool -x --raw -t 16 "$exe/$program" 2>/dev/null | tr -d '\000' || true)
+    [ "$icons" = "16 32 48 " ] || fail "$program: icons of ${icons:-no} sizes, not 16 32 48"
+    case $strings in *"FileVersion$version"*"ProductNameTarvik"*"ProductVersion$version"*) ;;
+        *) fail "$program: no version information of $version" ;; esac
+    for setting in '<activeCodePage[^>]*>UTF-8<' '<longPathAware[^>]*>true<' '<dpiAwareness[^>]*>PerMonitorV2' \
+        'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; do
+        grep -q "$setting" <<<"$manifest" || fail "$program: the manifest lacks $setting"
+    done
+    grep -q 'type=version' <<<"$resources" || fail "$program: no version resource"
+done
+[ "$failures" -eq 0 ] && pass "the icon at 16, 32 and 48 pixels, version $version, the manifest, in all four programs"
 
 echo "== tarvik-lp"
 "$lin/tarvik-lp" demo "$work/lin/demo" >/dev/null
@@ -123,20 +184,160 @@ done
 same_tree "export as txt, csv and json, import of each export" "$work/lin/out" "$work/win/out"
 same_file "export to standard output gives the file of -o" "$work/win/out/race.txt" "$work/win/out/race-o.txt"
 
+# as_typed_in_cmd DIR LINE...: the lines run by cmd as a batch file in DIR, as
+# a user types them (cmd leaves '*' to the program and reads "DIR\" by
+# Windows' rules); its output without CR.
+as_typed_in_cmd() {
+    local dir=$1
+    shift
+    printf '@%s\r\n' "$@" >"$dir/typed.bat"
+    # cmd's status is the last ERRORLEVEL, which the lines echo.
+    { (cd "$dir" && wine cmd /c typed.bat 2>&1 </dev/null) || true; } | tr -d '\r'
+    rm -f "$dir/typed.bat"
+}
+
+echo "== tarvik-lp with Windows' argument habits"
+# The manual's example typed the Windows way: a wildcard, a directory as DIR\.
+(cd "$work/lin/demo" && "$lin/tarvik-lp" export tracks/bristol/*.lp -o "$work/lin/bristol/" --format csv)
+got=$(as_typed_in_cmd "$work/win/demo" "\"$(winepath -w "$exe/tarvik-lp.exe")\" export tracks\\bristol\\*.lp -o ..\\bristol\\ --format csv" \
+    'echo status %ERRORLEVEL%')
+if [ "$got" = "status 0" ]; then same_tree "export tracks\\bristol\\*.lp -o DIR\\ exports every file" "$work/lin/bristol" "$work/win/bristol"
+else fail "export tracks\\bristol\\*.lp -o DIR\\: $got"; fi
+got=$(as_typed_in_cmd "$work/win/demo" "\"$(winepath -w "$exe/tarvik-lp.exe")\" export tracks\\bristol\\*.xyz -o ..\\none\\" \
+    'echo status %ERRORLEVEL%')
+if [ "$got" = $'tarvik-lp: tracks\\bristol\\*.xyz: no file matches\nstatus 2' ] && [ ! -e "$work/win/none" ]; then
+    pass "a pattern that matches nothing is named, nothing written"
+else fail "a pattern that matches nothing: $got"; fi
+# "DIR\" in quotes, whose closing quote Windows reads as part of the name.
+"$lin/tarvik-lp" export "$work/lin/demo/tracks/bristol/race.lp" -o "$work/lin/quoted out/"
+got=$(as_typed_in_cmd "$work/win/demo" "\"$(winepath -w "$exe/tarvik-lp.exe")\" export tracks\\bristol\\race.lp -o \"..\\quoted out\\\" --format txt" \
+    'echo status %ERRORLEVEL%')
+if [ "$got" = "status 0" ]; then same_tree "-o \"DIR\\\" in quotes, options after it" "$work/lin/quoted out" "$work/win/quoted out"
+else fail "-o \"DIR\\\" in quotes: $got"; fi
+
+echo "== one separator in messages"
+keys_of_save="$work/saves.keys"
+printf 'b PGUP*3 DEL s RIGHT*20 DEL "150" ENTER\nESC SPACE\n' >"$keys_of_save"
+# slashless WHAT FILE: every line of FILE names its paths with '\' alone.
+slashless() {
+    if grep -q '\\' "$2" && ! grep -q / "$2"; then pass "$1"; else fail "$1:"; sed 's/^/    /' "$2" >&2; fi
+}
+# A save on a copy whose race.lp wine takes for read-only (its write bits
+# off), started from elsewhere on a game without a program directory.
+game="$work/win/messages-ro"
+cp -r "$work/win/demo" "$game"
+rm -rf "$game/tarvik"
+chmod a-w "$game/tracks/bristol/race.lp"
+printf 'b PGUP*3 DEL s RIGHT*20 DEL "150" ENTER\nESC SPACE SHOT ESC ESC ESC\n' >"$work/messages.keys"
+(cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$game")/" --track bristol --lp \
+    --keys messages.keys) >"$work/save.messages" 2>&1 || true
+chmod u+w "$game/tracks/bristol/race.lp"
+grep -E 'made the program directory|Not written' "$work/save.messages" >"$work/save.paths" || true
+slashless "a save: the program directory it made, the file it could not write" "$work/save.paths"
+# A save that makes a backup set and findings, then a check and a restore.
+game="$work/win/messages"
+cp -r "$work/win/demo" "$game"
+(cd "$game/tarvik" && wine "$exe/tarvik-headless.exe" --keys "$keys_of_save") >/dev/null 2>&1 || true
+(cd "$work/win" && wine "$exe/tarvik-lp.exe" check messages/tracks/bristol messages/tracks/daytona/race.lp) \
+    >"$work/check.messages" 2>&1 || true
+grep -E 'warning|error' "$work/check.messages" >"$work/check.paths" || true
+slashless "a check: each finding's path" "$work/check.paths"
+set_name=$(wine "$exe/tarvik-lp.exe" backups "$game" bristol | tr -d '\r' | awk 'NR == 1 { print $4 }')
+(cd "$work/win" && wine "$exe/tarvik-lp.exe" restore messages/ bristol "$set_name") >"$work/restore.messages" 2>&1 || true
+slashless "a restore: each file restored and where the replaced ones went" "$work/restore.messages"
+
+echo "== tarvik.exe through tarvik.com, on a console and without one"
+"$lin/tarvik" --help >"$work/help.lin" 2>&1 || true
+status=0
+wine "$exe/tarvik.com" --help >"$work/help.crlf" 2>&1 || status=$?
+tr -d '\r' <"$work/help.crlf" >"$work/help.win"
+if [ "$status" = 0 ]; then same_file "tarvik.com --help: the text of Linux, status 0" "$work/help.lin" "$work/help.win"
+else fail "tarvik.com --help: status $status"; fi
+status=0
+got=$(wine "$exe/tarvik.com" --game "$(winepath -w "$work")\\nowhere" 2>&1) || status=$?
+want="tarvik: there is no game directory $(winepath -w "$work")\\nowhere"
+if [ "$status" = 2 ] && [ "$(tr -d '\r' <<<"$got")" = "$want" ]; then pass "tarvik.com --game NOWHERE: its line, status 2"
+else fail "tarvik.com --game NOWHERE: status $status, $got"; fi
+# A console of wine's own on a pseudo-terminal: the programs' lines come
+# before the prompt's next line, %ERRORLEVEL% is the program's, and a name
+# of any script shows as it is.
+folder_console="$work/win/console"
+mkdir -p "$folder_console/Trasse Spiéle"
+cp "$work/win/demo/tracks/bristol/race.lp" "$folder_console/Trasse Spiéle/"
+printf '@tarvik --version\r\n@echo status %%ERRORLEVEL%%\r\n@tarvik --game nowhere\r\n@echo status %%ERRORLEVEL%%\r\n' \
+    >"$exe/console.bat"
+(cd "$exe" && LANG=C.UTF-8 timeout 120 script -qec "stty cols 200; wine cmd /c console.bat; wine tarvik-lp.exe info '$(winepath -w "$folder_console/Trasse Spiéle")\\race.lp'" \
+    "$work/console.typescript" </dev/null >/dev/null 2>&1) || true
+rm -f "$exe/console.bat"
+# What the terminal shows: wine's cursor moves taken out, its steps right as spaces.
+perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g' "$work/console.typescript" |
+    grep -v '^Script ' >"$work/console.text" || true
+want_console="tarvik $version
+status 0
+tarvik: there is no game directory $(winepath -w "$exe")\\nowhere
+status 2
+file: $(winepath -w "$folder_console/Trasse Spiéle")\\race.lp"
+if grep -qxF -f <(printf '%s\n' "$want_console") "$work/console.text" &&
+    [ "$(grep -cxF -f <(printf '%s\n' "$want_console") "$work/console.text")" -ge 5 ]; then
+    pass "on a console: tarvik's lines and %ERRORLEVEL%, a path of Cyrillic and accents"
+else fail "on a console, not as expected:"; sed 's/^/    /' "$work/console.text" >&2; fi
+# Without a console the lines go to one message box, whose text the test
+# hook TARVIK_MESSAGE_BOX_LOG keeps.
+box_text() {  # box_text ARGS...: the box's text of tarvik.exe started as Explorer starts it
+    rm -f "$work/box.log"
+    TARVIK_MESSAGE_BOX_LOG="$(winepath -w "$work")\\box.log" \
+        wine start /wait /d "$(winepath -w "$exe")" /unix "$exe/tarvik.exe" "$@" </dev/null >/dev/null 2>&1 || true
+    cat "$work/box.log" 2>/dev/null || true
+}
+if [ "$(box_text --help)" = "$(cat "$work/help.lin")" ]; then pass "no console: --help in the message box"
+else fail "no console: --help not in the message box"; fi
+got=$(box_text --game nowhere)
+if [ "$got" = "tarvik: there is no game directory $(winepath -w "$exe")\\nowhere" ]; then pass "no console: a bad --game in the message box"
+else fail "no console: a bad --game gave the box '$got'"; fi
+
 # run_headless BUILD_SIDE GAME KEYS OUT: tarvik-headless in GAME/tarvik with
-# its shots and tone log in OUT; OUT/status holds its exit status.
+# its shots and tone log in OUT; OUT/status holds its exit status, and its
+# standard error (wine's too) is kept in $work/logs. A Windows run that ends
+# otherwise than its Linux twin is told, with what it wrote, and run once
+# more from a fresh copy of the game and a fresh wine server.
+# The game's own path in a console text (where Tarvik looked for the game)
+# read as GAME, which is a Linux path on one side and a Windows one on the other.
+mask_game_path() {  # mask_game_path FILE PATH
+    GAME_PATH=$2 perl -pi -e 's/\Q$ENV{GAME_PATH}\E/GAME/g' "$1"
+}
 run_headless() {
-    local side=$1 game=$2 keys=$3 out=$4 status=0
-    mkdir -p "$out"
+    local side=$1 game=$2 keys=$3 out=$4 status=0 log
+    log="$work/logs/$side-$(basename "$(dirname "$out")")-$(basename "$out").err"
+    mkdir -p "$out" "$work/logs"
     if [ "$side" = lin ]; then
         (cd "$game/tarvik" && "$lin/tarvik-headless" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
-            >"$out/console" 2>/dev/null || status=$?
-    else
+            >"$out/console" 2>"$log" || status=$?
+        mask_game_path "$out/console" "$game"
+        echo "$status" >"$out/status"
+        return
+    fi
+    local twin=${out/"$work/win/"/"$work/lin/"} attempt
+    rm -rf "$game.before"
+    cp -r "$game" "$game.before"
+    for attempt in 1 2; do
+        status=0
         (cd "$game/tarvik" && wine "$exe/tarvik-headless.exe" --keys "$keys" --shots "$out/shots" --tones "$out/tones.txt") \
-            >"$out/console.crlf" 2>/dev/null || status=$?
+            >"$out/console.crlf" 2>"$log" || status=$?
         tr -d '\r' <"$out/console.crlf" >"$out/console"
         rm "$out/console.crlf"
-    fi
+        mask_game_path "$out/console" "$(winepath -w "$game")"
+        [ ! -f "$twin/status" ] || [ "$status" = "$(cat "$twin/status")" ] && break
+        [ "$attempt" = 1 ] || break
+        echo "  retried: tarvik-headless.exe on $(basename "$keys") ended with status $status," \
+            "not $(cat "$twin/status"); what it wrote:" >&2
+        sed 's/^/    /' "$out/console" "$log" | tail -n 20 >&2
+        retries=$((retries + 1))
+        rm -rf "$game" "$out"
+        cp -r "$game.before" "$game"
+        mkdir -p "$out"
+        persistent_wineserver
+    done
+    rm -rf "$game.before"
     echo "$status" >"$out/status"
 }
 
@@ -198,9 +399,8 @@ tarvik_window() {
 window_shot() {
     local game=$1 want=$2 w="" shot="" attempt
     shift 2
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    unzip -qo "$zip" -d "$game/tarvik"
+    persistent_wineserver
+    unzip -qo "$zip" -d "$game"
     (cd "$game/tarvik" && exec wine tarvik.exe) >"$work/window.out" 2>"$work/window.err" &
     local pid=$!
     w=$(tarvik_window)
@@ -261,6 +461,9 @@ printf 'SHOT ESC SPACE\n' >"$work/direct.keys"
 (cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$folder/game")" --track daytona --lp \
     --keys direct.keys --shots "$(winepath -w "$folder/direct")") >/dev/null 2>&1 || true
 same_file "--game by its Windows path starts at the track" "$work/lin/direct/shot-001.png" "$folder/direct/shot-001.png"
+(cd "$work" && wine "$exe/tarvik-headless.exe" --game "$(winepath -w "$folder")\\g?m*" --track daytona --lp \
+    --keys dir*.keys --shots "$(winepath -w "$folder/wildcards")") >/dev/null 2>&1 || true
+same_file "--game and --keys by a pattern that matches one each" "$work/lin/direct/shot-001.png" "$folder/wildcards/shot-001.png"
 window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
 
 # started_without_console GAME KEYS... : tarvik.exe as Explorer starts it,
@@ -270,9 +473,8 @@ window_shot "$folder/game" "$editor_shot" "${editor_keys[@]}"
 started_without_console() {
     local game=$1 w="" box="" width height
     shift
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    unzip -qo "$zip" -d "$game/tarvik"
+    persistent_wineserver
+    unzip -qo "$zip" -d "$game"
     wine start /wait /d "$(winepath -w "$game/tarvik")" /unix "$game/tarvik/tarvik.exe" </dev/null >/dev/null 2>&1 &
     local pid=$!
     w=$(tarvik_window)
@@ -311,5 +513,6 @@ got=$(started_without_console "$work/win/no-console" q)
 if [ "$got" = box ]; then pass "a record count it cannot use ends in a message box"; else fail "a bad record count: $got"; fi
 
 echo "check-windows: the checks took $((SECONDS - started)) s"
+[ "$retries" -eq 0 ] || echo "check-windows: $retries run(s) of tarvik-headless.exe retried (see above)"
 [ "$failures" -eq 0 ] || { echo "check-windows: $failures FAILED" >&2; exit 1; }
 echo "check-windows: all as on Linux"

@@ -6,7 +6,7 @@
 # usage: tools/install-deps.sh [windows] [wine] [package]
 #   windows  also the cross build for Windows: the posix-thread mingw-w64
 #            compilers, zlib built for them, dpkg-source (for the source
-#            package of SDL2)
+#            package of SDL2), icotool (the icon), pandoc (the manual as HTML)
 #   wine     also wine, to run the Windows programs, and unzip
 #   package  also what CPack's .deb needs to find the libraries' packages:
 #            file and dpkg-shlibdeps
@@ -14,6 +14,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config zlib1g-dev
+  python3
   libsdl2-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps x11-xkb-utils
@@ -21,7 +22,7 @@ packages=(
 for extra in "$@"; do
   case $extra in
     windows) packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-                        libz-mingw-w64-dev dpkg-dev) ;;
+                        libz-mingw-w64-dev dpkg-dev icoutils pandoc) ;;
     wine) packages+=(wine wine64 unzip) ;;
     package) packages+=(file dpkg-dev) ;;
     *) echo "install-deps: unknown set $extra (windows, wine, package)" >&2; exit 2 ;;

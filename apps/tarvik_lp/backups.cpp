@@ -9,6 +9,8 @@
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -51,7 +53,7 @@ int run(const Arguments& args) {
             std::string line = (set == backups::ORIGINAL ? std::string("original           ") : time_of(set)) + "  " +
                                key + "  " + set + " ";
             for (const std::string& file : backups::files_of(joined(backups_path(program, key), set))) line += " " + file;
-            std::printf("%s\n", line.c_str());
+            dos::print(stdout, "%s\n", dos::shown_path(line).c_str());
             ++sets;
         }
     }

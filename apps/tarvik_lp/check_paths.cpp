@@ -9,6 +9,7 @@
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -209,7 +210,7 @@ CheckReport check_paths(const std::vector<std::string>& paths, const CheckReques
 std::string check_report_txt(const CheckReport& report) {
     std::string out;
     for (const ReportedFinding& f : report.findings) {
-        out += f.path;
+        out += dos::shown_path(f.path);
         if (f.record > 0) {
             out += ':';
             out += std::to_string(f.record);

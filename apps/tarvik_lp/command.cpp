@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "data/std_fallbacks.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
+#include "platform/wildcards.h"
 
 namespace lp_tool {
 
@@ -15,8 +18,9 @@ const std::string* Arguments::value(std::string_view name) const {
     return found;
 }
 
-void report(const std::string& line) { std::fprintf(stderr, "tarvik-lp: %s\n", line.c_str()); }
-void warn(const std::string& line) { std::fprintf(stderr, "tarvik-lp: warning: %s\n", line.c_str()); }
+// The lines hold no separator but those of their paths.
+void report(const std::string& line) { dos::print(stderr, "tarvik-lp: %s\n", dos::shown_path(line).c_str()); }
+void warn(const std::string& line) { dos::print(stderr, "tarvik-lp: warning: %s\n", dos::shown_path(line).c_str()); }
 
 int usage(const Command& command, const std::string& line) {
     report(line + " (tarvik-lp " + command.name + " --help)");
@@ -32,7 +36,12 @@ bool parse_arguments(const Command& command, int argc, char** argv, Arguments& a
             continue;
         }
         if (arg.size() < 2 || arg[0] != '-') {
-            args.operands.push_back(arg);
+            const std::vector<std::string> paths = dos::expand_wildcards(arg);
+            if (paths.empty()) {
+                report(arg + ": no file matches");
+                return false;
+            }
+            args.operands.insert(args.operands.end(), paths.begin(), paths.end());
             continue;
         }
         // "--format=json" as well as "--format json".

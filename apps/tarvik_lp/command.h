@@ -34,8 +34,10 @@ struct Command {
     int (*run)(const Arguments&);
 };
 
-// The arguments after the command's name; false (the usage message
-// printed) for an option the command does not take or one without its value.
+// The arguments after the command's name, operands with '*' or '?' expanded
+// where the system leaves that to the program; false (the message printed)
+// for an option the command does not take, one without its value, or a
+// pattern that matches no file.
 bool parse_arguments(const Command& command, int argc, char** argv, Arguments& args, bool& help);
 
 // "tarvik-lp: " + line on standard error.

@@ -6,6 +6,8 @@
 #include "files.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -52,8 +54,8 @@ int run(const Arguments& args) {
         if (!dos::replace_host_file(joined(dir, f.path), f.bytes)) return fail(with_reason(joined(dir, f.path) + ": cannot be written"));
         if (existed && f.path.find('/') == std::string::npos) made.push_back(joined(dir, f.path));
     }
-    std::printf("%s: a NASCAR Racing 2 game with %zu tracks; start the editor in %s\n", dir.c_str(),
-                demo_tracks().size(), joined(dir, "tarvik").c_str());
+    dos::print(stdout, "%s: a NASCAR Racing 2 game with %zu tracks; start the editor in %s\n",
+               dos::shown_path(dir).c_str(), demo_tracks().size(), dos::shown_path(joined(dir, "tarvik")).c_str());
     return 0;
 }
 

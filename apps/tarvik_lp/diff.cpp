@@ -9,6 +9,7 @@
 #include "files.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -58,10 +59,11 @@ std::string txt_of(const Result& r) {
     std::string out;
     const int N = r.compared;
     const MTRX &a = *r.a.table, &b = *r.b.table;
+    const std::string path_a = dos::shown_path(r.pair.a), path_b = dos::shown_path(r.pair.b);
     for (const DifferenceRun& run : r.c.runs) {
         const int f = run.field;
         const std::string values = short_value_text(a[run.peak][f], f) + " -> " + short_value_text(b[run.peak][f], f) + UNIT[f];
-        out += r.pair.b + ":" + record_range(run, N) + ": " + QUANTITY[f] + " differs by " + signed_text(run.least, f);
+        out += path_b + ":" + record_range(run, N) + ": " + QUANTITY[f] + " differs by " + signed_text(run.least, f);
         if (run.length == 1) {
             out += std::string(UNIT[f]) + ": " + values + "\n";
             continue;
@@ -71,20 +73,20 @@ std::string txt_of(const Result& r) {
         if (run.across_lap_end(N)) out += " across the lap end";
         out += "; most at " + std::to_string(run.peak + 1) + ": " + values + "\n";
     }
-    std::string line = r.pair.b + ": ";
+    std::string line = path_b + ": ";
     const bool whole = r.a.records == r.b.records;
     const std::string span = whole ? "all " + std::to_string(N) + " records" : "the first " + std::to_string(N) + " records";
     if (r.c.same()) {
-        line += "the same values as " + r.pair.a + " in " + span;
+        line += "the same values as " + path_a + " in " + span;
     } else {
-        line += "differs from " + r.pair.a + " in " + std::to_string(r.c.differing) + " of " +
+        line += "differs from " + path_a + " in " + std::to_string(r.c.differing) + " of " +
                 (whole ? "" : "the first ") + std::to_string(N) + " records (";
         for (int f = 0; f < 3; ++f)
             line += std::string(f ? ", " : "") + QUANTITY[f] + " " + std::to_string(r.c.differing_by_field[f]);
         line += ")";
     }
     if (!whole)
-        line += "; " + r.pair.a + " holds " + std::to_string(r.a.records) + " records, " + r.pair.b + " " +
+        line += "; " + path_a + " holds " + std::to_string(r.a.records) + " records, " + path_b + " " +
                 std::to_string(r.b.records);
     if (r.rounded) line += "; values compared as a TXT export rounds them";
     return out + line + "\n";
@@ -247,8 +249,8 @@ int run(const Arguments& args) {
         else json_files += (json_files.empty() ? "" : ",\n") + json_of(r);
     }
     if (format == "txt") {
-        for (const std::string& f : only_a) out += "only in " + A + ": " + base_name(f) + "\n";
-        for (const std::string& f : only_b) out += "only in " + B + ": " + base_name(f) + "\n";
+        for (const std::string& f : only_a) out += "only in " + dos::shown_path(A) + ": " + base_name(f) + "\n";
+        for (const std::string& f : only_b) out += "only in " + dos::shown_path(B) + ": " + base_name(f) + "\n";
     } else if (format == "csv") {
         for (const std::string& f : only_a) report("only in " + A + ": " + base_name(f));
         for (const std::string& f : only_b) report("only in " + B + ": " + base_name(f));

@@ -8,6 +8,7 @@
 #include "flow/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
+#include "platform/os_files.h"
 
 namespace lp_tool {
 
@@ -44,7 +45,7 @@ int run(const Arguments& args) {
     const std::string* out = args.value("-o");
     if (out && out->empty()) return usage(EXPORT, "-o wants a file or a directory");
     const bool into_directory =
-        out && (out->back() == '/' || dos::host_path_kind(*out) == dos::HostPathKind::DIRECTORY);
+        out && (dos::os::is_separator(out->back()) || dos::host_path_kind(*out) == dos::HostPathKind::DIRECTORY);
     if (args.operands.size() > 1 && !into_directory)
         return usage(EXPORT, "several files export into a directory: give -o DIR/");
 

@@ -15,6 +15,7 @@
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/os_files.h"
 
 namespace lp_tool {
 
@@ -125,9 +126,8 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
             return false;
         }
         // What a run cut off while writing this file left beside it goes first.
-        const std::size_t slash = out->rfind('/');
-        dos::remove_replacement_temporaries(slash == std::string::npos ? "." : slash == 0 ? "/" : out->substr(0, slash),
-                                            base_name(*out));
+        const std::size_t name = dos::os::name_start(*out);
+        dos::remove_replacement_temporaries(name == 0 ? "." : out->substr(0, name), base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
         error = with_reason(*out + ": cannot be written");
         return false;
@@ -169,14 +169,13 @@ std::string with_reason(const std::string& line) { return line + ": " + dos::err
 
 std::string joined(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
+    return dos::os::is_separator(dir.back()) ? dir + name : dir + "/" + name;
 }
 
 std::string base_name(const std::string& path) {
     std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const std::size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
+    while (p.size() > 1 && dos::os::is_separator(p.back())) p.pop_back();
+    return p.substr(dos::os::name_start(p));
 }
 
 }  // namespace lp_tool

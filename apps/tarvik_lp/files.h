@@ -86,7 +86,7 @@ bool holds_lp_files(const std::vector<std::string>& names);
 // "out.lp: cannot be written: No space left on device".
 std::string with_reason(const std::string& line);
 
-// "dir/name" without a doubled '/'.
+// "dir/name" without a doubled separator.
 std::string joined(const std::string& dir, const std::string& name);
 // The last name of a path: "tracks/daytona/race.lp" gives "race.lp".
 std::string base_name(const std::string& path);

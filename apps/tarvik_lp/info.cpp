@@ -6,6 +6,8 @@
 #include "data/exports.h"
 #include "data/value_text.h"
 #include "files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -16,7 +18,7 @@ namespace {
 void show(const std::string& path, const RacingLine& line) {
     const int R = static_cast<int>(std::min<long long>(line.held, RECORDS));
     const MTRX& m = *line.table;
-    std::printf("file: %s\nsize: %zu bytes\n", path.c_str(), line.size);
+    dos::print(stdout, "file: %s\nsize: %zu bytes\n", dos::shown_path(path).c_str(), line.size);
     if (line.format) std::printf("format: %s export\n", export_format_word(*line.format));
     else std::printf("count field: %s\n", count_text(line.count).c_str());
     std::printf("records: %lld\n", line.held);

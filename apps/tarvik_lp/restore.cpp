@@ -12,6 +12,8 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 #include "data/exports.h"
 #include "data/journal.h"
 #include "data/lp_codec.h"
@@ -152,9 +154,9 @@ int run(const Arguments& args) {
         report(r.unwritten.front() + ": cannot be backed up; nothing restored");
         return 1;
     }
-    for (const std::string& path : r.written) std::printf("restored %s\n", path.c_str());
+    for (const std::string& path : r.written) dos::print(stdout, "restored %s\n", dos::shown_path(path).c_str());
     for (const std::string& path : r.unwritten) report(path + ": cannot be written; it is as it was");
-    if (!r.set.empty()) std::printf("the files it replaced are in %s\n", r.set.c_str());
+    if (!r.set.empty()) dos::print(stdout, "the files it replaced are in %s\n", dos::shown_path(r.set).c_str());
     return std::fflush(stdout) == 0 && r.unwritten.empty() ? 0 : 1;
 }
 

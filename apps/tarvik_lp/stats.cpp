@@ -4,6 +4,8 @@
 #include "command.h"
 #include "data/lap_stats.h"
 #include "files.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace lp_tool {
 
@@ -35,7 +37,7 @@ int run(const Arguments& args) {
         const int use = line.records;
         const PanelStats p = panel_stats(*line.table, use);
         const ExportStats e = export_stats(*line.table, use);
-        std::printf("%s: %d records\n", path.c_str(), use);
+        dos::print(stdout, "%s: %d records\n", dos::shown_path(path).c_str(), use);
         std::printf("status panel: lap %s s, average %s mph, top %s mph\n", gcvt(p.lap).c_str(),
                     gcvt(p.average).c_str(), gcvt(p.top).c_str());
         std::printf("export:       lap %.3f s, average %.3f mph, top %.3f mph\n", static_cast<double>(e.lap),

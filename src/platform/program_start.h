@@ -27,11 +27,13 @@ void start_console_program();
 void binary_standard_output();
 
 // A window program (Windows's GUI subsystem) starts without a console. This
-// attaches it to the console of the program that started it, or keeps the
-// files or pipes it was given; false when its output reaches nothing, as
-// after a double click. Always true on POSIX.
+// keeps the files or pipes it was given for standard output and error and
+// attaches the others to the console of the program that started it (cmd,
+// or tarvik.com); false when its output reaches nothing, as after a double
+// click. Always true on POSIX.
 bool attach_console();
-// Tells a user without a console what went wrong, in one message box.
+// Tells a user without a console what went wrong, in one message box (its
+// text goes to the file TARVIK_MESSAGE_BOX_LOG names instead, for tests).
 void show_problems(const std::string& title, const std::string& text);
 
 }  // namespace dos

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/png.h"
 #include "platform/program_exit.h"
+#include "platform/standard_output.h"
 
 namespace dos {
 
@@ -151,7 +152,7 @@ void ScriptHost::show_title(const std::string& title) {
 void ScriptHost::console_write(std::string_view text) {
     console_ += text;
     if (options_.console_out) {
-        std::fwrite(text.data(), 1, text.size(), options_.console_out);
+        print_text(options_.console_out, text);
         std::fflush(options_.console_out);
     }
 }

@@ -18,6 +18,8 @@
 #include "platform/sdl_page.h"
 #include "platform/sdl_picture.h"
 #include "platform/sdl_speaker.h"
+#include "platform/shown_path.h"
+#include "platform/standard_output.h"
 
 namespace dos {
 
@@ -163,7 +165,7 @@ struct SdlHost::Impl {
 
         const bool sound = speaker.open();
         if (!sound && !silent_told) {
-            std::fputs("tarvik: no audio device; running silent\n", stderr);
+            print_text(stderr, "tarvik: no audio device; running silent\n");
             silent_told = true;
         }
         bell = options.bell == SdlHostOptions::Bell::on || (options.bell == SdlHostOptions::Bell::automatic && !sound);
@@ -207,8 +209,9 @@ struct SdlHost::Impl {
     void screenshot() {
         const std::string path = next_screenshot(options.screenshot_dir);
         const bool saved = write_png(path, frame);
-        std::fprintf(stderr, saved ? "tarvik: screenshot saved as %s\n" : "tarvik: cannot write %s\n", path.c_str());
-        if (!saved) problems += "tarvik: cannot write " + path + "\n";
+        const std::string shown = shown_path(path);
+        print(stderr, saved ? "tarvik: screenshot saved as %s\n" : "tarvik: cannot write %s\n", shown.c_str());
+        if (!saved) problems += "tarvik: cannot write " + shown + "\n";
         // Full screen hides the terminal: the title says it too.
         const std::string name = path.substr(os::name_start(path));
         const std::string title = std::string(TITLE) + (saved ? " \u2014 saved " : " \u2014 cannot save ") + name;
@@ -370,8 +373,8 @@ struct SdlHost::Impl {
             log += "tone " + since_start(t.call_us) + ' ' + std::to_string(t.hz) + ' ' +
                    (t.rendered_us ? since_start(*t.rendered_us) : std::string("-")) + '\n';
         if (!replace_host_file(options.latency_log, log)) {
-            const std::string line = "tarvik: cannot write " + options.latency_log + "\n";
-            std::fputs(line.c_str(), stderr);
+            const std::string line = "tarvik: cannot write " + shown_path(options.latency_log) + "\n";
+            print_text(stderr, line);
             problems += line;
         }
         measuring = false;  // written once, when graphics closes
@@ -474,7 +477,7 @@ void SdlHost::visual_bell() {
 
 void SdlHost::console_write(std::string_view text) {
     impl_->console_text += text;
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    print_text(stdout, text);
     std::fflush(stdout);
 }
 

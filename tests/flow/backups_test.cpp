@@ -14,6 +14,7 @@
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
             EXPECT_TRUE(test::shows(s->host.last_screen(), 170, 110 + 30 * (k - 1), unbacked ? "OK, no backup." : "OK."))
                 << k;
             EXPECT_EQ(test::read_file(g.root / (TRACK + filenames[k])), test::saved_lp(k, N)) << k;
-            if (unbacked) farewell += "Saved without a backup: " + (g.root / (TRACK + filenames[k])) + "\n";
+            if (unbacked) farewell += "Saved without a backup: " + dos::shown_path(g.root / (TRACK + filenames[k])) + "\n";
         }
         EXPECT_EQ(s->host.console(), farewell);
         // No copy half made, no temporary.
@@ -264,7 +265,7 @@ TEST(Backups, ABackupThatFailsDoesNotStopTheSave) {
     for (int k = 1; k <= 9; ++k)
         EXPECT_TRUE(test::shows(s->host.last_screen(), 150, 110 + 30 * (k - 1), "  OK, no backup."));
     EXPECT_EQ(s->host.console().substr(0, FAREWELL.size()), FAREWELL);
-    EXPECT_NE(s->host.console().find("Saved without a backup: " + (g.root / (TRACK + "tarvik/race.txt")) + "\n"),
+    EXPECT_NE(s->host.console().find("Saved without a backup: " + dos::shown_path(g.root / (TRACK + "tarvik/race.txt")) + "\n"),
               std::string::npos);
 }
 

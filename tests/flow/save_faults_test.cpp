@@ -17,6 +17,7 @@
 #include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 
 namespace {
@@ -171,7 +172,8 @@ TEST(SaveFaults, TheSaveLineSaysWhyAndTheFarewellNamesEachFile) {
             const bool failed = k > c.fault.skip;
             EXPECT_TRUE(test::shows(menu, x, 110 + 30 * (k - 1), failed ? c.line : lp ? "OK." : "  OK.")) << k;
             const std::string file = lp ? filenames[k] : std::string("tarvik/") + filenames2[k];
-            if (failed) farewell += "Not written: " + (g.root / (TRACK + file)) + ": " + std::strerror(c.error) + "\n";
+            if (failed)
+                farewell += "Not written: " + dos::shown_path(g.root / (TRACK + file)) + ": " + std::strerror(c.error) + "\n";
         }
         EXPECT_TRUE(test::shows(menu, 150, lp ? 420 : 430, c.closing));
         EXPECT_EQ(s->host.console(), farewell);
