@@ -49,6 +49,9 @@ add_custom_command(
   COMMENT "The manual of the page, as HTML")
 add_custom_target(web_manual DEPENDS ${web_site}/manual.html)
 
+# The project's licence, linked from the start page.
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${web_site}/LICENSE.txt COPYONLY)
+
 # The program's icon as the page's, made by tools/make-icon.py where its
 # source is there; without it the page asks the server for no icon.
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make-icon.py AND EXISTS ${CMAKE_SOURCE_DIR}/assets/tarvik-icon.txt)

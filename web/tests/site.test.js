@@ -42,7 +42,7 @@ test('every file of the site is there compressed, and served so where the browse
   assert.ok(WEB, 'set TARVIK_WEB_BUILD');
   const site = path.join(WEB, 'site');
   const files = siteFiles(site);
-  for (const want of ['index.html', 'index.js', 'index.wasm', 'sample.pack', 'manual.html']) assert.ok(files.includes(want), want);
+  for (const want of ['index.html', 'index.js', 'index.wasm', 'sample.pack', 'manual.html', 'LICENSE.txt', 'favicon.png']) assert.ok(files.includes(want), want);
   for (const file of files) {
     const bytes = fs.readFileSync(path.join(site, file));
     assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(site, file + '.gz'))).equals(bytes), file + '.gz');
