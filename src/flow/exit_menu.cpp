@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/signals.h"
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "flow/journal_files.h"
-#include "flow/program_files.h"
+#include "files/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
 #include "platform/host_files.h"

@@ -10,7 +10,7 @@
 #include "data/journal.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
 #include "platform/os_files.h"

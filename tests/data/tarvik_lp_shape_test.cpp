@@ -13,7 +13,7 @@
 #include "data/lp_codec.h"
 #include "data/shaping.h"
 #include "data/txt_format.h"
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
 #include "support/process_fixture.h"

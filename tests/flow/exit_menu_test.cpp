@@ -12,7 +12,7 @@
 #include "flow/flow_fixture.h"
 #include "editor/editor_fixture.h"
 #include "flow/editing.h"
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "flow/exit_menu.h"
 #include "platform/dosfile.h"
 #include "support/game_fixture.h"

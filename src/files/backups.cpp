@@ -1,4 +1,4 @@
-#include "flow/backups.h"
+#include "files/backups.h"
 
 #include <algorithm>
 #include <cstdio>
