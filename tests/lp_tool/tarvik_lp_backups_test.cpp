@@ -18,7 +18,7 @@
 #include "support/process_fixture.h"
 #include "support/game_fixture.h"
 #include "support/test_support.h"
-#include "data/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "tarvik_lp/tool.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/processes.h"
 #include "support/process_fixture.h"
 #include "support/test_support.h"
-#include "data/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_fixture.h"
 
 namespace {
 
