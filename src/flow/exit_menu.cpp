@@ -9,13 +9,13 @@
 
 #include "display/signals.h"
 #include "files/backups.h"
-#include "flow/journal_files.h"
 #include "files/program_files.h"
+#include "flow/journal_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
-#include "platform/host_files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 

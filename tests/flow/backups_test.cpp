@@ -9,8 +9,8 @@
 
 #include "data/mtrx.h"
 #include "files/backups.h"
-#include "flow/flow_fixture.h"
 #include "files/program_files.h"
+#include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"

@@ -20,8 +20,8 @@
 
 #include "data/mtrx.h"
 #include "files/backups.h"
-#include "flow/flow_fixture.h"
 #include "files/program_files.h"
+#include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
 #include "support/png_reader.h"
 #include "support/test_support.h"

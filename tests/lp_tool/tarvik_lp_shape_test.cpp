@@ -14,11 +14,11 @@
 #include "data/shaping.h"
 #include "data/txt_format.h"
 #include "files/backups.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
 #include "support/process_fixture.h"
 #include "support/test_support.h"
-#include "lp_tool/lp_tool_fixture.h"
 
 namespace {
 
