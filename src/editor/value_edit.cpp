@@ -8,7 +8,7 @@
 #include "display/number_entry.h"
 #include "display/panel.h"
 #include "display/signals.h"
-#include "editor/command_loop.h"
+#include "display/value_fields.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,13 +17,9 @@ using namespace dos;
 
 namespace {
 
-// Top of the new line of the quantity's value field.
-int new_line_y(int field) {
-    switch (field) {
-    case POSITION: return 290;
-    case SPEED: return 330;
-    default: return 370;
-    }
+// The edit takes the field's second line from the reference's value.
+void take_new_line(const Editor& ed, int field) {
+    if (ed.reference_table()) free_new_line(field);
 }
 
 void underline(int y) { line(64, y + 9, 128, y + 9); }
@@ -31,8 +27,8 @@ void underline(int y) { line(64, y + 9, 128, y + 9); }
 }  // namespace
 
 void typed_entry(Editor& ed, int field) {
-    const int y = new_line_y(field);
-    free_new_line(ed, field);
+    const int y = new_line_top(field);
+    take_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
@@ -54,9 +50,9 @@ void typed_entry(Editor& ed, int field) {
 }
 
 void adjust_mode(Editor& ed, int field) {
-    const int y = new_line_y(field);
+    const int y = new_line_top(field);
     const double factor = FACTOR[field];
-    free_new_line(ed, field);
+    take_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
