@@ -67,4 +67,24 @@ void free_new_line(int field) {
     label_second_line(f, false);
 }
 
-int new_line_top(int field) { return value_field(field).top + 10; }
+// An edit's text and underline start here, clear of the label.
+constexpr int NEW_LINE_LEFT = 64;
+
+NumberField new_line_entry(int field) { return {NEW_LINE_LEFT, value_field(field).top + 10, 8, true, false}; }
+
+void underline_new_line(int field) {
+    const int y = value_field(field).top + 10;
+    line(NEW_LINE_LEFT, y + 9, 128, y + 9);
+}
+
+void draw_new_line_value(int field, double value) {
+    const int y = value_field(field).top + 10;
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(60, y, 130, y + 10);
+    settextjustify(LEFT_TEXT, TOP_TEXT);
+    setcolor(LIGHTGRAY);
+    char text[16];
+    Gcvt(value, text);
+    outtextxy(NEW_LINE_LEFT, y, text);
+    underline_new_line(field);
+}
