@@ -90,6 +90,7 @@ test('the report of the session\'s game in the page', { timeout: 180000 }, async
     // A link to a place on the page stays on it.
     await tab.click('a[href="#race-lp"]');
     assert.match(await tab.title(), /^Watkins Glen/);
+    assert.ok(await tab.evaluate(() => window.scrollY > 0), 'scrolled to the race line');
     await tab.click('a[href="index.html"]');
     await tab.waitForSelector('table.tracks');
     assert.strictEqual(await tab.title(), 'Tarvik report: sample');
