@@ -108,10 +108,11 @@ const tarvikReport = (() => {
     message(win, 'Tarvik report', 'Making the report of ' + session.name + '…');
     try {
       const report = await make(session.module.FS, tarvikFolder.GAME_ROOT + '/' + session.name);
+      if (win.closed) return;  // closed while it was being made
       if (report.pages.has('index.html')) show(win, report.pages, 'index.html');
       else message(win, 'Tarvik report', 'No report of ' + session.name + ':\n' + report.output.join('\n'));
     } catch (e) {
-      message(win, 'Tarvik report', 'The report could not be made: ' + (e && e.message ? e.message : e));
+      if (!win.closed) message(win, 'Tarvik report', 'The report could not be made: ' + (e && e.message ? e.message : e));
     }
   }
 
