@@ -69,7 +69,7 @@ else()
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 
-set(web_page_files page.js game-folder.js zip.js)
+set(web_page_files page.js game-folder.js zip.js report.js)
 foreach(file ${web_page_files})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${web_site}/${file} COPYONLY)
 endforeach()
@@ -90,12 +90,26 @@ target_link_options(tarvik PRIVATE @${TARVIK_WEB_PAGE_LINK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTarvik -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain,ccall
   --shell-file ${CMAKE_BINARY_DIR}/shell.html)
+# tarvik-lp for the page, as site/tarvik-lp.js and .wasm, which report.js
+# loads only when a report is asked for: the report of a game is made by the
+# same code as natively, in a file system of its own.
+add_executable(tarvik-lp-page apps/tarvik_lp/main.cpp)
+target_link_libraries(tarvik-lp-page PRIVATE tarvik_lp_tool)
+set_target_properties(tarvik-lp-page PROPERTIES
+  OUTPUT_NAME tarvik-lp
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${web_site})
+target_link_options(tarvik-lp-page PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createTarvikLp -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,callMain)
+add_dependencies(tarvik tarvik-lp-page)
+
 # Every file of the site also compressed beside it, again when any changes.
 list(TRANSFORM web_page_files PREPEND ${web_site}/ OUTPUT_VARIABLE web_copied_files)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/site-compressed.stamp
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_SOURCE_DIR}/tools/compress-site.js ${web_site}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/site-compressed.stamp
-  DEPENDS tarvik ${web_copied_files} ${web_site}/sample.pack ${web_site}/manual.html ${CMAKE_SOURCE_DIR}/tools/compress-site.js
+  DEPENDS tarvik tarvik-lp-page ${web_copied_files} ${web_site}/sample.pack ${web_site}/manual.html ${CMAKE_SOURCE_DIR}/tools/compress-site.js
   COMMENT "Compressing the page's files")
 add_custom_target(web_compressed ALL DEPENDS ${CMAKE_BINARY_DIR}/site-compressed.stamp)
