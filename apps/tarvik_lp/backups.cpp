@@ -4,8 +4,8 @@
 
 #include "command.h"
 #include "files.h"
-#include "flow/backups.h"
-#include "flow/program_files.h"
+#include "files/backups.h"
+#include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"

@@ -6,6 +6,7 @@
 #include "data/json.h"
 #include "data/lp_codec.h"
 #include "files.h"
+#include "files/game_detection.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -125,7 +126,7 @@ private:
         }
         const std::string tracks = entry(*names, "tracks");
         if (!tracks.empty() && dos::host_path_kind(joined(path, tracks)) == dos::HostPathKind::DIRECTORY) {
-            game(path, joined(path, tracks), *names);
+            game(path, joined(path, tracks));
         } else if (holds_lp_files(*names)) {
             const std::optional<int> g = game_for(path);
             track(path, *names, g, limits_of(g));
@@ -135,8 +136,8 @@ private:
         }
     }
 
-    void game(const std::string& path, const std::string& tracks, const std::vector<std::string>& names) {
-        std::optional<int> g = request_.game ? request_.game : game_of_entries(names);
+    void game(const std::string& path, const std::string& tracks) {
+        std::optional<int> g = request_.game ? request_.game : files::game_in_directory(path);
         if (!g) g = game_for(path);  // the note
         const CheckLimits limits = limits_of(g);
         const auto entries = dos::list_host_directory(tracks);

@@ -5,7 +5,7 @@
 #include "data/exports.h"
 #include "data/txt_format.h"
 #include "files.h"
-#include "flow/program_files.h"
+#include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"

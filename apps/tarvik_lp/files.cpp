@@ -8,8 +8,9 @@
 #include "data/exports.h"
 #include "data/games.h"
 #include "data/lp_codec.h"
-#include "flow/backups.h"
-#include "flow/program_files.h"
+#include "files/backups.h"
+#include "files/game_detection.h"
+#include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/calendar.h"
 #include "platform/dosfile.h"
@@ -142,17 +143,9 @@ std::optional<int> game_found_with(const std::string& path) {
     for (int level = 0; level < 5 && !dir.empty(); ++level, dir = dos::host_parent(dir)) {
         const auto names = dos::list_host_directory(dir);
         if (names)
-            if (const auto game = game_of_entries(*names)) return game;
+            if (const auto game = files::game_in_directory(dir)) return game;
     }
     return std::nullopt;
-}
-
-std::optional<int> game_of_entries(const std::vector<std::string>& names) {
-    std::optional<int> found;
-    for (int game = 0; game < 3; ++game)
-        for (const std::string& name : names)
-            if (dos::same_name(name, GAME_EXECUTABLES[game])) found = game;
-    return found;
 }
 
 int slot_of_lp_name(std::string_view name) {
@@ -166,11 +159,6 @@ bool holds_lp_files(const std::vector<std::string>& names) {
 }
 
 std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }
-
-std::string joined(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    return dos::os::is_separator(dir.back()) ? dir + name : dir + "/" + name;
-}
 
 std::string base_name(const std::string& path) {
     std::string p = path;

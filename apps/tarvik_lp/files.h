@@ -11,6 +11,7 @@
 
 #include "data/exports.h"
 #include "data/mtrx.h"
+#include "files/paths.h"
 
 namespace lp_tool {
 
@@ -67,10 +68,6 @@ std::string count_text(long long count);
 // written) or, with no `out`, to standard output; false with `error`.
 bool write_output(const std::optional<std::string>& out, const std::string& bytes, std::string& error);
 
-// The game whose executable is among the names of a game directory's
-// entries, matched as DOS names; of several, the last of GAME_EXECUTABLES
-// wins, as the editor decides. None when there is none.
-std::optional<int> game_of_entries(const std::vector<std::string>& names);
 // The game of the first executable found in the directory (of) path or the
 // four above it (a file in a track's export directory is four below its
 // game's); none when there is none.
@@ -86,8 +83,7 @@ bool holds_lp_files(const std::vector<std::string>& names);
 // "out.lp: cannot be written: No space left on device".
 std::string with_reason(const std::string& line);
 
-// "dir/name" without a doubled separator.
-std::string joined(const std::string& dir, const std::string& name);
+using files::joined;
 // The last name of a path: "tracks/daytona/race.lp" gives "race.lp".
 std::string base_name(const std::string& path);
 

@@ -5,7 +5,7 @@
 
 #include "command.h"
 #include "files.h"
-#include "flow/program_files.h"
+#include "files/program_files.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 

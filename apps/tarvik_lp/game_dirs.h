@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "flow/track_lock.h"
+#include "files/track_lock.h"
 
 namespace lp_tool {
 
@@ -17,7 +17,7 @@ std::string entry_named(const std::string& dir, const std::string& name);
 // GAMEDIR/tarvik, where the editor runs; false with `error` when the game
 // directory or it is not there.
 bool program_directory(const std::string& game, std::string& program, std::string& error);
-// The directory in GAMEDIR/tracks whose key (flow/program_files.h) is
+// The directory in GAMEDIR/tracks whose key (files/program_files.h) is
 // `key`; false with `error` when there is none.
 bool track_directory(const std::string& game, const std::string& key, std::string& track, std::string& error);
 

@@ -3,7 +3,7 @@
 #include "data/exports.h"
 #include "data/lp_codec.h"
 #include "files.h"
-#include "flow/program_files.h"
+#include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 

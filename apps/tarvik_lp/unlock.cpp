@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "command.h"
-#include "flow/program_files.h"
-#include "flow/track_lock.h"
+#include "files/program_files.h"
+#include "files/track_lock.h"
 #include "game_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"

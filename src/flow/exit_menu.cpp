@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "display/signals.h"
-#include "flow/backups.h"
+#include "files/backups.h"
+#include "files/program_files.h"
 #include "flow/journal_files.h"
-#include "flow/program_files.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
-#include "platform/host_files.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 

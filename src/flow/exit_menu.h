@@ -50,7 +50,7 @@ enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 // A file that cannot be written keeps the user in the menu and stays in
 // `unwritten` until it is written. A file whose bytes on the disk are those
 // the save would write is left alone. Before a save replaces a file, the
-// old one goes into a backup set of the track (flow/backups.h); a file saved
+// old one goes into a backup set of the track (files/backups.h); a file saved
 // without one (its line says "OK, no backup.") is added to
 // `keeping.unbacked`, one changed outside since the session read it ("OK,
 // outside change kept.") makes its set one of `keeping.outside_kept`. Each

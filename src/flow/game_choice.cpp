@@ -7,6 +7,7 @@
 #include "data/games.h"
 #include "data/mtrx.h"
 #include "display/signals.h"
+#include "files/game_detection.h"
 #include "flow/dialogue.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
@@ -135,11 +136,8 @@ std::optional<std::string> typed_entry(int limit) {
 }  // namespace
 
 std::optional<int> game_of(const Directories& dirs) {
-    std::optional<int> type;
-    if (!dirs.game.empty())
-        for (int code = 0; code < 3; ++code)
-            if (dos::File::open(dirs.game, GAME_EXECUTABLES[code], "rb")) type = code;  // the last one found wins
-    return type;
+    if (dirs.game.empty()) return std::nullopt;
+    return files::game_in_directory(dirs.game);
 }
 
 int identify_game(const Directories& dirs) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "data/txt_format.h"
-#include "flow/program_files.h"
+#include "files/program_files.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"

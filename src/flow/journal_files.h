@@ -9,7 +9,7 @@
 #include "flow/directories.h"
 #include "flow/working_files.h"
 
-// Sets up the session's journal (flow/program_files.h) for the tables just
+// Sets up the session's journal (files/program_files.h) for the tables just
 // loaded, and queues the news of a journal a former session left: its
 // changes to restore with Ctrl-R, or why they cannot be.
 void begin_journal(Editor& ed, const Directories& dirs, LoadSource source);

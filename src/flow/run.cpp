@@ -6,19 +6,19 @@
 
 #include "display/editor_screen.h"
 #include "editor/window_title.h"
+#include "files/program_files.h"
+#include "files/track_lock.h"
 #include "flow/directories.h"
 #include "flow/editing.h"
 #include "flow/farewell.h"
-#include "flow/program_files.h"
 #include "flow/game_choice.h"
 #include "flow/journal_files.h"
 #include "flow/loading.h"
-#include "flow/track_lock.h"
 #include "flow/working_files.h"
 #include "platform/calendar.h"
-#include "platform/host.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/program_exit.h"
 #include "title/intro.h"
 
@@ -86,7 +86,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     std::optional<TrackLockHold> hold;
     if (key) hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()));
     const bool elsewhere = hold && hold->lock().outcome == LockOutcome::HELD;
-    if (!elsewhere) remove_cut_off_temporaries(dirs);
+    if (!elsewhere) remove_cut_off_temporaries(dirs.program, dirs.track);
 
     Tables m;
     const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "data/journal.h"
-#include "flow/track_lock.h"
+#include "files/track_lock.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
 #include "data/lp_codec.h"

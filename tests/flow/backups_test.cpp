@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/mtrx.h"
-#include "flow/backups.h"
+#include "files/backups.h"
+#include "files/program_files.h"
 #include "flow/flow_fixture.h"
-#include "flow/program_files.h"
 #include "flow/tree_fixture.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"

@@ -1,4 +1,4 @@
-#include "flow/backups.h"
+#include "files/backups.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 #include "data/journal.h"
 #include "data/mtrx.h"
+#include "files/paths.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -36,7 +37,7 @@ bool older(const std::string& a, const std::string& b) {
     return stamps != 0 ? stamps < 0 : number_of(a) < number_of(b);
 }
 
-std::string joined(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+using files::joined;
 
 // A real directory, not a link to one: nothing is made or removed through a link.
 bool own_directory(const std::string& path) {

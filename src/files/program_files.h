@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "flow/directories.h"
-
 // The key a track's journal and backups go by: the name of its directory as
 // it stands on the disk, lower-cased, used as one path component. nullopt
 // when that name is no plain file name (empty, "." or "..", a separator, a
@@ -42,4 +40,4 @@ const char* backups_notice(const std::string& program, const std::string& track_
 // file layer's replacement temporaries: in the track directory, its export
 // directory and the track's backup sets; the sets they were making are
 // finished (backups::finish_cut_off_sets). Called when the track is opened.
-void remove_cut_off_temporaries(const Directories& dirs);
+void remove_cut_off_temporaries(const std::string& program, const std::string& track);

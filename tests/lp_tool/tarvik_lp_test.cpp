@@ -11,7 +11,7 @@
 #include <string>
 
 #include "data/lp_codec.h"
-#include "data/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "data/txt_format.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"

@@ -10,15 +10,15 @@
 #include "data/journal.h"
 #include "data/mtrx.h"
 #include "data/txt_format.h"
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "flow/tree_fixture.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "platform/dosfile.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
-#include "support/process_fixture.h"
 #include "support/game_fixture.h"
+#include "support/process_fixture.h"
 #include "support/test_support.h"
-#include "data/lp_tool_fixture.h"
 #include "tarvik_lp/tool.h"
 
 namespace {

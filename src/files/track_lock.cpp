@@ -1,4 +1,4 @@
-#include "flow/track_lock.h"
+#include "files/track_lock.h"
 
 #include <cerrno>
 #include <cstdio>

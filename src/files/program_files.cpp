@@ -1,6 +1,6 @@
-#include "flow/program_files.h"
+#include "files/program_files.h"
 
-#include "flow/backups.h"
+#include "files/backups.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -64,12 +64,12 @@ const char* backups_notice(const std::string& program, const std::string& track_
     return nullptr;
 }
 
-void remove_cut_off_temporaries(const Directories& dirs) {
-    if (dirs.track.empty()) return;
-    dos::remove_replacement_temporaries(dirs.track);
-    if (const auto exports = dos::find_directory(dirs.track, backups::EXPORTS))
+void remove_cut_off_temporaries(const std::string& program, const std::string& track) {
+    if (track.empty()) return;
+    dos::remove_replacement_temporaries(track);
+    if (const auto exports = dos::find_directory(track, backups::EXPORTS))
         dos::remove_replacement_temporaries(*exports);
-    const auto sets = usable_backups_path(dirs.program, dirs.track);
+    const auto sets = usable_backups_path(program, track);
     if (!sets) return;
     for (const std::string& name : dos::list_host_directory(*sets).value_or(std::vector<std::string>{})) {
         const std::string set = *sets + "/" + name;
@@ -78,5 +78,5 @@ void remove_cut_off_temporaries(const Directories& dirs) {
         if (!dos::os::is_link(set + "/" + backups::EXPORTS))
             dos::remove_replacement_temporaries(set + "/" + backups::EXPORTS);
     }
-    backups::finish_cut_off_sets(*sets, dirs.track);
+    backups::finish_cut_off_sets(*sets, track);
 }

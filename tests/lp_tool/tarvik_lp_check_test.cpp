@@ -8,8 +8,8 @@
 
 #include "data/json.h"
 #include "data/lp_codec.h"
-#include "data/lp_tool_fixture.h"
 #include "data/txt_format.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "support/test_support.h"
 
 namespace {

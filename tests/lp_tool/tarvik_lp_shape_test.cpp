@@ -13,12 +13,12 @@
 #include "data/lp_codec.h"
 #include "data/shaping.h"
 #include "data/txt_format.h"
-#include "flow/backups.h"
+#include "files/backups.h"
+#include "lp_tool/lp_tool_fixture.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
 #include "support/process_fixture.h"
 #include "support/test_support.h"
-#include "data/lp_tool_fixture.h"
 
 namespace {
 
