@@ -337,6 +337,8 @@ const tarvikPage = (() => {
     lastSource = makeSource;
     $('loading').hidden = false;
     await tarvikLoaded();
+    // The speaker's own audio context, made on the click that starts.
+    const tone = await tarvikTone.open();
     const output = [];
     let ended = false;
     const finish = (code, reason) => {
@@ -357,6 +359,7 @@ const tarvikPage = (() => {
       onExit: (code) => finish(code, null),
       onAbort: (what) => finish(null, String(what)),
     });
+    M.tarvikTone = tone;
     const source = await makeSource();
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
@@ -439,7 +442,7 @@ const tarvikPage = (() => {
       $('download-end').hidden = !any;
     };
     session = {
-      name: source.name, module: M, running: true, output, settled: source.settled, persist,
+      name: source.name, module: M, tone, running: true, output, settled: source.settled, persist,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
       undownloaded: source.undownloaded, downloaded: source.downloaded, locks,
     };
@@ -460,6 +463,7 @@ const tarvikPage = (() => {
   async function end(output, code, reason) {
     const s = session;
     s.running = false;
+    if (s.tone) s.tone.close();
     if (document.fullscreenElement) await document.exitFullscreen().catch(() => {});
     let text = output.join('\n');
     if (reason !== null) text += (text ? '\n' : '') + 'The program stopped: ' + reason;
