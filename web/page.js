@@ -360,7 +360,11 @@ const tarvikPage = (() => {
       onAbort: (what) => finish(null, String(what)),
     });
     M.tarvikTone = tone;
-    const source = await makeSource();
+    // A start that fails leaves no audio context behind.
+    const source = await makeSource().catch((e) => {
+      if (tone) tone.close();
+      throw e;
+    });
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
