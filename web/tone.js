@@ -23,7 +23,7 @@ const tarvikTone = (() => {
       });
       node.connect(context.destination);
       const log = [];
-      node.port.onmessage = (e) => log.push(e.data);
+      node.port.onmessage = (e) => log.push({ ...e.data, seen: performance.now() });
       return {
         context,
         node,
@@ -31,7 +31,8 @@ const tarvikTone = (() => {
         // The frame the audio is at: where the next change can sound soonest.
         frame: () => Math.round(context.currentTime * context.sampleRate),
         change: (at, hz) => node.port.postMessage({ at, hz }),
-        // For the tests: each change as the worklet made it, with its frame.
+        // For the tests: each change as the worklet made it, with its frame
+        // and when the page heard of it.
         log: (on) => {
           log.length = 0;
           node.port.postMessage({ log: on });
