@@ -361,10 +361,13 @@ const tarvikPage = (() => {
     });
     M.tarvikTone = tone;
     // A start that fails leaves no audio context behind.
-    const source = await makeSource().catch((e) => {
+    let source;
+    try {
+      source = await makeSource();
+    } catch (e) {
       if (tone) tone.close();
       throw e;
-    });
+    }
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
