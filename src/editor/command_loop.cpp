@@ -10,7 +10,9 @@
 #include "display/message_line.h"
 #include "display/panel.h"
 #include "display/signals.h"
+#include "display/value_fields.h"
 #include "editor/commands.h"
+#include "editor/view.h"
 #include "editor/window_title.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
@@ -26,30 +28,6 @@ constexpr int KEY_CTRL_Z = 26;
 
 // Letters are commands in lower case; upper case is refused.
 constexpr const char* CAPS_LOCK_NOTICE = "Caps Lock is on.";
-
-// The cur. and new lines of one quantity share a cleared rectangle; the
-// labels are in the colour of the quantity's curve.
-struct ValueField {
-    int field;
-    int top;
-    int colour;
-};
-constexpr ValueField value_fields[3] = {{POSITION, 280, WHITE}, {SPEED, 320, YELLOW}, {CORIOLIS, 360, CYAN}};
-
-// The label of a value field's second line: "ref :" or "new :".
-void label_second_line(const ValueField& f, bool reference) {
-    setfillstyle(SOLID_FILL, BLACK);
-    bar(16, f.top + 10, 54, f.top + 17);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    setcolor(f.colour);
-    outtextxy(16, f.top + 10, reference ? "ref :" : "new :");
-}
-
-void clear_value_fields() {
-    setfillstyle(SOLID_FILL, BLACK);
-    for (const auto& f : value_fields) bar(55, f.top, 130, f.top + 20);
-}
 
 void show_lap_statistics(Editor& ed) {
     const PanelStats s = panel_stats(ed.current_table(), ed.N);
@@ -73,40 +51,12 @@ void blank_for_exit_menu(Editor& ed) {
     bar(80, 180, 130, 200);
     clear_value_fields();
     ed.reference = Editor::NO_REFERENCE;
-    for (const auto& f : value_fields) label_second_line(f, false);
     bar(70, 220, 130, 250);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     draw_file_panel(NO_SLOT, ed.type);
     draw_increase_indicator(NOTHING_MARKED);
     draw_animate_indicator(NOTHING_MARKED);
     draw_autostep_indicator(NOTHING_MARKED);
-}
-
-enum class ViewStep { moved, at_limit, not_a_view_key };
-
-// One step of Up, Down, + or - (key 0 and the scan code for Up and Down).
-ViewStep step_view(Editor& ed, int key, int scan) {
-    if (key == 0 && scan == SCAN_UP) {
-        if (ed.Y >= 15 * ed.ZOOM) return ViewStep::at_limit;
-        ++ed.Y;
-    } else if (key == 0 && scan == SCAN_DOWN) {
-        if (ed.Y <= -15 * ed.ZOOM) return ViewStep::at_limit;
-        --ed.Y;
-    } else if (key == '+') {
-        if (ed.ZOOM >= 8) return ViewStep::at_limit;
-        ++ed.ZOOM;
-    } else if (key == '-') {
-        if (ed.ZOOM <= 1) return ViewStep::at_limit;
-        --ed.ZOOM;
-        // Keep the pan within the limit of the new scale, so that Up and
-        // Down stay bounded.
-        const int limit = 15 * ed.ZOOM;
-        if (ed.Y > limit) ed.Y = limit;
-        if (ed.Y < -limit) ed.Y = -limit;
-    } else {
-        return ViewStep::not_a_view_key;
-    }
-    return ViewStep::moved;
 }
 
 // The edit that the repeat mode enters again.
@@ -259,40 +209,6 @@ bool key_command(Editor& ed) {
 }
 
 }  // namespace
-
-bool pan_or_zoom(Editor& ed, int key, int scan) {
-    const ViewStep step = step_view(ed, key, scan);
-    if (step == ViewStep::at_limit) limit_signal();
-    return step != ViewStep::not_a_view_key;
-}
-
-void show_current_values(Editor& ed) {
-    clear_value_fields();
-    const MTRX* reference = ed.reference_table();
-    for (const auto& f : value_fields) label_second_line(f, reference != nullptr);
-    setcolor(LIGHTGRAY);
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    settextjustify(RIGHT_TEXT, TOP_TEXT);
-    if (ed.X < 1 || ed.X > RECORDS) return;
-    const auto& record = ed.current_table()[ed.X - 1];
-    for (const auto& f : value_fields) {
-        Gcvt(record[f.field] * FACTOR[f.field], ed.T);
-        outtextxy(120, f.top, ed.T);
-        if (!reference) continue;
-        Gcvt((*reference)[ed.X - 1][f.field] * FACTOR[f.field], ed.T);
-        outtextxy(120, f.top + 10, ed.T);
-    }
-}
-
-void free_new_line(Editor& ed, int field) {
-    if (!ed.reference_table()) return;
-    for (const auto& f : value_fields) {
-        if (f.field != field) continue;
-        setfillstyle(SOLID_FILL, BLACK);
-        bar(55, f.top + 10, 130, f.top + 20);
-        label_second_line(f, false);
-    }
-}
 
 void draw_pass(Editor& ed) {
     draw_editor_graph(ed, ed.current_table());

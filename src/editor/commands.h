@@ -68,6 +68,9 @@ void show_key_help();
 // The graph of m as the editor draws it, with the reference curves and,
 // while they are shown, the finding marks of m.
 void draw_editor_graph(Editor& ed, const MTRX& m);
+// The value fields of record X of the current file as the editor draws
+// them, with the reference's values while it is shown.
+void show_current_values(Editor& ed);
 
 // The first two steps, shared by copy and fill.
 // Draws the prompt lines (up to four, null ends them) at x 150 from y 435.

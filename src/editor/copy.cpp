@@ -9,8 +9,8 @@
 #include "data/mtrx.h"
 #include "display/panel.h"
 #include "display/signals.h"
-#include "editor/command_loop.h"
 #include "editor/commands.h"
+#include "editor/view.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 

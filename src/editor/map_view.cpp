@@ -8,7 +8,6 @@
 #include "display/graph.h"
 #include "display/lap_map_view.h"
 #include "display/signals.h"
-#include "editor/command_loop.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

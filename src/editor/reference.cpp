@@ -10,6 +10,7 @@
 #include "display/graph.h"
 #include "display/panel.h"
 #include "display/signals.h"
+#include "display/value_fields.h"
 #include "editor/commands.h"
 #include "platform/keyboard.h"
 
@@ -73,3 +74,5 @@ void draw_editor_graph(Editor& ed, const MTRX& m) {
     }
     draw_graph(m, ed.X, ed.Y, ed.ZOOM, ed.N, extras);
 }
+
+void show_current_values(Editor& ed) { draw_value_fields(ed.current_table(), ed.reference_table(), ed.X); }

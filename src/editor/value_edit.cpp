@@ -8,7 +8,7 @@
 #include "display/number_entry.h"
 #include "display/panel.h"
 #include "display/signals.h"
-#include "editor/command_loop.h"
+#include "display/value_fields.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,31 +17,24 @@ using namespace dos;
 
 namespace {
 
-// Top of the new line of the quantity's value field.
-int new_line_y(int field) {
-    switch (field) {
-    case POSITION: return 290;
-    case SPEED: return 330;
-    default: return 370;
-    }
+// The edit takes the field's second line from the reference's value.
+void take_new_line(const Editor& ed, int field) {
+    if (ed.reference_table()) free_new_line(field);
 }
-
-void underline(int y) { line(64, y + 9, 128, y + 9); }
 
 }  // namespace
 
 void typed_entry(Editor& ed, int field) {
-    const int y = new_line_y(field);
-    free_new_line(ed, field);
+    take_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    underline(y);
+    underline_new_line(field);
 
     if (ed.autostep != 0) ed.repeat = {RepeatMode::typed_entry, field};
     // The letters have a meaning only in the range fill. A full field takes
     // no other key but ESC, which ends it as overflow.
-    if (read_number({64, y, 8, true, false}, ed.T).end != EntryEnd::enter) {
+    if (read_number(new_line_entry(field), ed.T).end != EntryEnd::enter) {
         ed.repeat = {};
         return;
     }
@@ -54,9 +47,8 @@ void typed_entry(Editor& ed, int field) {
 }
 
 void adjust_mode(Editor& ed, int field) {
-    const int y = new_line_y(field);
     const double factor = FACTOR[field];
-    free_new_line(ed, field);
+    take_new_line(ed, field);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
@@ -67,15 +59,9 @@ void adjust_mode(Editor& ed, int field) {
 
     for (;;) {
         draw_editor_graph(ed, ed.current_table());
-        setfillstyle(SOLID_FILL, BLACK);
-        bar(60, y, 130, y + 10);
-        settextjustify(LEFT_TEXT, TOP_TEXT);
-        setcolor(LIGHTGRAY);
         ed.increase = e;
         const double v = raw * factor;
-        Gcvt(v, ed.T);
-        outtextxy(64, y, ed.T);
-        underline(y);
+        draw_new_line_value(field, v);
 
         const int key = getch();
         if (key == KEY_ENTER) {

@@ -24,12 +24,12 @@ std::optional<std::string> check_answers(const StartRequest& request, const Dire
 }
 
 // The game's program directory, made when it is missing; nothing when it
-// cannot be had. From the game directory.
-std::optional<std::string> program_directory(StartPlace& place) {
-    if (auto program = dos::find_directory("tarvik")) return program;
-    if (dos::mkdir("tarvik") != 0) return std::nullopt;
+// cannot be had.
+std::optional<std::string> program_directory(const std::string& game, StartPlace& place) {
+    if (auto program = dos::find_directory(game, "tarvik")) return program;
+    if (dos::mkdir(game, "tarvik") != 0) return std::nullopt;
     place.made = true;
-    return dos::find_directory("tarvik");
+    return dos::find_directory(game, "tarvik");
 }
 
 }  // namespace
@@ -45,15 +45,12 @@ std::optional<std::string> settle_start(const StartRequest& request, DirectStart
         return std::nullopt;
     }
 
-    dos::set_current_directory(request.game);
-    if (!dos::find_directory(".")) return "there is no game directory " + request.game;
+    if (!dos::find_directory(request.game, ".")) return "there is no game directory " + request.game;
     // The checks need the game directory only; the program directory is
     // made once they pass.
     if (auto problem = check_answers(request, {request.game, request.game, ""}, start)) return problem;
-    dos::set_current_directory(request.game);
-    const std::optional<std::string> program = program_directory(place);
+    const std::optional<std::string> program = program_directory(request.game, place);
     if (!program) return "cannot make the program directory " + request.game + "/tarvik";
     place.program = *program;
-    dos::set_current_directory(*program);
     return std::nullopt;
 }

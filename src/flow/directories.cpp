@@ -8,3 +8,7 @@ Directories program_directories() {
     dirs.game = dos::find_directory("..").value_or("");
     return dirs;
 }
+
+void enter_track(const Directories& dirs) { dos::set_current_directory(dirs.track); }
+
+void leave_track(const Directories& dirs) { dos::set_current_directory(dirs.program); }

@@ -1,7 +1,8 @@
 #pragma once
-// The directories of a run as absolute host paths, worked out once. Moving
-// between them is setting the DOS layer's current directory to one of them,
-// so no failed step can leave the program half way.
+// The directories of a run as absolute host paths, worked out once. File
+// calls name the directory they work in; the DOS layer's current directory
+// follows the open track alone, because the editor names the track's files
+// as the game does, from inside it.
 
 #include <string>
 
@@ -13,3 +14,9 @@ struct Directories {
 
 // The directories of a program started in the current directory.
 Directories program_directories();
+
+// Into the open track (dirs.track), and back to the program directory once
+// it is left: the only moves of the current directory, each a whole step
+// that no failure can leave half way.
+void enter_track(const Directories& dirs);
+void leave_track(const Directories& dirs);

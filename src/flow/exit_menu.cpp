@@ -292,6 +292,6 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
     settextjustify(LEFT_TEXT, TOP_TEXT);
     outtextxy(150, 400, "Ready to leave.");
     dos::sleep(1);
-    dos::set_current_directory(dirs.program);
+    leave_track(dirs);
     return choice;
 }

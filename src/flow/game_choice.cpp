@@ -136,12 +136,9 @@ std::optional<std::string> typed_entry(int limit) {
 
 std::optional<int> game_of(const Directories& dirs) {
     std::optional<int> type;
-    if (!dirs.game.empty()) {
-        dos::set_current_directory(dirs.game);
+    if (!dirs.game.empty())
         for (int code = 0; code < 3; ++code)
-            if (dos::File::open(GAME_EXECUTABLES[code], "rb")) type = code;  // the last one found wins
-        dos::set_current_directory(dirs.program);
-    }
+            if (dos::File::open(dirs.game, GAME_EXECUTABLES[code], "rb")) type = code;  // the last one found wins
     return type;
 }
 

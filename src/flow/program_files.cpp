@@ -67,10 +67,8 @@ const char* backups_notice(const std::string& program, const std::string& track_
 void remove_cut_off_temporaries(const Directories& dirs) {
     if (dirs.track.empty()) return;
     dos::remove_replacement_temporaries(dirs.track);
-    const std::string here = dos::current_directory();
-    dos::set_current_directory(dirs.track);
-    if (const auto exports = dos::find_directory(backups::EXPORTS)) dos::remove_replacement_temporaries(*exports);
-    dos::set_current_directory(here);
+    if (const auto exports = dos::find_directory(dirs.track, backups::EXPORTS))
+        dos::remove_replacement_temporaries(*exports);
     const auto sets = usable_backups_path(dirs.program, dirs.track);
     if (!sets) return;
     for (const std::string& name : dos::list_host_directory(*sets).value_or(std::vector<std::string>{})) {

@@ -36,13 +36,13 @@ bool names_one_directory(const std::string& trkid) {
 // it is not there.
 std::string track_directory(const Directories& dirs, const std::string& trkid) {
     if (dirs.game.empty() || !names_one_directory(trkid)) return {};
-    dos::set_current_directory(dirs.game);
-    std::string track = dos::find_directory("tracks\\" + trkid).value_or("");
-    dos::set_current_directory(dirs.program);
-    return track;
+    return dos::find_directory(dirs.game, "tracks\\" + trkid).value_or("");
 }
 
-bool available(const std::string& trkid) { return dos::File::open(trkid + ".txt", "rt") != nullptr; }
+// Whether the track directory `track` holds the track file.
+bool available(const std::string& track, const std::string& trkid) {
+    return dos::File::open(track, trkid + ".txt", "rt") != nullptr;
+}
 
 [[noreturn]] void refused_to_create() {
     dos::closegraph();
@@ -177,7 +177,7 @@ int record_count() {
 // Back to the track menu, from the program directory.
 std::nullopt_t back_to_menu(Directories& dirs) {
     dirs.track.clear();
-    dos::set_current_directory(dirs.program);
+    leave_track(dirs);
     return std::nullopt;
 }
 
@@ -187,14 +187,11 @@ std::optional<std::string> track_problem(const Directories& dirs, int type, cons
     const std::string track = track_directory(dirs, trkid);
     const std::string place = "tracks\\" + trkid;
     if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;
-    const std::string here = dos::current_directory();
-    dos::set_current_directory(track);
     std::optional<std::string> problem;
-    if (!available(trkid)) problem = "the track " + trkid + " is not available: " + place + " has no " + trkid + ".txt";
+    if (!available(track, trkid)) problem = "the track " + trkid + " is not available: " + place + " has no " + trkid + ".txt";
     for (int slot = 1; slot <= files_of_game(type) && exports && !problem; ++slot)
-        if (!dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt"))
+        if (!dos::File::open(track, std::string("tarvik\\") + filenames2[slot], "rt"))
             problem = std::string("the TXT export ") + place + "\\tarvik\\" + filenames2[slot] + " is missing";
-    dos::set_current_directory(here);
     return problem;
 }
 
@@ -202,9 +199,9 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
                                          std::optional<LoadSource> answer) {
     strip_style();
     dirs.track = track_directory(dirs, trkid);
-    if (!dirs.track.empty()) dos::set_current_directory(dirs.track);
+    if (!dirs.track.empty()) enter_track(dirs);
     if (!dirs.track.empty()) refuse_unreadable(trkid + ".txt", "track file " + trkid + ".txt");
-    if (dirs.track.empty() || !available(trkid)) {
+    if (dirs.track.empty() || !available(dirs.track, trkid)) {
         if (dirs.track.empty())
             dos::cprintf("Tarvik looked for tracks\\%s in %s: there is no such directory.\n", trkid.c_str(),
                          dirs.game.c_str());

@@ -72,8 +72,10 @@ const std::string& current_directory() { return cwd; }
 
 void reset_current_directory() { set_current_directory(os::working_directory().value_or(".")); }
 
-std::string resolve(std::string_view path) {
-    std::string result = cwd;
+std::string resolve(std::string_view path) { return resolve(cwd, path); }
+
+std::string resolve(const std::string& dir, std::string_view path) {
+    std::string result = dir.empty() ? "." : dir;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find_first_of("\\/", start);
@@ -90,9 +92,11 @@ std::string resolve(std::string_view path) {
     return result;
 }
 
-std::optional<std::string> find_directory(std::string_view path) {
+std::optional<std::string> find_directory(std::string_view path) { return find_directory(cwd, path); }
+
+std::optional<std::string> find_directory(const std::string& dir, std::string_view path) {
     if (path.empty() || !valid(path)) return std::nullopt;
-    std::string target = resolve(path);
+    std::string target = resolve(dir, path);
     if (!is_directory(target) || !os::may_enter(target)) return std::nullopt;
     return target;
 }
@@ -111,12 +115,14 @@ int chdir(std::string_view path) {
     return 0;
 }
 
-int mkdir(std::string_view path) {
+int mkdir(std::string_view path) { return mkdir(cwd, path); }
+
+int mkdir(const std::string& dir, std::string_view path) {
     if (!valid(path)) {
         errno = EINVAL;
         return -1;
     }
-    const std::string target = resolve(path);
+    const std::string target = resolve(dir, path);
     if (os::exists(target)) {
         errno = EEXIST;
         return -1;
@@ -128,14 +134,16 @@ int mkdir(std::string_view path) {
     return os::make_directory(target) ? 0 : -1;
 }
 
-std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) {
+std::unique_ptr<File> File::open(std::string_view path, std::string_view mode) { return open(cwd, path, mode); }
+
+std::unique_ptr<File> File::open(const std::string& dir, std::string_view path, std::string_view mode) {
     bool write = false;
     bool text = true;
     if (mode == "rb" || mode == "wb") text = false;
     else if (mode != "rt" && mode != "wt" && mode != "r" && mode != "w") return nullptr;
     write = mode[0] == 'w';
     if (!valid(path)) return nullptr;
-    const std::string host_path = resolve(path);
+    const std::string host_path = resolve(dir, path);
     // fopen of a directory succeeds on the host, and one of a pipe or a
     // device waits for the other end; DOS gives no stream for either.
     const os::Kind kind = os::status(host_path).kind;

@@ -17,8 +17,10 @@ namespace dos {
 void set_current_directory(const std::string& host_path);
 const std::string& current_directory();
 
-// The host path of the directory a DOS path names, when it can be entered.
+// The host path of the directory a DOS path names, when it can be entered:
+// from the current directory, or from the host directory `dir`.
 std::optional<std::string> find_directory(std::string_view path);
+std::optional<std::string> find_directory(const std::string& dir, std::string_view path);
 // 0 on success, -1 when the directory cannot be entered.
 int chdir(std::string_view path);
 // When the file's content last changed, in nanoseconds since 1970; none for
@@ -26,13 +28,16 @@ int chdir(std::string_view path);
 std::optional<std::int64_t> modified_ns(std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
 int mkdir(std::string_view path);  // -1 with errno on failure
+int mkdir(const std::string& dir, std::string_view path);
 
 // Whether two names are one to DOS: equal without regard to case.
 bool same_name(std::string_view a, std::string_view b);
 
 // The host path a DOS path names: each existing name matched without regard
 // to case, names not found kept as given (so a new file gets the typed name).
+// From the current directory, or from the host directory `dir`.
 std::string resolve(std::string_view path);
+std::string resolve(const std::string& dir, std::string_view path);
 
 // A buffered stream, as fopen gives it. "rb", "wb", "rt" or "wt".
 class File {
@@ -40,6 +45,8 @@ public:
     // No file (nullptr) when it cannot be opened, as fopen gives NULL, or
     // when a directory, a pipe or a device is at the path.
     static std::unique_ptr<File> open(std::string_view path, std::string_view mode);
+    // The same for a path inside the host directory `dir`.
+    static std::unique_ptr<File> open(const std::string& dir, std::string_view path, std::string_view mode);
 
     // A new file that replaces `path` only when commit() succeeds: the data
     // goes to a temporary file beside it, which commit flushes, syncs and

@@ -193,6 +193,7 @@ TEST(BadInput, APipeInPlaceOfAnLpFileIsNoFile) {
         Game g;
         fs::remove(g.at("race.lp"));
         ASSERT_EQ(::mkfifo(g.at("race.lp").c_str(), 0644), 0);
+        if (!fs::is_fifo(g.at("race.lp"))) GTEST_SKIP() << "this file system makes no named pipes (the page's)";
         auto s = test::run_program(g.program, keys);
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_NE(s->host.console().find(console), std::string::npos) << s->host.console();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dosfile.h"
 #include "platform/host_files.h"
@@ -153,6 +154,40 @@ TEST_F(DosFiles, ChdirAndMkdirGiveDosResults) {
     EXPECT_TRUE(fs::is_directory(dir / "TRACKS/ATLANTA/tarvik"));
     for (const char* bad : {"TRACKS\\ATLANTA\\TARVIK", "race.lp", "nodir\\sub"})
         EXPECT_EQ(dos::mkdir(bad), -1) << bad;
+}
+
+// A call given its directory works there, as the same call would from
+// inside it, and leaves the current directory where it was.
+TEST_F(DosFiles, CallsGivenADirectoryWorkThereAndMoveNothing) {
+    const std::string d = dir.path();
+    const std::string track = d + "/TRACKS/ATLANTA";
+    test::make_dirs(dir / "ELSEWHERE");
+    dos::set_current_directory(d + "/ELSEWHERE");
+    struct Case {
+        std::string from;
+        const char* path;
+        bool opens;
+    };
+    for (const Case& c : std::vector<Case>{{track, "atlanta.txt", true},
+                                           {track, "..\\..\\race.lp", true},
+                                           {d, "Tracks\\Atlanta\\ATLANTA.txt", true},
+                                           {d, "atlanta.txt", false},
+                                           {track, "race.lp", false},
+                                           {track, "", false}})
+        EXPECT_EQ(dos::File::open(c.from, c.path, "rb") != nullptr, c.opens) << c.from << " " << c.path;
+    EXPECT_EQ(dos::File::open(track, "atlanta.txt", "rt")->getc(), 't');
+
+    EXPECT_EQ(dos::find_directory(d, "tracks\\atlanta"), track);
+    EXPECT_EQ(dos::find_directory(track, "."), track);
+    EXPECT_FALSE(dos::find_directory(track, "tracks"));
+    EXPECT_EQ(dos::resolve(track, "Atlanta.Txt"), track + "/ATLANTA.TXT");
+
+    EXPECT_EQ(dos::mkdir(track, "tarvik"), 0);
+    EXPECT_TRUE(fs::is_directory(dir / "TRACKS/ATLANTA/tarvik"));
+    EXPECT_EQ(dos::mkdir(track, "TARVIK"), -1);
+    EXPECT_FALSE(fs::exists(dir / "ELSEWHERE/tarvik"));
+
+    EXPECT_EQ(dos::current_directory(), d + "/ELSEWHERE");
 }
 
 TEST_F(DosFiles, ReplaceCommitsWholeOrNotAtAll) {
