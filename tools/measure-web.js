@@ -33,7 +33,7 @@ function sizes(site) {
     const bytes = fs.readFileSync(path.join(site, name));
     const gz = zlib.gzipSync(bytes, { level: 6 }).length;
     const br = fs.existsSync(path.join(site, name + '.br')) ? fs.statSync(path.join(site, name + '.br')).size : bytes.length;
-    if (/^(index\.(html|js)|page\.js|game-folder\.js|zip\.js)$/.test(name)) start += br;
+    if (/^(index\.(html|js)|page\.js|game-folder\.js|zip\.js|tone\.js)$/.test(name)) start += br;
     console.log(`${name.padEnd(18)} ${String(bytes.length).padStart(9)} ${String(gz).padStart(10)} ${String(br).padStart(12)}`);
   }
   console.log(`the start page as served: ${start} bytes`);
@@ -86,6 +86,34 @@ function countUploads() {
       },
     });
   }
+}
+
+// The time from a key to the first frame of its tone, with the audio at
+// rest before it: Ctrl-Z with nothing to undo in the idle editor, whose
+// signal the worklet tells back as it renders it. Empty without a worklet.
+async function toneAfterRest(page, runs) {
+  if (!(await page.evaluate(() => Boolean(tarvikPage.session.tone)))) return [];
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    await browser.waitFor(page, () => tarvikPage.session.tone.context.state === 'suspended', 'the audio at rest');
+    await page.evaluate(() => {
+      window.tarvikToneLog = tarvikPage.session.tone.log(true);
+      window.tarvikKeyAt = undefined;
+      if (!window.tarvikKeyTimer) {
+        window.tarvikKeyTimer = true;
+        window.addEventListener('keydown', (e) => {
+          if (e.key === 'z' && window.tarvikKeyAt === undefined) window.tarvikKeyAt = performance.now();
+        }, true);
+      }
+    });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await browser.waitFor(page, () => window.tarvikToneLog.length > 0, 'the tone rendered');
+    times.push(await page.evaluate(() => window.tarvikToneLog[0].seen - window.tarvikKeyAt));
+  }
+  await page.evaluate(() => tarvikPage.session.tone.log(false));
+  return times;
 }
 
 // The cost of one journal append in the page at a journal of `entries`
@@ -175,6 +203,8 @@ async function main() {
     const audioBefore = await callbacks();
     const idle = await busy(5000);
     const idleAudio = (await callbacks()) - audioBefore;
+    const idleState = await page.evaluate(() => tarvikPage.session.tone ? tarvikPage.session.tone.context.state : 'no worklet');
+    const wake = await toneAfterRest(page, RUNS);
     const started = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     const playing = await busy(lap.ms * 1.1 + 3000);
@@ -185,7 +215,11 @@ async function main() {
     const first = 10;
     if (uploads.length <= first + lap.records) throw new Error('only ' + uploads.length + ' frames shown');
     const measured = uploads[first + lap.records] - uploads[first];
-    console.log(`audio callbacks: ${idleAudio} in 5 s of the idle editor`);
+    console.log(`audio callbacks: ${idleAudio} in 5 s of the idle editor; the worklet's audio context ${idleState}`);
+    if (wake.length) {
+      console.log(`a tone after the audio's rest, from the key to its first frame rendered by the worklet: median ` +
+        `${median(wake).toFixed(1)} ms, worst ${Math.max(...wake).toFixed(1)} ms of ${wake.length}`);
+    }
     console.log(`lap of Daytona (${lap.records} records): sum of waits ${lap.ms} ms, in the page ` +
       `${measured.toFixed(0)} ms, ratio ${(measured / lap.ms).toFixed(3)}, ` +
       `${((measured - lap.ms) / lap.records).toFixed(2)} ms added per frame`);

@@ -337,6 +337,8 @@ const tarvikPage = (() => {
     lastSource = makeSource;
     $('loading').hidden = false;
     await tarvikLoaded();
+    // The speaker's own audio context, made on the click that starts.
+    const tone = await tarvikTone.open();
     const output = [];
     let ended = false;
     const finish = (code, reason) => {
@@ -357,7 +359,15 @@ const tarvikPage = (() => {
       onExit: (code) => finish(code, null),
       onAbort: (what) => finish(null, String(what)),
     });
-    const source = await makeSource();
+    M.tarvikTone = tone;
+    // A start that fails leaves no audio context behind.
+    let source;
+    try {
+      source = await makeSource();
+    } catch (e) {
+      if (tone) tone.close();
+      throw e;
+    }
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
@@ -439,7 +449,7 @@ const tarvikPage = (() => {
       $('download-end').hidden = !any;
     };
     session = {
-      name: source.name, module: M, running: true, output, settled: source.settled, persist,
+      name: source.name, module: M, tone, running: true, output, settled: source.settled, persist,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
       undownloaded: source.undownloaded, downloaded: source.downloaded, locks,
     };
@@ -460,6 +470,7 @@ const tarvikPage = (() => {
   async function end(output, code, reason) {
     const s = session;
     s.running = false;
+    if (s.tone) s.tone.close();
     if (document.fullscreenElement) await document.exitFullscreen().catch(() => {});
     let text = output.join('\n');
     if (reason !== null) text += (text ? '\n' : '') + 'The program stopped: ' + reason;

@@ -69,7 +69,7 @@ else()
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
 
-set(web_page_files page.js game-folder.js zip.js report.js)
+set(web_page_files page.js game-folder.js zip.js report.js tone.js tone-worklet.js)
 foreach(file ${web_page_files})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${web_site}/${file} COPYONLY)
 endforeach()

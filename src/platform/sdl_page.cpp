@@ -52,13 +52,18 @@ EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
 EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
 EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
 
-// SDL's audio context in the page.
+// The page's audio context: its own speaker's, or SDL's.
 EM_JS(void, tarvik_audio_context, (int run), {
-    const context = Module.SDL2 && Module.SDL2.audioContext;
+    const context = Module.tarvikTone ? Module.tarvikTone.context : Module.SDL2 && Module.SDL2.audioContext;
     if (!context) return;
     if (run) context.resume();
     else context.suspend();
 });
+
+// The page's own speaker (page.js sets Module.tarvikTone where it runs).
+EM_JS(int, tarvik_tone_rate, (), { return Module.tarvikTone ? Module.tarvikTone.rate : 0; });
+EM_JS(double, tarvik_tone_frame, (), { return Module.tarvikTone.frame(); });
+EM_JS(void, tarvik_tone_change, (double at, int hz), { Module.tarvikTone.change(at, hz); });
 
 }  // namespace
 
@@ -66,6 +71,11 @@ namespace dos::sdl::page {
 
 void suspend_audio() { tarvik_audio_context(0); }
 void resume_audio() { tarvik_audio_context(1); }
+
+int tone_rate() { return tarvik_tone_rate(); }
+std::uint64_t tone_frame() { return static_cast<std::uint64_t>(tarvik_tone_frame()); }
+// A double holds every frame of some six thousand years of audio exactly.
+void tone_change(std::uint64_t at, int hz) { tarvik_tone_change(static_cast<double>(at), hz); }
 
 void wait_for_event(std::uint32_t ms) { tarvik_wait_for_event(ms); }
 
@@ -84,6 +94,9 @@ void wait_for_event(std::uint32_t) {}
 void keep_files() {}
 void suspend_audio() {}
 void resume_audio() {}
+int tone_rate() { return 0; }
+std::uint64_t tone_frame() { return 0; }
+void tone_change(std::uint64_t, int) {}
 
 }  // namespace dos::sdl::page
 

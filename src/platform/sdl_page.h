@@ -18,8 +18,16 @@ void wait_for_event(std::uint32_t ms);
 // reached the opened folder or the browser's storage, as the page keeps it.
 void keep_files();
 
-// SDL's audio context suspended and resumed.
+// The page's audio context (its worklet's, or SDL's) suspended and resumed.
 void suspend_audio();
 void resume_audio();
+
+// The page's own speaker (web/tone.js), where an audio worklet can run: its
+// sample rate, or 0 where there is none and SDL's audio plays instead.
+int tone_rate();
+// The frame its audio is at.
+std::uint64_t tone_frame();
+// From frame `at` on, `hz` (0: silence).
+void tone_change(std::uint64_t at, int hz);
 
 }  // namespace dos::sdl::page

@@ -58,7 +58,20 @@ std::uint64_t ToneClock::sample_at(std::uint64_t host_us) {
 }
 
 bool SdlSpeaker::open() {
-    if (device_) return true;
+    if (is_open()) return true;
+    if (const int rate = page::tone_rate(); rate > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        worklet_ = true;
+        worklet_at_ = 0;
+        rate_ = rate;
+        block_ = static_cast<int>(WORKLET_BLOCK);
+        // The worklet renders a block of 128 frames at a time, and a change
+        // posted to it arrives within a block or so: three blocks ahead, and
+        // 10 ms more tolerated, as for SDL's device.
+        clock_ = ToneClock(rate_, 3 * WORKLET_BLOCK, std::max(2 * WORKLET_BLOCK, static_cast<std::uint64_t>(rate_) / 100));
+        clock_.observe(steady_us(), page::tone_frame(), 0);
+        return true;
+    }
     {
         const QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -99,6 +112,7 @@ bool SdlSpeaker::open() {
 }
 
 void SdlSpeaker::close() {
+    worklet_ = false;
     if (device_) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
@@ -109,23 +123,33 @@ void SdlSpeaker::close() {
     }
 }
 
+std::uint64_t SdlSpeaker::audio_position() { return worklet_ ? page::tone_frame() : wave_.position(); }
+
 void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
-    if (!device_) return;
+    if (!is_open()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     hz_ = hz;
     changed_us_ = host_us;
-    if (resting_ && hz > 0) {
+    const bool waking = resting_ && hz > 0;
+    if (waking) {
         resting_ = false;
         page::resume_audio();
-        // No block has come while it rested: the audio is where it stopped.
-        clock_.observe(steady_us(), wave_.position(), 0);
     }
-    const std::uint64_t sample = wave_.change(clock_.sample_at(host_us), hz);
+    // No block has come while it rested: the audio is where it stopped. The
+    // worklet tells no blocks at all: its frame is asked at each change.
+    if (waking || worklet_) clock_.observe(steady_us(), audio_position(), 0);
+    std::uint64_t sample = 0;
+    if (worklet_) {
+        sample = worklet_at_ = std::max(clock_.sample_at(host_us), worklet_at_);
+        page::tone_change(sample, std::max(hz, 0));
+    } else {
+        sample = wave_.change(clock_.sample_at(host_us), hz);
+    }
     if (measuring_) changes_.push_back({steady_us(), hz, sample});
 }
 
 void SdlSpeaker::rest_if_silent() {
-    if (!device_) return;
+    if (!is_open()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (resting_ || hz_ != 0 || steady_us() - changed_us_ < REST_MS * 1000) return;
     resting_ = true;

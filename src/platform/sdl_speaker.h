@@ -71,7 +71,9 @@ private:
 };
 
 // The device. Without an audio device it stays closed and tones are silent.
-// SDL's dummy driver, which plays nothing, counts as none.
+// SDL's dummy driver, which plays nothing, counts as none. In the page the
+// page's own speaker (an audio worklet) is the device where it runs: the
+// changes go to it with their samples, and it renders the wave.
 class SdlSpeaker {
 public:
     SdlSpeaker() = default;
@@ -83,7 +85,7 @@ public:
     // there is none. What the audio libraries say meanwhile is not shown.
     bool open();
     void close();
-    bool is_open() const { return device_ != 0; }
+    bool is_open() const { return device_ != 0 || worklet_; }
 
     // A change now, or at a given time of the steady clock (steady_us).
     void tone(int hz) { tone_at(hz, steady_us()); }
@@ -103,6 +105,8 @@ public:
     // 240 samples at 48 kHz: 5 ms a block, so that a tone is rendered
     // within about three blocks of its call.
     static constexpr int BLOCK = 240;
+    // The frames of a render quantum of the page's audio worklet.
+    static constexpr std::uint64_t WORKLET_BLOCK = 128;
 
     // For measuring: from now on every tone change is kept with the clock
     // of its call and of the audio callback that renders its first sample.
@@ -127,8 +131,14 @@ private:
         std::uint64_t first;
     };
 
+    // Where the next change's sample is found: the last block rendered, or
+    // the page's worklet.
+    std::uint64_t audio_position();
+
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    bool worklet_ = false;
+    std::uint64_t worklet_at_ = 0;  // the sample of the last change sent to it
     int rate_ = 0;
     int block_ = 0;
     std::mutex mutex_;  // guards what follows between the program and the audio thread

@@ -126,7 +126,7 @@ test('the number pad and the window', { timeout: 240000 }, async (t) => {
   });
 
   await t.test('the audio rests while the speaker is silent and wakes at the next tone', async () => {
-    const audio = (want) => tarvikPage.session.module.SDL2.audioContext.state === want;
+    const audio = (want) => tarvikPage.session.tone.context.state === want;
     await start();
     await page.keyboard.type('q');
     await waitFor(page, audio, 'the audio at rest in the idle editor', 'suspended');
