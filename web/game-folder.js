@@ -13,7 +13,9 @@
 // rename), a file closed after writing (an append, or a file written in
 // place), a file or directory removed, a directory made. A safe save's
 // temporary is never written anywhere: only the rename that puts it in
-// place.
+// place. A write is told with the first byte that changed since the file
+// was last told, so that an append to a long journal can be kept as the
+// few bytes it added.
 'use strict';
 
 const tarvikFolder = (() => {
@@ -77,12 +79,14 @@ const tarvikFolder = (() => {
   }
 
   // Reports to sink what the program does under `root` of this FS, as it is
-  // done: sink.write(path, bytes), sink.remove(path), sink.mkdir(path), with
-  // paths relative to root. `screenshots`, a directory outside root, is
+  // done: sink.write(path, bytes, from), sink.remove(path), sink.mkdir(path),
+  // with paths relative to root; `from`: the bytes before it are as the
+  // file was last told (0 for a file put in place). `screenshots`, a directory outside root, is
   // watched for pictures, written or put in place: sink.picture(name, bytes).
   function watch(FS, root, sink, screenshots) {
     const original = {
       rename: FS.rename, unlink: FS.unlink, rmdir: FS.rmdir, mkdir: FS.mkdir, write: FS.write, close: FS.close,
+      truncate: FS.truncate,
     };
     // What the folder has: a removal is told only of those (a temporary
     // that is removed after a failed save never left the page).
@@ -113,9 +117,9 @@ const tarvikFolder = (() => {
         console.error('tarvik: ' + what + ' ' + args[0] + ': ' + e);
       }
     };
-    const write = (rel, bytes) => {
+    const write = (rel, bytes, from) => {
       learn(rel);
-      tell('write', rel, bytes);
+      tell('write', rel, bytes, from);
     };
     const remove = (rel) => {
       if (!rel) return;
@@ -128,14 +132,14 @@ const tarvikFolder = (() => {
       learn(rel + '/');
       tell('mkdir', rel);
     };
-    const putInPlace = (path) => {
+    const putInPlace = (path, from = 0) => {
       const rel = inside(root, path);
       if (rel) {
         if (FS.isDir(FS.stat(path).mode)) {
           mkdir(rel);
-          for (const [name, bytes] of treeFiles(FS, path, rel)) write(name, bytes);
+          for (const [name, bytes] of treeFiles(FS, path, rel)) write(name, bytes, 0);
         } else {
-          write(rel, FS.readFile(path));
+          write(rel, FS.readFile(path), from);
         }
       } else if (screenshots && inside(screenshots, path)) {
         tell('picture', inside(screenshots, path), FS.readFile(path));
@@ -144,20 +148,22 @@ const tarvikFolder = (() => {
     // Files closed after writing are told once the program's present step
     // is over (it hands the page its thread back only where it waits, and a
     // microtask runs no sooner): by then a temporary has been renamed into
-    // place or removed, and is told as neither.
-    const closed = new Set();
+    // place or removed, and is told as neither. Each with the first byte
+    // changed since it was last told.
+    const closed = new Map();
     const forget = (path) => {
       const p = normalize(path);
-      for (const set of [closed, open]) for (const c of [...set]) if (c === p || c.startsWith(p + '/')) set.delete(c);
+      for (const map of [closed, open]) for (const c of [...map.keys()]) if (c === p || c.startsWith(p + '/')) map.delete(c);
     };
     // Files written and not closed (the journal, which stays open): told
     // when the program is about to read its next key (keep()), so that
     // whatever that key changes is recorded before another can come.
-    const open = new Set();
+    const open = new Map();
+    const changed = (map, path, from) => map.set(path, Math.min(from, map.has(path) ? map.get(path) : Infinity));
     const tellClosed = () => {
       const paths = [...closed];
       closed.clear();
-      for (const path of paths) if (FS.analyzePath(path).exists) putInPlace(path);
+      for (const [path, from] of paths) if (FS.analyzePath(path).exists) putInPlace(path, from);
     };
     FS.rename = (from, to) => {
       original.rename(from, to);
@@ -181,18 +187,30 @@ const tarvikFolder = (() => {
       if (rel) mkdir(rel);
       return node;
     };
-    FS.write = (stream, ...rest) => {
-      const written = original.write(stream, ...rest);
-      if (stream.path) open.add(normalize(stream.path));
+    FS.write = (stream, buffer, offset, length, position, canOwn) => {
+      const written = original.write(stream, buffer, offset, length, position, canOwn);
+      // Without a position the stream's own moved past what was written
+      // (to the end first, when appending).
+      const at = typeof position === 'number' ? position : stream.position - written;
+      if (stream.path) changed(open, normalize(stream.path), at);
       return written;
+    };
+    // Opened to be emptied, or cut or lengthened: changed from the shorter
+    // of its lengths.
+    FS.truncate = (file, length) => {
+      const path = typeof file === 'string' ? FS.lookupPath(file, { follow: true }).path : FS.getPath(file);
+      const before = FS.stat(path).size;
+      original.truncate(file, length);
+      changed(open, path, Math.min(before, length));
     };
     FS.close = (stream) => {
       original.close(stream);
       // Told only when written since it was last told.
       const path = stream.path && normalize(stream.path);
-      if (!path || !open.delete(path)) return;
+      if (!path || !open.has(path)) return;
       if (closed.size === 0) queueMicrotask(tellClosed);
-      closed.add(path);
+      changed(closed, path, open.get(path));
+      open.delete(path);
     };
     return {
       // Whether keep() has anything to tell.
@@ -200,13 +218,14 @@ const tarvikFolder = (() => {
       // Tells every file written since the last time, closed or not; the
       // paths inside root told, for the caller to wait on.
       keep() {
-        const paths = [...new Set([...closed, ...open])];
+        const paths = new Map(closed);
+        for (const [path, from] of open) changed(paths, path, from);
         closed.clear();
         open.clear();
         const told = [];
-        for (const path of paths) {
+        for (const [path, from] of paths) {
           if (!FS.analyzePath(path).exists) continue;
-          putInPlace(path);
+          putInPlace(path, from);
           const rel = inside(root, path);
           if (rel) told.push(rel);
         }
@@ -255,6 +274,9 @@ const tarvikFolder = (() => {
   // report.written(path); the operations after a failure still go on.
   function directorySink(handle, report) {
     let queue = Promise.resolve();
+    // Files whose last write failed: what the folder holds of them is not
+    // what was told, so the next write of each is whole.
+    const doubtful = new Set();
     const parentOf = async (path, create) => {
       const names = path.split('/');
       let dir = handle;
@@ -265,15 +287,26 @@ const tarvikFolder = (() => {
       queue = queue.then(job).catch((e) => report.failed(what, path, e, bytes));
     };
     return {
-      write(path, bytes) {
+      write(path, bytes, from = 0) {
         const copy = bytes.slice();
         enqueue('write', path, async () => {
           const [dir, name] = await parentOf(path, true);
           const file = await dir.getFileHandle(name, { create: true });
-          // The browser writes beside the file and puts it in place on close.
-          const stream = await file.createWritable();
-          await stream.write(copy);
+          // Only the end of a file the folder holds as last told, such as a
+          // journal's appends, is sent; the rest is kept from the file.
+          const start = from > 0 && !doubtful.has(path) && (await file.getFile()).size >= from ? from : 0;
+          doubtful.add(path);
+          // The browser writes beside the file (from a copy of it, where it
+          // is kept) and puts it in place on close.
+          const stream = await file.createWritable({ keepExistingData: start > 0 });
+          if (start > 0) {
+            await stream.write({ type: 'write', position: start, data: copy.subarray(start) });
+            await stream.truncate(copy.length);
+          } else {
+            await stream.write(copy);
+          }
           await stream.close();
+          doubtful.delete(path);
           report.written(path);
         }, copy);
       },

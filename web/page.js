@@ -312,24 +312,84 @@ const tarvikPage = (() => {
     return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
-  // Files of the IDBFS mount at `mountpoint` written to the browser's
-  // storage at once, each whole, in one transaction that is on the disk when
-  // it resolves. (A whole sync goes by the files' times, which two appends
-  // within a millisecond share.)
-  function storeFiles(M, mountpoint, paths) {
+  // The program directory in the browser's storage: between IDBFS's syncs
+  // of whole files (at a removal, and at the end), what each key wrote is
+  // kept in pieces, so that an append to a long journal stores only the
+  // piece it ends in. The pieces are records of IDBFS's own store that it
+  // never sees (it lists records by their timestamp, which these lack):
+  // [path] holds a file's size, mode and time, [path, n] its nth piece.
+  const PIECE = 16384;
+  const ofFile = (path) => IDBKeyRange.bound([path], [path, Infinity]);
+  const underDirectory = (path) => IDBKeyRange.bound([path + '/'], [path + '0'], false, true);  // '0' follows '/'
+
+  function storeTransaction(M, mountpoint, mode, use) {
     return new Promise((resolve, reject) => {
       M.IDBFS.getDB(mountpoint, (e, db) => {
         if (e) return reject(e);
-        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
-        tx.oncomplete = () => resolve();
+        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], mode, { durability: 'strict' });
+        let result;
+        tx.oncomplete = () => resolve(result);
         tx.onerror = tx.onabort = () => reject(tx.error);
-        const store = tx.objectStore(M.IDBFS.DB_STORE_NAME);
-        for (const path of paths) {
-          const stat = M.FS.stat(path);
-          store.put({ timestamp: stat.mtime, mode: stat.mode, contents: M.FS.readFile(path) }, path);
-        }
+        use(tx.objectStore(M.IDBFS.DB_STORE_NAME), (r) => { result = r; });
       });
     });
+  }
+
+  // Removed paths (files or directories) let go, then files ([path, from])
+  // kept from byte `from` on, in one transaction that is on the disk when
+  // it resolves.
+  function storePieces(M, mountpoint, files, removed) {
+    return storeTransaction(M, mountpoint, 'readwrite', (store) => {
+      for (const path of removed) {
+        store.delete(ofFile(path));
+        store.delete(underDirectory(path));
+      }
+      for (const [path, from] of files) {
+        const stat = M.FS.stat(path);
+        const bytes = M.FS.readFile(path);
+        const pieces = Math.ceil(bytes.length / PIECE);
+        for (let n = Math.floor(from / PIECE); n < pieces; n++) store.put(bytes.slice(n * PIECE, (n + 1) * PIECE), [path, n]);
+        store.delete(IDBKeyRange.bound([path, pieces], [path, Infinity]));
+        store.put({ size: bytes.length, mode: stat.mode, time: stat.mtime.getTime() }, [path]);
+      }
+    });
+  }
+
+  // The files kept in pieces put into FS, each over what IDBFS's populate
+  // made of it unless that is newer; gives the paths put.
+  async function loadPieces(M, mountpoint) {
+    const FS = M.FS;
+    const records = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
+      const keys = store.getAllKeys(IDBKeyRange.lowerBound([]));
+      const values = store.getAll(IDBKeyRange.lowerBound([]));
+      values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
+    });
+    const files = new Map();  // path -> {meta, pieces}
+    for (const [[path, n], value] of records) {
+      if (!files.has(path)) files.set(path, { meta: null, pieces: [] });
+      if (n === undefined) files.get(path).meta = value;
+      else files.get(path).pieces[n] = value;
+    }
+    const put = [];
+    for (const [path, { meta, pieces }] of files) {
+      if (!meta) continue;
+      const there = FS.analyzePath(path);
+      if (there.exists && FS.stat(path).mtime.getTime() > meta.time) continue;
+      const bytes = new Uint8Array(meta.size);
+      let whole = true;
+      for (let n = 0; n * PIECE < meta.size; n++) {
+        const piece = pieces[n];
+        if (!piece || piece.length !== Math.min(PIECE, meta.size - n * PIECE)) whole = false;
+        else bytes.set(piece, n * PIECE);
+      }
+      if (!whole) continue;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes);
+      FS.chmod(path, meta.mode);
+      FS.utime(path, meta.time, meta.time);
+      put.push(path);
+    }
+    return put;
   }
 
   // makeSource: a function giving the session's folder.
@@ -377,16 +437,23 @@ const tarvikPage = (() => {
     let persist = () => Promise.resolve();
     let saving = Promise.resolve();
     let pending = false;
+    // Files of the program directory whose pieces in the browser's storage
+    // are what the file system has, as of the last key; paths removed since.
+    const inPieces = new Set();
+    const dropped = new Set();
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
       FS.mount(M.IDBFS, {}, programDir);
       await syncfs(FS, true);
+      for (const path of await loadPieces(M, programDir)) inPieces.add(path);
       files = files.filter((f) => {
         if (!f.path.toLowerCase().startsWith('tarvik/')) return true;
         const path = root + '/' + f.path;
         const there = FS.analyzePath(path);
-        return !there.exists || there.object.timestamp < f.modified;
+        const newer = !there.exists || there.object.timestamp < f.modified;
+        if (newer && inPieces.delete(path)) dropped.add(path);
+        return newer;
       });
       persist = () => {
         if (pending) return saving;
@@ -402,23 +469,30 @@ const tarvikPage = (() => {
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
     for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
-    if (source.persistent) await persist();
+    if (source.persistent) await Promise.all([persist(), storePieces(M, programDir, [], [...dropped])]);
+    dropped.clear();
 
     FS.mkdirTree(SCREENSHOTS);
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
     // The program directory's files written since the last key, for the
-    // browser's storage.
-    const unstored = new Set();
+    // browser's storage, each with the first byte that changed.
+    const unstored = new Map();
     const watcher = folders.watch(FS, root, {
-      write(path, bytes) {
+      write(path, bytes, from) {
         locks.wrote(path);
-        source.sink.write(path, bytes);
-        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
+        source.sink.write(path, bytes, from);
+        const full = root + '/' + path;
+        if (source.persistent && inProgramDir(path)) unstored.set(full, Math.min(from, unstored.has(full) ? unstored.get(full) : Infinity));
         refreshDownload();
       },
       remove(path) {
         locks.removed(path);
         source.sink.remove(path);
+        if (source.persistent && inProgramDir(path)) {
+          const full = root + '/' + path;
+          for (const p of [...inPieces]) if (p === full || p.startsWith(full + '/')) inPieces.delete(p);
+          dropped.add(full);
+        }
         if (inProgramDir(path)) persist();
         refreshDownload();
       },
@@ -433,9 +507,17 @@ const tarvikPage = (() => {
     // page.
     const keep = async () => {
       watcher.keep();
-      const paths = [...unstored].filter((path) => FS.analyzePath(path).exists);
+      // A file not kept in pieces yet is kept whole.
+      const files = [...unstored].filter(([path]) => FS.analyzePath(path).exists)
+        .map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
+      const removed = [...dropped];
       unstored.clear();
-      const stored = paths.length ? storeFiles(M, programDir, paths).catch((e) => {
+      dropped.clear();
+      const stored = files.length || removed.length ? storePieces(M, programDir, files, removed).then(() => {
+        for (const [path] of files) inPieces.add(path);
+      }, (e) => {
+        for (const [path] of files) inPieces.delete(path);
+        for (const path of removed) dropped.add(path);
         trouble('The browser could not keep the journal and backups: ' + e);
       }) : null;
       await Promise.all([source.settled(), stored, saving]);

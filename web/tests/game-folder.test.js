@@ -37,16 +37,20 @@ test('paths are taken apart as the file system takes them', () => {
   assert.strictEqual(folders.inside('/games/g', '/screenshots/a.png'), null);
 });
 
+// The page's program, not started: its file system, as the page has it.
+async function pageModule() {
+  const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
+  const createTarvik = require(path.join(site, 'index.js'));
+  // The wasm given as bytes: node's fetch cannot load a file path.
+  return createTarvik({
+    noInitialRun: true, print: () => {}, printErr: () => {},
+    wasmBinary: fs.readFileSync(path.join(site, 'index.wasm')), locateFile: (name) => path.join(site, name),
+  });
+}
+
 test('the folder hears of renames into place, files written and removals, never of temporaries',
   { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
-    const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
-    const createTarvik = require(path.join(site, 'index.js'));
-    // The wasm given as bytes: node's fetch cannot load a file path.
-    const M = await createTarvik({
-      noInitialRun: true, print: () => {}, printErr: () => {},
-      wasmBinary: fs.readFileSync(path.join(site, 'index.wasm')), locateFile: (name) => path.join(site, name),
-    });
-    const FS = M.FS;
+    const FS = (await pageModule()).FS;
     const root = '/games/g';
     const bytes = (s) => new TextEncoder().encode(s);
     folders.populate(FS, root, [
@@ -131,6 +135,54 @@ test('the folder hears of renames into place, files written and removals, never 
       FS.rename('/tmp/.a.tmp', '/tmp/a');
     }, []);
     await expect('a screenshot', () => FS.writeFile('/screenshots/tarvik-001.png', new Uint8Array(5)), [['picture', 'tarvik-001.png', 5]]);
+  });
+
+test('a write is told from the first byte it changed since the file was last told',
+  { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
+    const FS = (await pageModule()).FS;
+    const root = '/games/g';
+    const bytes = (s) => new TextEncoder().encode(s);
+    const journal = root + '/tarvik/journal/a.jnl';
+    folders.populate(FS, root, [{ path: 'tarvik/journal/a.jnl', kind: 'file', bytes: bytes('one\n') }]);
+    const told = [];
+    const watcher = folders.watch(FS, root, {
+      write: (p, b, from) => told.push([new TextDecoder().decode(b), from]),
+      remove: () => {}, mkdir: () => {}, picture: () => {},
+    });
+    let open = null;
+    const cases = [
+      ['an append, closed', () => {
+        const s = FS.open(journal, 'a');
+        FS.write(s, bytes('two\n'), 0, 4);
+        FS.close(s);
+      }, ['one\ntwo\n', 4]],
+      ['two appends to a file left open', () => {
+        open = FS.open(journal, 'a');
+        FS.write(open, bytes('3'), 0, 1);
+        FS.write(open, bytes('4'), 0, 1);
+      }, ['one\ntwo\n34', 8]],
+      ['a write inside it, then one at its end', () => {
+        FS.write(open, bytes('N'), 0, 1, 1);
+        FS.write(open, bytes('5'), 0, 1);
+      }, ['oNe\ntwo\n345', 1]],
+      ['cut shorter', () => FS.ftruncate(open.fd, 3), ['oNe', 3]],
+      ['lengthened', () => FS.truncate('/games/g/tarvik/journal/../journal/a.jnl', 5), ['oNe\0\0', 3]],
+      ['opened to be written anew', () => {
+        FS.close(open);
+        FS.writeFile(journal, 'new');
+      }, ['new', 0]],
+      ['put in place', () => {
+        FS.writeFile(journal + '.new', 'other');
+        FS.rename(journal + '.new', journal);
+      }, ['other', 0]],
+    ];
+    for (const [what, run, want] of cases) {
+      told.length = 0;
+      run();
+      await new Promise((resolve) => setImmediate(resolve));
+      watcher.keep();
+      assert.deepStrictEqual(told, [want], what);
+    }
   });
 
 test('a folder in memory keeps its changes and names only what differs', () => {

@@ -134,6 +134,62 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
     });
   }
+  // The program directory's files are kept from the first byte each key
+  // changed: a long file, appended to, written over inside, cut and grown
+  // again, comes back byte for byte after a reload, and one removed stays
+  // removed.
+  await t.test('a long file kept piece by piece comes back as it was', async () => {
+    const steps = [
+      ['write', 0, 10000], ['append', 7000], ['append', 28], ['append', 28], ['write', 100, 40],
+      ['truncate', 12000], ['remove other'], ['append', 30000], ['write', 16380, 10], ['append', 28],
+    ];
+    for (const mode of ['the sample game', 'an opened folder']) {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, true);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
+      const want = await page.evaluate(async (steps) => {
+        const M = tarvikPage.session.module;
+        const dir = M.FS.cwd() + '/journal';
+        M.FS.mkdirTree(dir);
+        M.FS.writeFile(dir + '/other.jnl', new Uint8Array(20000).fill(7));
+        await M.tarvikKeep();
+        const stream = M.FS.open(dir + '/long.jnl', 'w+');
+        let seed = 1;
+        const bytes = (n) => Uint8Array.from({ length: n }, () => (seed = (seed * 75 + 74) % 65537) & 255);
+        for (const [what, a, b] of steps) {
+          if (what === 'append') {
+            M.FS.llseek(stream, 0, 2);
+            M.FS.write(stream, bytes(a), 0, a);
+          }
+          if (what === 'write') M.FS.write(stream, bytes(b), 0, b, a);
+          if (what === 'truncate') M.FS.ftruncate(stream.fd, a);
+          if (what === 'remove other') M.FS.unlink(dir + '/other.jnl');
+          await M.tarvikKeep();
+        }
+        M.FS.close(stream);
+        return Array.from(M.FS.readFile(dir + '/long.jnl'), (c) => String.fromCharCode(c)).join('');
+      }, steps);
+      await page.reload({ waitUntil: 'load' });
+      await modes[mode].open(page, false);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session again');
+      const got = await page.evaluate(() => {
+        const M = tarvikPage.session.module;
+        const dir = M.FS.cwd() + '/journal';
+        return {
+          long: M.FS.analyzePath(dir + '/long.jnl').exists
+            ? Array.from(M.FS.readFile(dir + '/long.jnl'), (c) => String.fromCharCode(c)).join('') : null,
+          other: M.FS.analyzePath(dir + '/other.jnl').exists,
+        };
+      });
+      assert.strictEqual(got.long, want, mode + ': the long file');
+      assert.strictEqual(got.other, false, mode + ': the file removed');
+      if (mode === 'an opened folder') {
+        const folder = await readPrivateFolder(page, 'game');
+        assert.strictEqual(Buffer.from(folder['tarvik/journal/long.jnl'], 'base64').toString('latin1'), want,
+          'the long file in the folder');
+      }
+    }
+  });
   await t.test("a track's lock file is a Web Lock, held till the file goes or the tab does", async () => {
     await page.goto(server.url, { waitUntil: 'load' });
     await modes['the sample game'].open(page, true);
