@@ -19,6 +19,7 @@
 'use strict';
 
 const tarvikFolder = (() => {
+  const { crc32 } = typeof tarvikZip === 'object' ? tarvikZip : require('./zip.js');
   const GAME_ROOT = '/games';
   const EXECUTABLES = ['indycar.exe', 'nascar.exe', 'nascar2.exe'];
 
@@ -247,6 +248,47 @@ const tarvikFolder = (() => {
 
   // --- A real folder, through the File System Access API.
 
+  // The browser puts every write of a folder's file in place through a
+  // copy, so a long file that grows at its end (a journal) is not written
+  // whole for each append: what it grew by since it was last written whole
+  // goes into FILE.tail beside it, and the file itself is written whole
+  // again once that is more than TAIL_MOST bytes, or the file has rested
+  // for ROLL_MS. FILE.tail begins with a header: TAIL_MAGIC, then the
+  // length of FILE it follows and the CRC-32 of those bytes (each 4 bytes,
+  // little-endian). The page reads the two as one.
+  const TAIL = '.tail';
+  const TAIL_MAGIC = 'TVKTAIL1';
+  const TAIL_HEADER = 16;
+  const TAIL_AFTER = 65536;  // shorter files are written whole
+  const TAIL_MOST = 65536;
+  const ROLL_MS = 2000;
+
+  function tailFile(offset, crc, bytes) {
+    const out = new Uint8Array(TAIL_HEADER + bytes.length);
+    out.set(new TextEncoder().encode(TAIL_MAGIC));
+    const view = new DataView(out.buffer);
+    view.setUint32(8, offset, true);
+    view.setUint32(12, crc, true);
+    out.set(bytes, TAIL_HEADER);
+    return out;
+  }
+
+  // FILE's bytes with its tail, or null where the tail does not follow
+  // these bytes: left behind when the file was written whole again (its
+  // removal comes after that write), or by another version of the file.
+  function withTail(bytes, tail) {
+    if (tail.length <= TAIL_HEADER || new TextDecoder().decode(tail.subarray(0, 8)) !== TAIL_MAGIC) return null;
+    const view = new DataView(tail.buffer, tail.byteOffset, tail.length);
+    if (bytes.length !== view.getUint32(8, true) || crc32(bytes) !== view.getUint32(12, true)) return null;
+    const out = new Uint8Array(tail.length - TAIL_HEADER + bytes.length);
+    out.set(bytes);
+    out.set(tail.subarray(TAIL_HEADER), bytes.length);
+    return out;
+  }
+
+  // The files the program reads, each with its tail: a file that has one
+  // has `tailed`, and where the tail followed it, `folder`, the length of
+  // the file itself in the folder. Tails are never read as files.
   async function readDirectory(handle) {
     const files = [];
     const walk = async (dir, prefix) => {
@@ -266,65 +308,144 @@ const tarvikFolder = (() => {
       }
     };
     await walk(handle, '');
-    return files;
+    const byPath = new Map(files.map((f) => [f.path, f]));
+    const read = [];
+    for (const f of files) {
+      if (!f.path.endsWith(TAIL)) {
+        read.push(f);
+        continue;
+      }
+      const main = byPath.get(f.path.slice(0, -TAIL.length));
+      if (!main) continue;
+      main.tailed = true;
+      const whole = withTail(main.bytes, f.bytes);
+      if (whole) {
+        main.folder = main.bytes.length;
+        main.bytes = whole;
+      }
+    }
+    return read;
   }
 
   // Does the operations in order, one at a time. A failure is told to
   // report.failed(what, path, error, bytes), a write that arrived to
   // report.written(path); the operations after a failure still go on.
-  function directorySink(handle, report) {
+  // `files`: the folder's files as readDirectory read them.
+  function directorySink(handle, report, files = []) {
     let queue = Promise.resolve();
-    // Files whose last write failed: what the folder holds of them is not
-    // what was told, so the next write of each is whole.
-    const doubtful = new Set();
-    const parentOf = async (path, create) => {
-      const names = path.split('/');
-      let dir = handle;
-      for (const name of names.slice(0, -1)) dir = await dir.getDirectoryHandle(name, { create });
-      return [dir, names[names.length - 1]];
+    // The handles of directories ('' the folder) and files found so far.
+    const handles = new Map([['', handle]]);
+    const find = async (path, kind, create) => {
+      if (handles.has(path)) return handles.get(path);
+      const at = path.lastIndexOf('/');
+      const dir = await find(at < 0 ? '' : path.slice(0, at), 'directory', create);
+      const name = path.slice(at + 1);
+      const found = await (kind === 'file' ? dir.getFileHandle(name, { create }) : dir.getDirectoryHandle(name, { create }));
+      handles.set(path, found);
+      return found;
+    };
+    const forget = (path) => {
+      for (const key of [...handles.keys()]) if (key === path || key.startsWith(path + '/')) handles.delete(key);
     };
     const enqueue = (what, path, job, bytes) => {
-      queue = queue.then(job).catch((e) => report.failed(what, path, e, bytes));
+      queue = queue.then(job).catch((e) => {
+        // Whatever it found may be gone: looked for afresh.
+        handles.clear();
+        handles.set('', handle);
+        report.failed(what, path, e, bytes);
+      });
     };
+    // Of each file written: the length of the file itself in the folder
+    // (null while unknown), and the CRC-32 of those bytes once a tail
+    // follows them; the length of the tail it is told with, and whether the
+    // folder may hold a tail of it; the bytes last told, and the timer that
+    // writes them whole once they rest.
+    const state = new Map();
+    const stateOf = (path) => {
+      if (!state.has(path)) state.set(path, { length: null, crc: null, tail: null, tailed: false, bytes: null, timer: null });
+      return state.get(path);
+    };
+
+    const writeFile = async (path, bytes) => {
+      const file = await find(path, 'file', true);
+      // The browser writes beside the file and puts it in place on close.
+      const stream = await file.createWritable();
+      await stream.write(bytes);
+      await stream.close();
+    };
+    const removeEntry = async (path) => {
+      forget(path);
+      try {
+        const at = path.lastIndexOf('/');
+        const dir = await find(at < 0 ? '' : path.slice(0, at), 'directory', false);
+        await dir.removeEntry(path.slice(at + 1), { recursive: true });
+      } catch (e) {
+        if (e.name !== 'NotFoundError') throw e;  // gone already
+      }
+    };
+    // The file written whole, then any tail of it removed.
+    const whole = (path, bytes) => {
+      const s = stateOf(path);
+      clearTimeout(s.timer);
+      s.length = null;
+      s.crc = null;
+      s.tail = null;
+      enqueue('write', path, async () => {
+        await writeFile(path, bytes);
+        s.length = bytes.length;
+        if (s.tailed) {
+          await removeEntry(path + TAIL);
+          s.tailed = false;
+        }
+        report.written(path);
+      }, bytes);
+    };
+    const roll = (path) => {
+      const s = state.get(path);
+      if (s && s.tail !== null) whole(path, s.bytes);
+    };
+    for (const f of files) {
+      if (f.kind !== 'file') continue;
+      const s = stateOf(f.path);
+      s.length = f.folder === undefined ? f.bytes.length : f.folder;
+      s.tailed = Boolean(f.tailed);
+      // Read with its tail: written whole at once.
+      if (f.folder !== undefined) whole(f.path, f.bytes);
+    }
+
     return {
       write(path, bytes, from = 0) {
         const copy = bytes.slice();
+        const s = stateOf(path);
+        s.bytes = copy;
+        const main = s.length;
+        if (main === null || main < TAIL_AFTER || from < main || copy.length - main > TAIL_MOST) {
+          whole(path, copy);
+          return;
+        }
+        // Only the end it grew by since it was last written whole.
+        if (s.crc === null) s.crc = crc32(copy.subarray(0, main));
+        s.tail = copy.length - main;
+        s.tailed = true;
+        clearTimeout(s.timer);
+        s.timer = setTimeout(() => roll(path), ROLL_MS);
+        const tail = tailFile(main, s.crc, copy.subarray(main));
         enqueue('write', path, async () => {
-          const [dir, name] = await parentOf(path, true);
-          const file = await dir.getFileHandle(name, { create: true });
-          // Only the end of a file the folder holds as last told, such as a
-          // journal's appends, is sent; the rest is kept from the file.
-          const start = from > 0 && !doubtful.has(path) && (await file.getFile()).size >= from ? from : 0;
-          doubtful.add(path);
-          // The browser writes beside the file (from a copy of it, where it
-          // is kept) and puts it in place on close.
-          const stream = await file.createWritable({ keepExistingData: start > 0 });
-          if (start > 0) {
-            await stream.write({ type: 'write', position: start, data: copy.subarray(start) });
-            await stream.truncate(copy.length);
-          } else {
-            await stream.write(copy);
-          }
-          await stream.close();
-          doubtful.delete(path);
+          await writeFile(path + TAIL, tail);
           report.written(path);
         }, copy);
       },
       remove(path) {
-        enqueue('remove', path, async () => {
-          try {
-            const [dir, name] = await parentOf(path, false);
-            await dir.removeEntry(name, { recursive: true });
-          } catch (e) {
-            if (e.name !== 'NotFoundError') throw e;  // gone already
-          }
-        });
+        for (const [key, s] of [...state]) {
+          if (key !== path && !key.startsWith(path + '/')) continue;
+          clearTimeout(s.timer);
+          state.delete(key);
+          if (key === path && s.tailed) enqueue('remove', path + TAIL, () => removeEntry(path + TAIL));
+        }
+        enqueue('remove', path, () => removeEntry(path));
       },
       mkdir(path) {
-        enqueue('mkdir', path, async () => {
-          const [dir, name] = await parentOf(path, true);
-          await dir.getDirectoryHandle(name, { create: true });
-        });
+        enqueue('mkdir', path, () => find(path, 'directory', true));
       },
       // Resolves once every operation so far has been done.
       settled() {
@@ -416,7 +537,7 @@ const tarvikFolder = (() => {
 
   return {
     GAME_ROOT, wanted, descend, normalize, inside, watch, populate,
-    readDirectory, directorySink, memoryFolder, readUpload, unpack,
+    readDirectory, directorySink, withTail, memoryFolder, readUpload, unpack,
   };
 })();
 

@@ -204,7 +204,7 @@ const tarvikPage = (() => {
       written(path) {
         if (failed.delete(path) && session) session.refreshDownload();
       },
-    });
+    }, files);
     return {
       name: handle.name,
       files,
@@ -346,11 +346,16 @@ const tarvikPage = (() => {
       }
       for (const [path, from] of files) {
         const stat = M.FS.stat(path);
-        const bytes = M.FS.readFile(path);
-        const pieces = Math.ceil(bytes.length / PIECE);
-        for (let n = Math.floor(from / PIECE); n < pieces; n++) store.put(bytes.slice(n * PIECE, (n + 1) * PIECE), [path, n]);
+        const pieces = Math.ceil(stat.size / PIECE);
+        // Only the pieces from `from` on are read.
+        const first = Math.min(Math.floor(from / PIECE), Math.floor(stat.size / PIECE));
+        const changed = new Uint8Array(stat.size - first * PIECE);
+        const stream = M.FS.open(path, 'r');
+        M.FS.read(stream, changed, 0, changed.length, first * PIECE);
+        M.FS.close(stream);
+        for (let n = first; n < pieces; n++) store.put(changed.slice((n - first) * PIECE, (n - first + 1) * PIECE), [path, n]);
         store.delete(IDBKeyRange.bound([path, pieces], [path, Infinity]));
-        store.put({ size: bytes.length, mode: stat.mode, time: stat.mtime.getTime() }, [path]);
+        store.put({ size: stat.size, mode: stat.mode, time: stat.mtime.getTime() }, [path]);
       }
     });
   }

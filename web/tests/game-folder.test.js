@@ -185,6 +185,33 @@ test('a write is told from the first byte it changed since the file was last tol
     }
   });
 
+test("a file's tail in a folder is read with it only where it follows the file", () => {
+  const crc32 = require('../zip.js').crc32;
+  const file = Uint8Array.from({ length: 100 }, (_, i) => i);
+  const tail = (offset, crc, rest, magic = 'TVKTAIL1') => {
+    const out = new Uint8Array(16 + rest.length);
+    out.set(new TextEncoder().encode(magic));
+    new DataView(out.buffer).setUint32(8, offset, true);
+    new DataView(out.buffer).setUint32(12, crc, true);
+    out.set(rest, 16);
+    return out;
+  };
+  const rest = Uint8Array.of(200, 201, 202);
+  const cases = [
+    ['after the whole file', file, tail(100, crc32(file), rest), [...file, 200, 201, 202]],
+    ['the file written whole since', file, tail(98, crc32(file.subarray(0, 98)), rest), null],
+    ['an empty one', file, tail(100, crc32(file), new Uint8Array(0)), null],
+    ['after other bytes', file, tail(100, crc32(file) ^ 1, rest), null],
+    ['after a longer file', file.subarray(0, 50), tail(100, crc32(file), rest), null],
+    ['not a tail', file, tail(100, crc32(file), rest, 'TVKTAIL9'), null],
+    ['cut short', file, new Uint8Array(10), null],
+  ];
+  for (const [what, bytes, t, want] of cases) {
+    const got = folders.withTail(bytes, t);
+    assert.deepStrictEqual(got && [...got], want, what);
+  }
+});
+
 test('a folder in memory keeps its changes and names only what differs', () => {
   const bytes = (s) => new TextEncoder().encode(s);
   const folder = folders.memoryFolder('g', [

@@ -135,13 +135,14 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
     });
   }
   // The program directory's files are kept from the first byte each key
-  // changed: a long file, appended to, written over inside, cut and grown
-  // again, comes back byte for byte after a reload, and one removed stays
-  // removed.
-  await t.test('a long file kept piece by piece comes back as it was', async () => {
+  // changed (in the browser's storage in pieces, in a folder as the file
+  // and its tail): a long file, appended to, written over inside, cut and
+  // grown again, comes back byte for byte after a reload, and one removed
+  // stays removed.
+  await t.test('a long file kept by what each key changed comes back as it was', async () => {
     const steps = [
-      ['write', 0, 10000], ['append', 7000], ['append', 28], ['append', 28], ['write', 100, 40],
-      ['truncate', 12000], ['remove other'], ['append', 30000], ['write', 16380, 10], ['append', 28],
+      ['write', 0, 70000], ['append', 7000], ['append', 28], ['append', 28], ['write', 100, 40],
+      ['truncate', 72000], ['remove other'], ['append', 30000], ['write', 16380, 10], ['append', 28], ['append', 9000],
     ];
     for (const mode of ['the sample game', 'an opened folder']) {
       await page.goto(server.url, { waitUntil: 'load' });
@@ -184,9 +185,12 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       assert.strictEqual(got.long, want, mode + ': the long file');
       assert.strictEqual(got.other, false, mode + ': the file removed');
       if (mode === 'an opened folder') {
+        // Read with its tail, the file is written whole again.
+        await page.evaluate(() => tarvikPage.session.settled());
         const folder = await readPrivateFolder(page, 'game');
         assert.strictEqual(Buffer.from(folder['tarvik/journal/long.jnl'], 'base64').toString('latin1'), want,
           'the long file in the folder');
+        assert.strictEqual(folder['tarvik/journal/long.jnl.tail'], undefined, 'its tail');
       }
     }
   });
