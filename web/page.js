@@ -474,7 +474,7 @@ const tarvikPage = (() => {
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
     for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
-    if (source.persistent) await Promise.all([persist(), storePieces(M, programDir, [], [...dropped])]);
+    if (source.persistent) await Promise.all([persist(), dropped.size ? storePieces(M, programDir, [], [...dropped]) : null]);
     dropped.clear();
 
     FS.mkdirTree(SCREENSHOTS);
@@ -513,15 +513,15 @@ const tarvikPage = (() => {
     const keep = async () => {
       watcher.keep();
       // A file not kept in pieces yet is kept whole.
-      const files = [...unstored].filter(([path]) => FS.analyzePath(path).exists)
+      const changed = [...unstored].filter(([path]) => FS.analyzePath(path).exists)
         .map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
       const removed = [...dropped];
       unstored.clear();
       dropped.clear();
-      const stored = files.length || removed.length ? storePieces(M, programDir, files, removed).then(() => {
-        for (const [path] of files) inPieces.add(path);
+      const stored = changed.length || removed.length ? storePieces(M, programDir, changed, removed).then(() => {
+        for (const [path] of changed) inPieces.add(path);
       }, (e) => {
-        for (const [path] of files) inPieces.delete(path);
+        for (const [path] of changed) inPieces.delete(path);
         for (const path of removed) dropped.add(path);
         trouble('The browser could not keep the journal and backups: ' + e);
       }) : null;

@@ -67,14 +67,15 @@ namespace {
 // than the animation's drawing.
 EM_ASYNC_JS(void, page_pause, (double ms), {
     const end = performance.now() + ms;
+    const tasks = globalThis.scheduler && globalThis.scheduler.postTask ? globalThis.scheduler : null;
     await new Promise((resolve) => {
         const wait = () => {
             const left = end - performance.now();
             if (left <= 0) resolve();
-            else if (globalThis.scheduler && scheduler.postTask) scheduler.postTask(wait, { delay: Math.ceil(left) });
+            else if (tasks) tasks.postTask(wait, { delay: Math.ceil(left) });
             else setTimeout(wait, Math.ceil(left));
         };
-        if (globalThis.scheduler && scheduler.postTask) return wait();
+        if (tasks) return wait();
         const channel = new MessageChannel();
         channel.port1.onmessage = () => {
             channel.port1.close();
