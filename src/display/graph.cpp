@@ -83,9 +83,8 @@ void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras&
     line(GraphLayout::cursor_line);
     const int y0 = GraphLayout::zero_y + GraphLayout::pan_step * Y;
     if (y0 >= TOP_Y && y0 <= BOTTOM_Y) {
-        // The gap leaves room for the label 0.
-        line(ScreenPoint{GraphLayout::zero_line_left[0], y0}, ScreenPoint{GraphLayout::zero_line_left[1], y0});
-        line(ScreenPoint{GraphLayout::zero_line_right[0], y0}, ScreenPoint{GraphLayout::zero_line_right[1], y0});
+        line(GraphLayout::zero_line_left(y0));
+        line(GraphLayout::zero_line_right(y0));
     }
     outtextxy(GraphLayout::left_label, "L");
     outtextxy(GraphLayout::right_label, "R");
@@ -94,9 +93,9 @@ void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras&
     for (int v = -600; v <= 600; v += 20) {
         const int y = GraphLayout::zero_y - ZOOM * v + GraphLayout::pan_step * Y;
         if (y < TOP_Y || y > BOTTOM_Y) continue;
-        line(ScreenPoint{GraphLayout::tick_left, y}, ScreenPoint{CURSOR_X, y});
+        line(GraphLayout::tick(y));
         number(v, text);
-        outtextxy(ScreenPoint{GraphLayout::tick_label_x, y + 1}, text);
+        outtextxy(GraphLayout::tick_label(y), text);
     }
 
     const double base = GraphLayout::zero_y + static_cast<double>(GraphLayout::pan_step) * Y;

@@ -180,15 +180,16 @@ struct GraphLayout {
     static constexpr ScreenLine cursor_line = {{cursor_x, 9}, {cursor_x, 470}};
     static constexpr int zero_y = 240;
     static constexpr int pan_step = 60;
-    // The zero line leaves a gap for the scale's label 0.
-    static constexpr int zero_line_left[2] = {143, 373};
-    static constexpr int zero_line_right[2] = {386, 634};
+    // The zero line at y, in two halves: the gap leaves room for the
+    // scale's label 0.
+    static constexpr ScreenLine zero_line_left(int y) { return {{143, y}, {373, y}}; }
+    static constexpr ScreenLine zero_line_right(int y) { return {{386, y}, {634, y}}; }
     static constexpr ScreenPoint left_label = {403, 15};
     static constexpr ScreenPoint right_label = {403, 465};
-    // A tick of the scale from x 387 to the cursor line, its label
+    // The scale's tick at y up to the cursor line, and its label,
     // right-justified and centred one pixel below it.
-    static constexpr int tick_left = 387;
-    static constexpr int tick_label_x = 385;
+    static constexpr ScreenLine tick(int y) { return {{387, y}, {cursor_x, y}}; }
+    static constexpr ScreenPoint tick_label(int y) { return {385, y + 1}; }
     // A finding's mark under its column.
     static constexpr int mark_top = 476, mark_bottom = 477;
 };
