@@ -49,7 +49,8 @@ void draw_file_panel(int slot, int type) {
 int file_panel_slot_at(int x, int y, int type) {
     const ScreenRect& panel = EditorLayout::file_panel;
     if (x < panel.left || x > panel.right || y < panel.top) return NO_SLOT;
-    const int slot = (y - EditorLayout::file_panel_line(0).y) / LINE_STEP;  // line k from y 50 + 10k
+    // Line k stands from file_panel_line(k) down to the next line.
+    const int slot = (y - EditorLayout::file_panel_line(0).y) / LINE_STEP;
     return slot <= files_of_game(type) ? slot : NO_SLOT;
 }
 
