@@ -23,6 +23,7 @@ struct ScreenLine {
 
 // One cell of the 8x8 font at size 1, and the step between lines of text.
 constexpr int CELL_WIDTH = 8;
+constexpr int CELL_HEIGHT = 8;
 constexpr int LINE_STEP = 10;
 
 // The k-th line of a column of text whose first line stands at `first`.
@@ -31,6 +32,10 @@ constexpr ScreenPoint line_below(ScreenPoint first, int k, int step = LINE_STEP)
 }
 // The k-th character cell of a text that starts at `first`.
 constexpr ScreenPoint cell_right(ScreenPoint first, int k) { return {first.x + CELL_WIDTH * k, first.y}; }
+// The cell of the k-th character, as a backspace clears it.
+constexpr ScreenRect character_cell(ScreenPoint first, int k) {
+    return {first.x + CELL_WIDTH * k, first.y, first.x + CELL_WIDTH * (k + 1), first.y + CELL_HEIGHT};
+}
 // The top right corner: where a right-justified read-out of the rectangle ends.
 constexpr ScreenPoint top_right(const ScreenRect& r) { return {r.right, r.top}; }
 constexpr int width(const ScreenRect& r) { return r.right - r.left; }
