@@ -38,8 +38,8 @@ void BM_DrawPass(benchmark::State& state) {
     bench::Screen g;
     Lap lap;
     Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
-    ed.ZOOM = static_cast<int>(state.range(0));
-    ed.X = 1200;
+    ed.zoom = static_cast<int>(state.range(0));
+    ed.cursor = 1200;
     const long before = test::allocations();
     for (auto _ : state) {
         draw_pass(ed);
@@ -61,8 +61,8 @@ void BM_DrawPassWithReference(benchmark::State& state) {
     for (auto& record : *ed.loaded[RACE_SLOT]) record[SPEED] += 5000;
     ed.reference = Editor::LOADED_REFERENCE;
     ed.marks = state.range(1) != 0;
-    ed.ZOOM = static_cast<int>(state.range(0));
-    ed.X = 1200;
+    ed.zoom = static_cast<int>(state.range(0));
+    ed.cursor = 1200;
     draw_pass(ed);
     const long before = test::allocations();
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 // Typed numbers: one key at a time (Getnumber), and a whole field read with
 // its characters shown as they are typed (read_number).
 
+#include <cstdlib>
+
 // Result codes of Getnumber
 constexpr int GN_ACCEPTED = 0;
 constexpr int GN_ESC = 1;
@@ -37,6 +39,15 @@ enum class EntryEnd {
 struct NumberEntry {
     EntryEnd end;
     char letter;  // the last of r, m, i typed since the last backspace (field.letters), or 0
+};
+
+// The text of one typed number (once T, the buffer the editor's entries
+// shared): room for the longest field and its terminator.
+struct NumberText {
+    char chars[16] = {};
+    // As far as the text forms a number: an empty text, "-" or "." alone
+    // give 0, and a letter after the digits ends them.
+    double value() const { return std::strtod(chars, nullptr); }
 };
 
 // Reads the field's characters into S (at least length + 1 characters),

@@ -38,8 +38,9 @@ void show_lap_statistics(Editor& ed) {
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     const double values[3] = {s.lap, s.average, s.top};
     for (int i = 0; i < 3; ++i) {
-        Gcvt(values[i], ed.T);
-        outtextxy(130, 220 + 10 * i, ed.T);
+        char text[16];
+        Gcvt(values[i], text);
+        outtextxy(130, 220 + 10 * i, text);
     }
 }
 
@@ -97,13 +98,13 @@ void scan_command(Editor& ed, int scan) {
     case SCAN_ALT_P: adjust_mode(ed, POSITION); break;
     case SCAN_ALT_S: adjust_mode(ed, SPEED); break;
     case SCAN_ALT_C: adjust_mode(ed, CORIOLIS); break;
-    case SCAN_HOME: ed.X = 1; break;
+    case SCAN_HOME: ed.cursor = 1; break;
     case SCAN_UP:
     case SCAN_DOWN: pan_or_zoom(ed, 0, scan); break;
-    case SCAN_PGUP: ed.X += 10; break;
-    case SCAN_PGDN: ed.X -= 10; break;
-    case SCAN_LEFT: --ed.X; break;
-    case SCAN_RIGHT: ++ed.X; break;
+    case SCAN_PGUP: ed.cursor += 10; break;
+    case SCAN_PGDN: ed.cursor -= 10; break;
+    case SCAN_LEFT: --ed.cursor; break;
+    case SCAN_RIGHT: ++ed.cursor; break;
     case SCAN_END: show_lap_statistics(ed); break;
     case SCAN_INS:
         take_down_message(ed);
@@ -126,7 +127,7 @@ void scan_command(Editor& ed, int scan) {
 // A wheel turns many notches at once, so it stops at a limit unsignalled.
 void mouse_command(Editor& ed, const Input& in) {
     if (in.kind == Input::CLICK) {
-        if (const auto offset = graph_record_offset(in.x, in.y, ed.ZOOM)) ed.X += *offset;
+        if (const auto offset = graph_record_offset(in.x, in.y, ed.zoom)) ed.cursor += *offset;
         else if (const int slot = file_panel_slot_at(in.x, in.y, ed.type); slot != NO_SLOT) ed.slot = slot;
         return;
     }
@@ -150,7 +151,7 @@ bool key_command(Editor& ed) {
     case 0: scan_command(ed, getch()); break;
     case KEY_TAB: ed.autostep = ed.autostep == 1 ? -1 : ed.autostep + 1; break;
     case KEY_ENTER:
-        ed.X = Animate(ed.current_table(), *ed.m[RACE_SLOT], ed.X, ed.N, ed.MAX, ed.MIN, ed.type);
+        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min, ed.type);
         break;
     case KEY_ESC: return true;
     case '+':
@@ -233,7 +234,7 @@ void command_loop(Editor& ed) {
         // An editor that cannot save says so again after each change.
         if (std::exchange(ed.journal.wrote, false) && !ed.journal.elsewhere.empty())
             ed.notices.push_front(ed.journal.elsewhere);
-        ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
+        ed.cursor = lap_record(ed.cursor, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);
             return;

@@ -28,9 +28,9 @@ struct Range {
 std::optional<Range> choose_range(Editor& ed) {
     static const char* const range_lines[4] = {"Now, select the range", "by moving on the",
                                                "graph, and press DEL", "again, when ready."};
-    const int XE = ed.X;
+    const int XE = ed.cursor;
     if (!select_range(ed, SCAN_DEL, range_lines)) return std::nullopt;
-    return Range{XE - 1, ed.X - 1};
+    return Range{XE - 1, ed.cursor - 1};
 }
 
 // The fill's number entry for a number from low to high: a value out of it,
@@ -45,10 +45,11 @@ std::optional<double> read_bounded_number(Editor& ed, const char* line1, const c
     line(150, 474, 214, 474);
     const NumberField field{150, 465, 8, points, false, true};
     for (;;) {
-        if (read_number(field, ed.T).end != EntryEnd::enter) return std::nullopt;
+        NumberText text;
+        if (read_number(field, text.chars).end != EntryEnd::enter) return std::nullopt;
         char* end = nullptr;
-        const double v = std::strtod(ed.T, &end);
-        if (end != ed.T && *end == 0 && v >= low && v <= high) return v;
+        const double v = std::strtod(text.chars, &end);
+        if (end != text.chars && *end == 0 && v >= low && v <= high) return v;
         limit_signal();
         setfillstyle(SOLID_FILL, BLACK);
         bar(150, 465, 150 + 8 * field.length, 473);
@@ -108,6 +109,6 @@ void show_time_delta(Editor& ed) {
     const double lap = lap_time(ed);
     const double ref = panel_stats(*reference, ed.N).lap;
     const std::vector<double> delta = time_deltas(ed.current_table(), *reference, ed.N);
-    const double here = ed.X >= 1 && ed.X <= static_cast<int>(delta.size()) ? delta[ed.X - 1] : 0;
+    const double here = ed.cursor >= 1 && ed.cursor <= static_cast<int>(delta.size()) ? delta[ed.cursor - 1] : 0;
     ed.notify(time_delta_news(lap, ref, here));
 }

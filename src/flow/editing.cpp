@@ -14,7 +14,7 @@ FarewellLines edit_session(Editor& ed, const Directories& dirs) {
     ExitChoice choice;
     do {
         command_loop(ed);
-        choice = exit_menu(dirs, ed.type, ed.N, ed.m, unwritten, keeping, ed.journal);
+        choice = exit_menu(dirs, ed.type, ed.N, ed.tables, unwritten, keeping, ed.journal);
     } while (choice == BACK_TO_EDITOR);
 
     FarewellLines farewell;

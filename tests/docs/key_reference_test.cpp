@@ -61,7 +61,7 @@ struct LoopRun {
             command_loop(ed);
         } catch (const dos::ProgramExit&) {
         }
-        X = ed.X;
+        X = ed.cursor;
     }
     test::Screen screen;
     Tables m;
