@@ -62,9 +62,9 @@ bool take_key(Play& play) {
 
 }  // namespace
 
-int engine_tone(float speed, int type) {
+int engine_tone(float speed, GameCode type) {
     double a, b, g;
-    if (type == INDYCAR2) {
+    if (type == GameCode::INDYCAR2) {
         a = 15, b = 7;
         g = speed < 80 ? 80 : speed < 120 ? 120 : speed < 150 ? 150 : speed < 180 ? 180 : speed < 200 ? 200 : 250;
     } else {
@@ -74,7 +74,7 @@ int engine_tone(float speed, int type) {
     return static_cast<int>(a * (b + 5 * speed / g));
 }
 
-int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int type) {
+int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, GameCode type) {
     draw_animation_start();
 
     const float lptm = animation_lap_time(m, N);

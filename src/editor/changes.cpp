@@ -103,7 +103,7 @@ void restore_last_session(Editor& ed) {
     // The journal's files first, in its order, so that the restore is shown
     // where it began; then any other this session changed.
     std::vector<int> slots = previous.slots;
-    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+    for (int slot = 1; slot <= files_of_game(ed.game); ++slot)
         if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
     for (int slot : slots) write_table(ed, slot, *previous.tables[slot], written);
     ed.history.open.restored = static_cast<int>(previous.changes);

@@ -54,7 +54,7 @@ void blank_for_exit_menu(Editor& ed) {
     ed.reference = Editor::NO_REFERENCE;
     bar(70, 220, 130, 250);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    draw_file_panel(NO_SLOT, ed.type);
+    draw_file_panel(NO_SLOT, ed.game);
     draw_increase_indicator(NOTHING_MARKED);
     draw_animate_indicator(NOTHING_MARKED);
     draw_autostep_indicator(NOTHING_MARKED);
@@ -115,8 +115,8 @@ void scan_command(Editor& ed, int scan) {
         range_fill(ed);
         break;
     default:
-        if (const int slot = slot_of_function_key(scan, ed.type); slot != NO_SLOT) ed.slot = slot;
-        else if (const int ref = slot_of_shifted_function_key(scan, ed.type); ref != NO_SLOT) show_reference(ed, ref);
+        if (const int slot = slot_of_function_key(scan, ed.game); slot != NO_SLOT) ed.slot = slot;
+        else if (const int ref = slot_of_shifted_function_key(scan, ed.game); ref != NO_SLOT) show_reference(ed, ref);
         else refusal_signal();
     }
 }
@@ -128,7 +128,7 @@ void scan_command(Editor& ed, int scan) {
 void mouse_command(Editor& ed, const Input& in) {
     if (in.kind == Input::CLICK) {
         if (const auto offset = graph_record_offset(in.x, in.y, ed.zoom)) ed.cursor += *offset;
-        else if (const int slot = file_panel_slot_at(in.x, in.y, ed.type); slot != NO_SLOT) ed.slot = slot;
+        else if (const int slot = file_panel_slot_at(in.x, in.y, ed.game); slot != NO_SLOT) ed.slot = slot;
         return;
     }
     const bool away = in.notches > 0;
@@ -151,7 +151,7 @@ bool key_command(Editor& ed) {
     case 0: scan_command(ed, getch()); break;
     case KEY_TAB: ed.autostep = ed.autostep == 1 ? -1 : ed.autostep + 1; break;
     case KEY_ENTER:
-        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min, ed.type);
+        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min, ed.game);
         break;
     case KEY_ESC: return true;
     case '+':
@@ -213,7 +213,7 @@ bool key_command(Editor& ed) {
 
 void draw_pass(Editor& ed) {
     draw_editor_graph(ed, ed.current_table());
-    draw_file_panel(ed.slot, ed.type);
+    draw_file_panel(ed.slot, ed.game);
     draw_autostep_indicator(ed.autostep);
     draw_increase_indicator(ed.increase);
     draw_animate_indicator(ANIMATION_STOPPED);

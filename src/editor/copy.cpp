@@ -22,7 +22,7 @@ int read_key(int& scan) {
     return key;
 }
 
-int slot_of_function_key(int scan, int type) {
+int slot_of_function_key(int scan, GameCode type) {
     if (scan >= SCAN_F1 && scan <= SCAN_F10 && scan - SCAN_F1 + 1 <= files_of_game(type)) return scan - SCAN_F1 + 1;
     return NO_SLOT;
 }
@@ -119,10 +119,10 @@ void copy_between_files(Editor& ed) {
         int scan;
         const int key = read_key(scan);
         if (key == KEY_ESC) return;
-        if (key == 0) target = slot_of_function_key(scan, ed.type);
+        if (key == 0) target = slot_of_function_key(scan, ed.game);
         if (target == NO_SLOT) refusal_signal();
     }
-    draw_file_panel(target, ed.type);
+    draw_file_panel(target, ed.game);
     const MTRX& target_table = *ed.tables[target];
 
     const int XV = ed.cursor;
@@ -140,7 +140,7 @@ void copy_between_files(Editor& ed) {
             const int key = read_key(scan);
             taken = true;
             if (key == KEY_ESC) {
-                draw_file_panel(ed.slot, ed.type);
+                draw_file_panel(ed.slot, ed.game);
                 return;
             }
             if (key == KEY_ENTER) {

@@ -21,7 +21,7 @@ struct Editor {
     Tables& tables;  // m: slots 1 to 10
     MTRX& clip;      // the copy command's clipboard
     int N;
-    int type;        // game code
+    GameCode game;   // type: the game the track belongs to
     // MAX, MIN: the track's preset lateral bounds for the lap animation;
     // 0 and 0 when none are preset.
     int lateral_max, lateral_min;

@@ -16,7 +16,7 @@
 
 using namespace dos;
 
-int slot_of_shifted_function_key(int scan, int type) {
+int slot_of_shifted_function_key(int scan, GameCode type) {
     if (scan < SCAN_SHIFT_F1 || scan > SCAN_SHIFT_F10) return NO_SLOT;
     return slot_of_function_key(scan - SCAN_SHIFT_F1 + SCAN_F1, type);
 }
@@ -42,7 +42,7 @@ void show_loaded_reference(Editor& ed) {
 }
 
 void jump_to_finding(Editor& ed, int direction) {
-    const auto& list = ed.findings.of(ed.current_table(), ed.N, ed.type);
+    const auto& list = ed.findings.of(ed.current_table(), ed.N, ed.game);
     if (list.empty()) {
         limit_signal();
         ed.notify(std::string(filenames[ed.slot]) + " is clean: no findings");
@@ -69,7 +69,7 @@ void draw_editor_graph(Editor& ed, const MTRX& m) {
     GraphExtras extras;
     extras.reference = ed.reference_table();
     if (ed.marks) {
-        ed.findings.of(m, ed.N, ed.type);
+        ed.findings.of(m, ed.N, ed.game);
         extras.marks = &ed.findings.marked();
     }
     draw_graph(m, ed.cursor, ed.pan, ed.zoom, ed.N, extras);

@@ -93,7 +93,7 @@ void make_range_feasible(Editor& ed) {
     if (choose_quantity("Which graph would you", "like to make feasible ? S", true) < 0) return;
     const std::optional<Range> r = choose_range(ed);
     if (!r) return;
-    const CheckLimits limits = game_limits(ed.type);
+    const CheckLimits limits = game_limits(ed.game);
     const double before = lap_time(ed);
     const FeasibleSpeeds shaped = feasible_speeds(ed.current_table(), ed.N, r->first, r->last,
                                                   limits.brake_g.value_or(0), limits.accel_g.value_or(0));

@@ -59,11 +59,11 @@ void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
         return;
     }
     j.path = journal_path(dirs.program, *key);
-    j.header.game = ed.type;
+    j.header.game = ed.game;
     j.header.track = *key;
     j.header.N = ed.N;
     j.header.source = source == LoadSource::TXT ? journal::Source::TXT : journal::Source::LP;
-    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+    for (int slot = 1; slot <= files_of_game(ed.game); ++slot)
         j.header.tables.push_back(journal::table_checksum(*ed.tables[slot], ed.N));
     // The journal there is the other editor's, live.
     if (!j.elsewhere.empty()) return;

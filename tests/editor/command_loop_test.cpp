@@ -84,7 +84,7 @@ TEST(CommandLoop, FunctionKeysSwitchFilesAndRefuseAnAbsentTenth) {
         {1, "F5 F10", 5, 1}, {2, "F10", 10, 0}, {2, "F10 F2", 2, 0},
     };
     for (const auto& c : cases) {
-        test::EditorTables t(100, c.type);
+        test::EditorTables t(100, game_of_code(c.type));
         t.ed.cursor = 30, t.ed.pan = 2, t.ed.zoom = 3;
         test::Screen screen(c.keys);
         drive(screen, t.ed);
@@ -157,7 +157,7 @@ TEST(CommandLoop, PassDrawsGraphFieldsPanelAndIndicators) {
 }
 
 TEST(CommandLoop, APassAllocatesNothing) {
-    test::EditorTables t(2420, 2);
+    test::EditorTables t(2420, GameCode::NASCAR2);
     for (int i = 0; i < 2420; ++i) (*t.m[9])[i] = {50000 + i, 1000 * (i % 50), -3000 * (i % 70)};
     test::Screen screen;
     for (int zoom : {1, 8}) {

@@ -122,7 +122,7 @@ TEST(Copy, PanAndZoomKeepTheirLimitsInTheSelections) {
 
 TEST(Copy, TenthFileOnlyInTenFileGames) {
     {
-        Bench b(200, NASCAR1);
+        Bench b(200, GameCode::NASCAR1);
         b.ed.cursor = 3;
         const auto before = b.snapshot();
         test::Screen screen("p INS F10");
@@ -134,7 +134,7 @@ TEST(Copy, TenthFileOnlyInTenFileGames) {
                                                      "update, by pressing", "the key F1...F9."}));
     }
     {
-        Bench b(200, NASCAR2);
+        Bench b(200, GameCode::NASCAR2);
         b.ed.cursor = 3;
         test::Screen screen("p INS F10 ENTER");
         ASSERT_TRUE(completes([&] { copy_between_files(b.ed); }));

@@ -45,7 +45,7 @@ Outcome run(Track& t, const char* keys) {
 std::string message_for(const MTRX& m, int r) {
     std::string text;
     int more = -1;
-    for (const Finding& f : check_table(m, 100, game_limits(INDYCAR2))) {
+    for (const Finding& f : check_table(m, 100, game_limits(GameCode::INDYCAR2))) {
         if (f.record != r - 1) continue;
         if (++more == 0) text = finding_text(f);
     }

@@ -21,7 +21,7 @@ namespace {
 
 // The sample road course in the editor's tables, its tables as loaded kept.
 struct RoadCourse : test::EditorTables {
-    RoadCourse() : EditorTables(demo_tracks().back().N, NASCAR2) {
+    RoadCourse() : EditorTables(demo_tracks().back().N, GameCode::NASCAR2) {
         const Tables lines = demo_lines(demo_tracks().back());
         for (int k = 1; k <= 10; ++k) *m[k] = *lines[k];
         ed.loaded = copy_of(m);

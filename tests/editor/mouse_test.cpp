@@ -51,7 +51,7 @@ TEST(Mouse, ClicksAndTheWheelDoWhatTheKeysDoWithoutASignal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        test::EditorTables t(100, c.type);
+        test::EditorTables t(100, game_of_code(c.type));
         t.ed.cursor = 50;
         t.ed.zoom = c.zoom;
         test::Screen screen(c.input);

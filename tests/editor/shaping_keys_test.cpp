@@ -25,7 +25,7 @@ constexpr int N = 120;
 // corners (apexes at records 21, 61 and 101), coriolis and position rising.
 struct Track : test::EditorTables {
     Track() : EditorTables(N) {
-        for (int k = 1; k <= files_of_game(INDYCAR2); ++k)
+        for (int k = 1; k <= files_of_game(GameCode::INDYCAR2); ++k)
             for (int i = 0; i < N; ++i) {
                 const int from_apex = std::abs(i % 40 - 20);  // 0 at records 21, 61, 101
                 (*m[k])[i] = {60000 + 500 * from_apex, 100 * i, 50 * i};
