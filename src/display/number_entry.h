@@ -1,8 +1,12 @@
 #pragma once
-// Typed numbers: one key at a time (Getnumber), and a whole field read with
-// its characters shown as they are typed (read_number).
+// Typed numbers: a whole field read with its characters shown as they are
+// typed (read_number), one key at a time.
 
 #include <cstdlib>
+
+// read_number's one key, which callers leave to it; declared here so that
+// its tests can go through the table of keys place by place.
+namespace number_entry_detail {
 
 // Result codes of Getnumber
 constexpr int GN_ACCEPTED = 0;
@@ -18,6 +22,8 @@ constexpr int GN_I = 20;
 // Reads one key of a number being typed into S at position i; dot is 1 once
 // S holds a point (a further point is refused).
 int Getnumber(char* S, int i, int dot);
+
+}  // namespace number_entry_detail
 
 // Where a number is typed and what it takes.
 struct NumberField {

@@ -79,14 +79,14 @@ void smooth_range(Editor& ed) {
     if (f < 0) return;
     const std::optional<Range> r = choose_range(ed);
     if (!r) return;
-    const std::optional<double> radius =
+    const std::optional<double> typed =
         read_bounded_number(ed, "Now type the radius", "for this range (1..50):", false, 1, 50);
-    if (!radius) return;
-    const int R = static_cast<int>(*radius);
+    if (!typed) return;
+    const int radius = static_cast<int>(*typed);  // R: the records on each side that count
     const double before = lap_time(ed);
     write_values(ed, ChangeKind::smooth, ed.slot, f, r->first + 1,
-                 smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, R));
-    ed.notify(smooth_news(R, r->first + 1, r->last + 1, before, lap_time(ed)));
+                 smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, radius));
+    ed.notify(smooth_news(radius, r->first + 1, r->last + 1, before, lap_time(ed)));
 }
 
 void make_range_feasible(Editor& ed) {
