@@ -151,7 +151,8 @@ bool key_command(Editor& ed) {
     case 0: scan_command(ed, getch()); break;
     case KEY_TAB: ed.autostep = ed.autostep == 1 ? -1 : ed.autostep + 1; break;
     case KEY_ENTER:
-        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min, ed.game);
+        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min,
+                            ed.game);
         break;
     case KEY_ESC: return true;
     case '+':

@@ -183,7 +183,8 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 
 }  // namespace
 
-std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid, bool exports) {
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports) {
     const std::string track = track_directory(dirs, trkid);
     const std::string place = "tracks\\" + trkid;
     if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;

@@ -26,4 +26,5 @@ std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const
 // Why the track cannot be started as asked, in one line, or nothing: its
 // directory is missing or it is not available, or `exports` are wanted and
 // one of the game's is missing. Leaves the current directory as it was.
-std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid, bool exports);
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports);

@@ -275,7 +275,8 @@ TEST(Animate, ToneTableBands) {
         {199.9f, 0, 179}, {200, 0, 165},  {250, 0, 180}, {0, 1, 40},    {69.9f, 1, 89},
         {70, 1, 66},     {180, 2, 80},    {220, 2, 90},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine_tone(c.speed, game_of_code(c.type)), c.hz) << c.speed << " mph, type " << c.type;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine_tone(c.speed, game_of_code(c.type)), c.hz) << c.speed << " mph, type " << c.type;
 }
 
 TEST(Animate, SoundSwitchTogglesLabelInFastModeToneOnlyInPlay) {

@@ -21,7 +21,8 @@ struct Fixture {
     std::string program, track;
     int type, typenum, N;
 
-    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true) : type(type_), typenum(files_of_game(game_of_code(type_))), N(N_) {
+    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true)
+        : type(type_), typenum(files_of_game(game_of_code(type_))), N(N_) {
         program = test::make_game(root.path(), type);
         test::TrackLayout layout;
         layout.trkid = "atlanta";
