@@ -151,13 +151,13 @@ RoadEnds road_ends(const RoadGeometry& g, float pos) {
     return e;
 }
 
-bool brake_lights(const MTRX& m, int i, int N, int type) {
+bool brake_lights(const MTRX& m, int i, int N, GameCode type) {
     if (N - i < 3) return false;
-    const std::int32_t threshold = type == INDYCAR2 ? 1500 : 1200;
+    const std::int32_t threshold = type == GameCode::INDYCAR2 ? 1500 : 1200;
     return static_cast<std::int64_t>(raw_speed(m, i, N)) - raw_speed(m, i + 2, N) > threshold;
 }
 
-void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, int type) {
+void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, GameCode type) {
     setfillstyle(SOLID_FILL, LIGHTGRAY);
     bar(RoadLayout::strip);
     setcolor(WHITE);
@@ -172,13 +172,13 @@ void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, int type) {
 
     setlinestyle(DASHED_LINE, 0, 1);
     line(RoadLayout::horizon_centre, screen_point(e.centre));
-    if (type != INDYCAR2) {
+    if (type != GameCode::INDYCAR2) {
         line(RoadLayout::lane_left_start, screen_point(e.lane_left));
         line(RoadLayout::lane_right_start, screen_point(e.lane_right));
     }
     setlinestyle(SOLID_LINE, 0, 1);
 
-    if (type == INDYCAR2) {
+    if (type == GameCode::INDYCAR2) {
         draw_car(OPEN_WHEEL);
         if (brake_lights(m, i, N, type)) light(OPEN_WHEEL_LIGHTS);
     } else {

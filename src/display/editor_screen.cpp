@@ -36,7 +36,7 @@ void value_field_labels(const ValueFieldLayout& f, const char* heading) {
 
 }  // namespace
 
-void draw_editor_screen(int type, const std::string& trackname) {
+void draw_editor_screen(GameCode type, const std::string& trackname) {
     // The last loading message stays up while the signal sounds.
     ready_signal();
     dos::sleep(1);
@@ -92,7 +92,7 @@ void draw_editor_screen(int type, const std::string& trackname) {
 
     static const char* const codes[] = {"I2", "N1", "N2"};
     setcolor(WHITE);
-    if (type >= 0 && type <= 2) outtextxy(L::game_code, codes[type]);
+    if (code_of(type) >= 0 && code_of(type) <= 2) outtextxy(L::game_code, codes[code_of(type)]);
 
     setcolor(LIGHTGRAY);
     outtextxy(L::track_name, trackname.c_str());

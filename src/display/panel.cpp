@@ -31,7 +31,7 @@ constexpr char glyph(int code) { return static_cast<char>(static_cast<unsigned c
 
 }  // namespace
 
-void draw_file_panel(int slot, int type) {
+void draw_file_panel(int slot, GameCode type) {
     static const char* const lines[] = {
         "",          "F1  - maxpanic", "F2  - maxrace", "F3  - minpanic", "F4  - minrace", "F5  - pace",
         "F6  - pass1", "F7  - pass2",  "F8  - pit",     "F9  - race",     "F10 - spot1",
@@ -46,7 +46,7 @@ void draw_file_panel(int slot, int type) {
     }
 }
 
-int file_panel_slot_at(int x, int y, int type) {
+int file_panel_slot_at(int x, int y, GameCode type) {
     const ScreenRect& panel = EditorLayout::file_panel;
     if (x < panel.left || x > panel.right || y < panel.top) return NO_SLOT;
     // Line k stands from file_panel_line(k) down to the next line.

@@ -57,7 +57,7 @@ std::optional<std::string> stale_notice(int slot, const MTRX& from_txt, const st
 
 }  // namespace
 
-std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, GameCode type, Tables& m) {
     std::vector<std::string> notices;
     strip_style();
     bar(Dialogue::strip);

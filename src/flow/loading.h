@@ -12,4 +12,4 @@
 // file that did not hold N records, or whose count field is not N, and for
 // each export whose record lines shift, run out before N, or that is older
 // than its LP file and differs from it: they load all the same.
-std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m);
+std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, GameCode type, Tables& m);

@@ -110,7 +110,7 @@ void create_lp(int slot) {
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
-bool txt_check(int type) {
+bool txt_check(GameCode type) {
     bar(Dialogue::strip);
     outtextxy(Dialogue::line(0), "Initializing...");
     bool all = true;
@@ -128,7 +128,7 @@ bool txt_check(int type) {
     return all;
 }
 
-void lp_check(int type) {
+void lp_check(GameCode type) {
     bar(Dialogue::strip);
     outtextxy(Dialogue::line(0), "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
@@ -184,7 +184,8 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 
 }  // namespace
 
-std::optional<std::string> track_problem(const Directories& dirs, int type, const std::string& trkid, bool exports) {
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports) {
     const std::string track = track_directory(dirs, trkid);
     const std::string place = "tracks\\" + trkid;
     if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;
@@ -196,7 +197,7 @@ std::optional<std::string> track_problem(const Directories& dirs, int type, cons
     return problem;
 }
 
-std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid,
+std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
                                          std::optional<LoadSource> answer) {
     strip_style();
     dirs.track = track_directory(dirs, trkid);
