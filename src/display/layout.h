@@ -259,20 +259,22 @@ struct RoadLayout {
     static constexpr int right = 637;
 };
 
-// The key help in the graph area, above the message line.
+// The key help in the graph area, above the message line: its first line,
+// then a row per key a blank line below, 12 pixels apart.
 struct KeyHelpLayout {
     static constexpr ScreenRect area = {139, 1, 638, 467};
+    static constexpr ScreenPoint first_line = {142, 6};
+    static constexpr int line_step = 12;
 };
 
 // The corner list in the graph area: title, column heads, a page of rows,
 // and the list's own line of news above the message line.
 struct CornerListLayout {
-    static constexpr int left = 144;
-    static constexpr int title_y = 8;
-    static constexpr int head_y = 24;
-    static constexpr int first_row_y = 40;
+    static constexpr ScreenPoint title = {144, 8};
+    static constexpr ScreenPoint head = {144, 24};
+    static constexpr ScreenPoint first_row = {144, 40};
     static constexpr int rows = 40;  // a page, down to y 439
-    static constexpr int last_line_y = 456;
+    static constexpr ScreenPoint last_line = {144, 456};
 };
 
 // The lap as a map in the graph area, clear of its edges and of the
