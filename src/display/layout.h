@@ -62,13 +62,13 @@ struct TitleLayout {
     static constexpr ScreenLine rule = {{20, 380}, {600, 380}};
 };
 
-// The start-up dialogue in the strip below the title picture: its lines ten
-// pixels apart from y 400.
+// The start-up dialogue in the strip below the title picture: its rows of
+// text ten pixels apart from y 400.
 struct Dialogue {
     static constexpr ScreenRect strip = {20, 400, 640, 480};
-    // The strip from its line k down: what a question below a heading clears.
+    // The strip from its row k down: what a question below a heading clears.
     static constexpr ScreenRect strip_from(int k) { return {strip.left, strip.top + LINE_STEP * k, 640, 480}; }
-    static constexpr ScreenPoint line(int k) { return {20, 400 + LINE_STEP * k}; }
+    static constexpr ScreenPoint row(int k) { return {20, 400 + LINE_STEP * k}; }
     // The choices under a heading (the game, the track menu), indented.
     static constexpr ScreenPoint choice(int k) { return {40, 420 + LINE_STEP * k}; }
 

@@ -76,7 +76,7 @@ void draw_menu(GameCode type) {
     constexpr int PER_LINE = 4, COLUMN = 17;
     strip_style();
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "Choose a track to edit...");
+    outtextxy(Dialogue::row(0), "Choose a track to edit...");
     const std::span<const Row> rows = rows_of(type);
     std::string line;
     for (std::size_t k = 0; k <= rows.size(); ++k) {
@@ -151,7 +151,7 @@ GameCode identify_game(const Directories& dirs) {
                  GAME_EXECUTABLES[2], where.c_str());
     strip_style();
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "I cannot identify the game. Choose one, please...");
+    outtextxy(Dialogue::row(0), "I cannot identify the game. Choose one, please...");
     outtextxy(Dialogue::choice(0), "a: IndyCar Racing II");
     outtextxy(Dialogue::choice(1), "b: NASCAR Racing");
     outtextxy(Dialogue::choice(2), "c: NASCAR Racing 2");

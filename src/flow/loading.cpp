@@ -62,7 +62,7 @@ std::vector<std::string> load_track_tables(LoadSource source, int N, const std::
     strip_style();
     bar(Dialogue::strip);
     const std::string line = "Loading  " + trk + "...";
-    outtextxy(Dialogue::line(0), line.c_str());
+    outtextxy(Dialogue::row(0), line.c_str());
 
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         strip_style();  // the readers' progress bars draw in their own colours

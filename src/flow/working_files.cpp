@@ -53,11 +53,11 @@ bool available(const std::string& track, const std::string& trkid) {
 }
 
 // Ends the run over a file of the track: the line in the cleared strip at
-// its line k, a key, then the line on the console.
+// its row k, a key, then the line on the console.
 [[noreturn]] void finish_over_a_file(const std::string& line, int k) {
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(k), line.c_str());
-    outtextxy(Dialogue::line(k + 2), "Press a key to finish...");
+    outtextxy(Dialogue::row(k), line.c_str());
+    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
     dos::getch();
     dos::closegraph();
     dos::cprintf("%s\n", line.c_str());
@@ -77,7 +77,7 @@ void refuse_unreadable(const std::string& path, const std::string& what) {
 int typed_count() {
     for (;;) {
         bar(Dialogue::strip_from(1));
-        outtextxy(Dialogue::line(1), "It mustn't higher than 2420. Please, type your choice: ");
+        outtextxy(Dialogue::row(1), "It mustn't higher than 2420. Please, type your choice: ");
         char T[10] = {};
         // Whole numbers of four digits at most: a fifth key other than ENTER
         // starts again.
@@ -100,29 +100,29 @@ bool write_new_lp(const char* name, int R) {
 // written ends the program: loading would find nothing there.
 void create_lp(int slot) {
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "You should know the number of records in the file.");
+    outtextxy(Dialogue::row(0), "You should know the number of records in the file.");
     const int R = typed_count();
     const std::string name = filenames[slot];
     if (!write_new_lp(name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 0);
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "This one is ready.");
+    outtextxy(Dialogue::row(0), "This one is ready.");
 }
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
 bool txt_check(GameCode type) {
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "Initializing...");
+    outtextxy(Dialogue::row(0), "Initializing...");
     bool all = true;
     for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
         refuse_unreadable(std::string("tarvik\\") + filenames2[slot], "TXT-file #" + slot_text(slot));
         if (dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt")) continue;
         all = false;
-        outtextxy(Dialogue::line(2), "You haven't got the TXT-file # .");
+        outtextxy(Dialogue::row(2), "You haven't got the TXT-file # .");
         outtextxy(Dialogue::missing_txt_number, slot_text(slot).c_str());
-        outtextxy(Dialogue::line(3), "I am sorry. You should have all TXT-files.");
-        outtextxy(Dialogue::line(4), "This time you have to work from LP-files.");
-        outtextxy(Dialogue::line(5), "Press a key to continue...");
+        outtextxy(Dialogue::row(3), "I am sorry. You should have all TXT-files.");
+        outtextxy(Dialogue::row(4), "This time you have to work from LP-files.");
+        outtextxy(Dialogue::row(5), "Press a key to continue...");
         dos::getch();
     }
     return all;
@@ -130,14 +130,14 @@ bool txt_check(GameCode type) {
 
 void lp_check(GameCode type) {
     bar(Dialogue::strip);
-    outtextxy(Dialogue::line(0), "Initializing...");
+    outtextxy(Dialogue::row(0), "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         refuse_unreadable(filenames[slot], "LP-file #" + slot_text(slot));
         if (dos::File::open(filenames[slot], "rb")) continue;
         bar(Dialogue::missing_lp_question);
-        outtextxy(Dialogue::line(2), "You haven't got the LP-file # .");
+        outtextxy(Dialogue::row(2), "You haven't got the LP-file # .");
         outtextxy(Dialogue::missing_lp_number, slot_text(slot).c_str());
-        outtextxy(Dialogue::line(3), "Would you like to create it now (y/n) ?");
+        outtextxy(Dialogue::row(3), "Would you like to create it now (y/n) ?");
         for (;;) {
             const int c = dos::getch();
             if (c == 'y') break;
@@ -222,8 +222,8 @@ std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const
     if (answer) {
         lp = *answer == LoadSource::LP || !txt_check(type);
     } else if (dos::find_directory("tarvik")) {
-        outtextxy(Dialogue::line(0), "I have found some pre-saved TXT-files in this track's directory.");
-        outtextxy(Dialogue::line(2), "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
+        outtextxy(Dialogue::row(0), "I have found some pre-saved TXT-files in this track's directory.");
+        outtextxy(Dialogue::row(2), "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
         for (;;) {
             const int c = dos::getch();
             if (c == 't') {
