@@ -51,7 +51,7 @@ constexpr ScreenRect WHOLE_SCREEN = {0, 0, 639, 479};
 struct TitleLayout {
     static constexpr ScreenPoint version = {320, 200};  // centred, size 2
     // The games in cyan, each over its blue shadow two pixels down and right;
-    // size 2, centred, a line of 20 pixels apart.
+    // size 2, centred, 20 pixels apart.
     static constexpr ScreenPoint first_game = {318, 230};
     static constexpr ScreenPoint first_game_shadow = {320, 232};
     static constexpr int game_step = 20;
@@ -67,16 +67,20 @@ struct TitleLayout {
 struct Dialogue {
     static constexpr ScreenRect strip = {20, 400, 640, 480};
     // The strip from its row k down: what a question below a heading clears.
-    static constexpr ScreenRect strip_from(int k) { return {strip.left, strip.top + LINE_STEP * k, 640, 480}; }
+    static constexpr ScreenRect strip_from(int k) {
+        return {strip.left, strip.top + LINE_STEP * k, strip.right, strip.bottom};
+    }
     static constexpr ScreenPoint row(int k) { return {20, 400 + LINE_STEP * k}; }
     // The choices under a heading (the game, the track menu), indented.
     static constexpr ScreenPoint choice(int k) { return {40, 420 + LINE_STEP * k}; }
 
     static constexpr ScreenPoint typed_name_prompt = {36, 420};
     static constexpr ScreenPoint typed_name = {400, 420};
-    // The typed name's character k as a backspace clears it.
+    // The typed name's character k as a backspace clears it: its cell down
+    // to the next row.
     static constexpr ScreenRect typed_name_cell(int k) {
-        return {typed_name.x + CELL_WIDTH * k, typed_name.y, typed_name.x + CELL_WIDTH * (k + 1), typed_name.y + 10};
+        const ScreenRect cell = character_cell(typed_name, k);
+        return {cell.left, cell.top, cell.right, cell.top + LINE_STEP};
     }
 
     // The number in "You haven't got the TXT-file # ." and its LP twin.
