@@ -8,6 +8,7 @@
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
 #include "display/progress_bar.h"
+#include "files/lp_file.h"
 #include "platform/dosfile.h"
 
 bool replace_track_file(const std::string& dir, std::string_view path, std::string_view bytes, int* error) {
@@ -24,20 +25,10 @@ bool replace_track_file(const std::string& dir, std::string_view path, std::stri
 
 namespace {
 
-// The bytes of the first N records of an LP file (a longer file's tail is
-// not read); none when it cannot be opened.
-std::optional<std::string> lp_file_head(const std::string& dir, std::string_view path, int N) {
-    auto file = dos::File::open(dir, path, "rb");
-    if (!file) return std::nullopt;
-    std::string bytes(lp_file_size(N), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
-        if (n == 0) break;
-        got += n;
-    }
-    bytes.resize(got);
-    return bytes;
+// The first N records of an LP file in `dir` (a longer file's tail is not
+// read); none when it cannot be opened.
+std::optional<files::LpFile> lp_file_head(const std::string& dir, std::string_view path, int N) {
+    return files::read_lp_file(dos::resolve(dir, path), lp_file_size(N));
 }
 
 }  // namespace
@@ -45,15 +36,12 @@ std::optional<std::string> lp_file_head(const std::string& dir, std::string_view
 std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
-    const std::string bytes = lp_file_head(dir, path, N).value_or("");
+    const files::LpFile lp = lp_file_head(dir, path, N).value_or(files::LpFile{});
     // A file that cannot be opened leaves the table zero; the bar is drawn
     // and cleared all the same, so the screen looks as after any file.
-    decode_lp(bytes, N, *table);
+    decode_lp(lp.bytes, N, *table);
     draw_progress_bar(N);
-    if (shape) {
-        shape->count = lp_count_field(bytes);
-        shape->records = bytes.size() < lp_file_size(0) ? 0 : static_cast<int>((bytes.size() - lp_file_size(0)) / 12);
-    }
+    if (shape) *shape = {static_cast<int>(lp.records), lp.count};
     return table;
 }
 
@@ -63,10 +51,10 @@ bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& ta
 
 std::unique_ptr<MTRX> quietly_read_lp_file(const std::string& dir, std::string_view path, int N) {
     N = std::clamp(N, 0, RECORDS);
-    const auto bytes = lp_file_head(dir, path, N);
-    if (!bytes) return nullptr;
+    const auto lp = lp_file_head(dir, path, N);
+    if (!lp) return nullptr;
     auto table = new_table();
-    decode_lp(*bytes, N, *table);
+    decode_lp(lp->bytes, N, *table);
     return table;
 }
 

@@ -40,9 +40,11 @@ std::unique_ptr<MTRX> sample(int N) {
 TEST(TarvikLp, ExportIsTheEditorsExport) {
     SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
+    test::Screen screen;  // for the editor's progress bar
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
-    ASSERT_TRUE(write_txt_file(dir.path(), "editor.txt", *m, 300));
+    // The file as the editor reads it, exported as its exit menu does.
+    ASSERT_TRUE(write_txt_file(dir.path(), "editor.txt", *read_lp_file(dir.path(), "race.lp", 300), 300));
     const std::string editor = test::read_file(dir / "editor.txt");
 
     const Result to_stdout = lp(dir.path(), "export race.lp");
@@ -53,7 +55,7 @@ TEST(TarvikLp, ExportIsTheEditorsExport) {
     EXPECT_EQ(test::read_file(dir / "out.txt"), editor);
 
     // -n rules the file's count field, as the track's N does in the editor.
-    ASSERT_TRUE(write_txt_file(dir.path(), "editor250.txt", *m, 250));
+    ASSERT_TRUE(write_txt_file(dir.path(), "editor250.txt", *read_lp_file(dir.path(), "race.lp", 250), 250));
     EXPECT_EQ(lp(dir.path(), "export race.lp -n 250").out, test::read_file(dir / "editor250.txt"));
 }
 
