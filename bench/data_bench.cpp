@@ -67,14 +67,16 @@ void BM_LoadTrack(benchmark::State& state) {
 void BM_SaveTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_lp_file(t.dir.string(), filenames[k], *t.m[k], RECORDS));
+        for (int k = 1; k <= 10; ++k)
+            benchmark::DoNotOptimize(write_lp_file(t.dir.string(), filenames[k], *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.lp_bytes()));
 }
 
 void BM_ExportTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_txt_file(t.dir.string(), t.txt_path(k), *t.m[k], RECORDS));
+        for (int k = 1; k <= 10; ++k)
+            benchmark::DoNotOptimize(write_txt_file(t.dir.string(), t.txt_path(k), *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.txt_bytes()));
 }
 

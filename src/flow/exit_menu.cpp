@@ -37,26 +37,24 @@ const char* failure_text(const std::string& track, const std::string& path, int 
     return "FAILED: not written.";
 }
 
-// What one choice of the menu keeps of the files it replaces in the track
-// directory: a backup set (none when the track may have none), and what the
-// session keeps across choices.
+// What one choice of the menu keeps of the files it replaces: a backup set
+// (none when the track may have none), and what the session keeps across
+// choices.
 struct SaveBackups {
     std::optional<backups::Set> set;
     SaveKeeping& keeping;
-    const std::string& track;
     bool outside = false;  // the set keeps a file changed outside
 
-    // Keeps the file at the DOS path in the track, to go into the set as
-    // `inside`; true when it is kept or there is none to keep.
-    bool keep(const std::string& path, const std::string& inside) {
-        if (!set) return dos::File::open(track, path, "rb") == nullptr;
-        return set->keep(dos::resolve(track, path), inside);
+    // Keeps the file at the host path, to go into the set as `inside`; true
+    // when it is kept or there is none to keep (none is `there`).
+    bool keep(const std::string& host, bool there, const std::string& inside) {
+        if (!set) return !there;
+        return set->keep(host, inside);
     }
     void drop(const std::string& inside) {
         if (set) set->drop(inside);
     }
-    void saved_without(const std::string& path) {
-        const std::string host = dos::resolve(track, path);
+    void saved_without(const std::string& host) {
         std::vector<std::string>& unbacked = keeping.unbacked;
         if (std::find(unbacked.begin(), unbacked.end(), host) == unbacked.end()) unbacked.push_back(host);
     }
@@ -113,12 +111,12 @@ constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150,
                                "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
                                txt_file_bytes, false, true};
 
-// Writes one file of a pass unless the disk holds its bytes already,
-// keeping the old one first; the line under the file's says how it went.
-// False with `error` when it could not be written.
-bool save_file(const SavePass& pass, const std::string& path, const MTRX& table, int N, SaveBackups& backup,
-               const char*& line, int& error) {
-    const std::string host = dos::resolve(backup.track, path);
+// Writes one file of a pass in the track directory unless the disk holds
+// its bytes already, keeping the old one first; the line under the file's
+// says how it went. False with `error` when it could not be written.
+bool save_file(const SavePass& pass, const std::string& track, const std::string& path, const MTRX& table, int N,
+               SaveBackups& backup, const char*& line, int& error) {
+    const std::string host = dos::resolve(track, path);
     const std::string bytes = pass.bytes(table, N);
     const std::optional<std::string> on_disk = dos::read_host_file(host);
     line = pass.ok;
@@ -128,14 +126,14 @@ bool save_file(const SavePass& pass, const std::string& path, const MTRX& table,
     }
     const bool outside = backup.keeping.changed_outside(host, on_disk);
     const std::string inside = pass.backup_place + last_name(host);
-    const bool kept = backup.keep(path, inside);
-    if (!replace_track_file(backup.track, path, bytes, &error)) {
+    const bool kept = backup.keep(host, on_disk.has_value(), inside);
+    if (!replace_track_file(track, path, bytes, &error)) {
         backup.drop(inside);
         return false;
     }
     backup.keeping.known[host] = bytes;
     if (!kept) {
-        backup.saved_without(path);
+        backup.saved_without(host);
         line = pass.ok_no_backup;
     } else if (outside) {
         backup.outside = true;
@@ -177,9 +175,11 @@ bool write_pass(const SavePass& pass, const std::string& track, int type, int N,
         const char* line = pass.ok;
         int error = refused;
         // The journal notes the file first, even one the disk holds already.
-        const char* refusal = m[k] && !refused ? journal_refusal(journal, pass, k, track, path, *m[k], N, error) : nullptr;
-        const bool ok = !refused && !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
-        const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(track, path, error));
+        const char* refusal =
+            m[k] && !refused ? journal_refusal(journal, pass, k, track, path, *m[k], N, error) : nullptr;
+        const bool ok = !refused && !refusal && m[k] && save_file(pass, track, path, *m[k], N, backup, line, error);
+        const std::string failed =
+            ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(track, path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
@@ -264,7 +264,7 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
         const int key = getch();
         bool lp = true, txt = true;
         // Each save keeps what it replaces in a set of its own.
-        SaveBackups backup{std::nullopt, keeping, dirs.track};
+        SaveBackups backup{std::nullopt, keeping};
         if (sets) backup.set.emplace(*sets, dirs.track, dos::host().calendar_time());
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
