@@ -153,7 +153,7 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
     return false;
 }
 
-std::optional<int> game_found_with(const std::string& path) {
+std::optional<GameCode> game_found_with(const std::string& path) {
     std::string dir = dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY ? path : dos::host_parent(path);
     for (int level = 0; level < 5 && !dir.empty(); ++level, dir = dos::host_parent(dir)) {
         const auto names = dos::list_host_directory(dir);

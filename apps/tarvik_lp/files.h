@@ -65,7 +65,7 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
 // The game of the first executable found in the directory (of) path or the
 // four above it (a file in a track's export directory is four below its
 // game's); none when there is none.
-std::optional<int> game_found_with(const std::string& path);
+std::optional<GameCode> game_found_with(const std::string& path);
 // The slot 1 to 10 whose LP file name this is, matched as a DOS name; 0 for
 // any other name.
 int slot_of_lp_name(std::string_view name);

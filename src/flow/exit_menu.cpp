@@ -157,8 +157,8 @@ const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int s
 
 // False when any file of the track directory `track` failed. With `refused`
 // (an errno) none can be written: each fails for that reason.
-bool write_pass(const SavePass& pass, const std::string& track, int type, int N, Tables& m, UnwrittenFiles& unwritten,
-                SaveBackups& backup, SessionJournal& journal, int refused = 0) {
+bool write_pass(const SavePass& pass, const std::string& track, GameCode type, int N, Tables& m,
+                UnwrittenFiles& unwritten, SaveBackups& backup, SessionJournal& journal, int refused = 0) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -198,12 +198,12 @@ bool write_pass(const SavePass& pass, const std::string& track, int type, int N,
     return all;
 }
 
-bool write_lp_files(const std::string& track, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+bool write_lp_files(const std::string& track, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
                     SaveBackups& backup, SessionJournal& journal) {
     return write_pass(LP_PASS, track, type, N, m, unwritten, backup, journal);
 }
 
-bool write_exports(const std::string& track, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+bool write_exports(const std::string& track, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
                    SaveBackups& backup, SessionJournal& journal) {
     // An existing directory is used as it is; one that cannot be made is
     // why every export fails, not the open that would follow.
@@ -232,7 +232,7 @@ std::string export_place(const Directories& dirs) {
 
 }  // namespace
 
-void SaveKeeping::remember_track_files(const std::string& track, int type) {
+void SaveKeeping::remember_track_files(const std::string& track, GameCode type) {
     for (int slot = 1; slot <= files_of_game(type); ++slot)
         for (const std::string& path : {lp_path(slot), export_path(slot)}) {
             const std::string host = dos::resolve(track, path);
@@ -255,7 +255,7 @@ void UnwrittenFiles::written(const std::string& path) {
     std::erase_if(files, [&](const File& f) { return f.path == path; });
 }
 
-ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
                      SaveKeeping& keeping, SessionJournal& journal) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;

@@ -58,7 +58,7 @@ std::optional<std::string> stale_notice(const std::string& track, int slot, cons
 }  // namespace
 
 std::vector<std::string> load_track_tables(const std::string& track, LoadSource source, int N, const std::string& trk,
-                                           int type, Tables& m) {
+                                           GameCode type, Tables& m) {
     std::vector<std::string> notices;
     strip_style();
     dos::bar(20, 400, 640, 480);

@@ -13,4 +13,4 @@
 // each export whose record lines shift, run out before N, or that is older
 // than its LP file and differs from it: they load all the same.
 std::vector<std::string> load_track_tables(const std::string& track, LoadSource source, int N, const std::string& trk,
-                                           int type, Tables& m);
+                                           GameCode type, Tables& m);

@@ -68,7 +68,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
 
     Directories dirs = program_directories();
     dos::host().show_title(window_title(dirs.game.empty() ? dirs.program : dirs.game));
-    const int type = start.type ? *start.type : identify_game(dirs);
+    const GameCode type = start.type ? *start.type : identify_game(dirs);
 
     Track track;
     std::optional<Track> given = start.track;

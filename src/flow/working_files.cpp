@@ -109,7 +109,7 @@ void create_lp(const std::string& track, int slot) {
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
-bool txt_check(const std::string& track, int type) {
+bool txt_check(const std::string& track, GameCode type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     bool all = true;
@@ -128,7 +128,7 @@ bool txt_check(const std::string& track, int type) {
     return all;
 }
 
-void lp_check(const std::string& track, int type) {
+void lp_check(const std::string& track, GameCode type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
@@ -183,7 +183,8 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 
 }  // namespace
 
-std::optional<std::string> track_problem(const Directories& dirs, int type, const std::string& trkid, bool exports) {
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports) {
     const std::string track = track_directory(dirs, trkid);
     const std::string place = "tracks\\" + trkid;
     if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;
@@ -195,7 +196,7 @@ std::optional<std::string> track_problem(const Directories& dirs, int type, cons
     return problem;
 }
 
-std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid,
+std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
                                          std::optional<LoadSource> answer) {
     strip_style();
     dirs.track = track_directory(dirs, trkid);

@@ -25,7 +25,7 @@ namespace {
 constexpr int N = 20;
 
 // The one track, "trk", with the files of the game.
-test::TrackLayout trk(int type) {
+test::TrackLayout trk(GameCode type) {
     test::TrackLayout layout = test::track_of("trk", N);
     layout.files = files_of_game(type);
     return layout;
@@ -35,9 +35,10 @@ test::TrackLayout trk(int type) {
 struct Game : test::Game {
     std::string track = root / "tracks/trk";
     test::EditorTables t;
-    int type;
+    GameCode type;
 
-    explicit Game(int type_) : test::Game(type_, {trk(type_)}), t(N, type_), type(type_) {
+    explicit Game(int code)
+        : test::Game(code, {trk(game_of_code(code))}), t(N, game_of_code(code)), type(game_of_code(code)) {
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
@@ -187,12 +188,12 @@ TEST(ExitMenu, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
         Game g(type);
         const Outcome o = leave(g, "ENTER");
         EXPECT_EQ(o.answer, 1);
-        for (int k = 1; k <= files_of_game(type); ++k)
+        for (int k = 1; k <= files_of_game(g.type); ++k)
             EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << "type " << type << " slot " << k;
         EXPECT_EQ(test::file_exists(g.track + "/" + filenames[10]), type == 2);
         EXPECT_FALSE(test::file_exists(g.track + "/tarvik"));
         EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0}) << "type " << type;
-        EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(type)))) << "type " << type;
+        EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(g.type)))) << "type " << type;
         EXPECT_TRUE(test::shows(o.fb, MENU));
         EXPECT_TRUE(same_dir(o.directory, g.program));
     }

@@ -41,7 +41,7 @@ TEST(RunSpine, ASessionFromTheGameDirectoryToTheFarewell) {
         const std::string program = test::make_game(root.path(), type);
         test::TrackLayout layout;
         layout.trkid = type == 0 ? "austral" : "atlanta";
-        layout.files = files_of_game(type);
+        layout.files = files_of_game(game_of_code(type));
         test::make_track(root.path(), layout);
         const std::string race = test::read_file(root / ("tracks/" + layout.trkid + "/race.lp"));
         // The first track, the editor, the exit menu, leave without saving.

@@ -21,7 +21,8 @@ struct Fixture {
     std::string program, track;
     int type, typenum, N;
 
-    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true) : type(type_), typenum(files_of_game(type_)), N(N_) {
+    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true)
+        : type(type_), typenum(files_of_game(game_of_code(type_))), N(N_) {
         program = test::make_game(root.path(), type);
         test::TrackLayout layout;
         layout.trkid = "atlanta";
@@ -59,7 +60,7 @@ Prepared prepare(Fixture& f, const std::string& keys, const std::string& trkid =
     p.out = test::run_phase(keys, [&] {
         dos::set_current_directory(f.program);
         Directories dirs = program_directories();
-        p.prep = prepare_track(dirs, f.type, trkid);
+        p.prep = prepare_track(dirs, game_of_code(f.type), trkid);
         EXPECT_EQ(dirs.track.empty(), !p.prep);
     });
     p.cwd = dos::current_directory();
