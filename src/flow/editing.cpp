@@ -10,7 +10,7 @@ FarewellLines edit_session(Editor& ed, const Directories& dirs) {
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
     // As loaded: what a save finds else on the disk was changed outside.
-    keeping.remember_track_files(ed.game);
+    keeping.remember_track_files(dirs.track, ed.game);
     ExitChoice choice;
     do {
         command_loop(ed);

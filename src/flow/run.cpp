@@ -89,7 +89,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     if (!elsewhere) remove_cut_off_temporaries(dirs.program, dirs.track);
 
     Tables m;
-    const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
+    const std::vector<std::string> notices = load_track_tables(dirs.track, prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends

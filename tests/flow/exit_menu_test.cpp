@@ -44,10 +44,11 @@ struct Game : test::Game {
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
     }
 
-    // The track as the current directory, as the editor has it; a host
-    // bound later starts in the process's directory again.
-    Directories enter() const {
-        dos::set_current_directory(track);
+    // The run's directories, with the program directory current as the
+    // editor has it; a host bound later starts in the process's directory
+    // again.
+    Directories directories() const {
+        dos::set_current_directory(program);
         return {program, root.path(), track};
     }
 
@@ -91,7 +92,7 @@ Outcome leave(Game& g, const std::string& keys, const SaveKeeping& keeping = {})
     Outcome o;
     o.keeping = keeping;
     test::Screen screen(keys);
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
         SessionJournal journal;
@@ -147,11 +148,11 @@ TEST(ExitMenu, EscWritesNothingAndLeavesForTheProgramDirectory) {
 }
 
 // "Ready to leave." stands through the last second, after the ready signal;
-// only then does the working directory move to the program directory.
-TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
+// the current directory stays the program directory throughout.
+TEST(ExitMenu, ReadyToLeaveStandsForASecond) {
     Game g(0);
     test::PausedScreen screen("ESC");
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);
     int seconds = 0, signals = -1, shown = 0;
     std::string dir;
@@ -169,7 +170,7 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(dir, g.track);
+    EXPECT_TRUE(same_dir(dir, g.program));
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
 }
 
@@ -178,7 +179,7 @@ TEST(ExitMenu, BackspaceReturnsWithoutWriting) {
     const Outcome o = leave(g, "BS");
     EXPECT_EQ(o.answer, 0);
     EXPECT_TRUE(g.lp_untouched());
-    EXPECT_EQ(o.directory, g.track);
+    EXPECT_TRUE(same_dir(o.directory, g.program));
     EXPECT_EQ(o.signals(2), 0);
 }
 
@@ -264,7 +265,7 @@ TEST(ExitMenu, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     EXPECT_TRUE(fs::is_directory(g.track + "/race.lp"));
     EXPECT_EQ(o.signals(1), 1);
     EXPECT_EQ(o.signals(2), 0);
-    EXPECT_EQ(o.directory, g.track);
+    EXPECT_TRUE(same_dir(o.directory, g.program));
 
     auto lines = lp_lines(8);
     lines.push_back({170, 340, "Encoding file #9..."});
@@ -306,7 +307,7 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
     screen.watch = [&](std::uint32_t) {
         if (!removed) removed = fs::remove(g.track + "/tarvik/pit.txt");
     };
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
@@ -320,7 +321,7 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
 TEST(ExitMenu, BackToTheEditorThenEnterWritesIntoTheTrack) {
     Game g(0);
     test::Screen screen("ESC BS RIGHT ESC ENTER");
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     EXPECT_EQ(test::until_keys_end([&] { edit_session(g.t.ed, dirs); }), -1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));

@@ -37,8 +37,7 @@ struct Loaded {
 Loaded load(const std::string& track, LoadSource source, int type, const std::string& trk = "Phoenix") {
     Loaded l;
     l.out = test::run_phase("", [&] {
-        dos::set_current_directory(track);
-        load_track_tables(source, N, trk, game_of_code(type), l.m);
+        load_track_tables(track, source, N, trk, game_of_code(type), l.m);
     });
     return l;
 }

@@ -66,7 +66,7 @@ TEST(RunSpine, AClipboardThatCannotBeHadEndsTheRun) {
     EXPECT_EQ(s->exit_code, 1);
     EXPECT_EQ(s->host.console(), "\nNot enough memory. Sorry, I need some more...\n\n");
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 2);  // the editor screen was drawn first
-    EXPECT_TRUE(test::same_dir(s->directory, root / "tracks/atlanta"));
+    EXPECT_TRUE(test::same_dir(s->directory, program));
 }
 
 // The program comes back to the directory it was started in whatever its
