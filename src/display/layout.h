@@ -215,7 +215,9 @@ struct ExitMenuLayout {
     static constexpr int file_line_y(int k) { return 100 + 30 * (k - 1); }
     // A written LP file's line of the file panel, cleared wider than the
     // panel itself clears.
-    static constexpr ScreenRect file_panel_line_clear(int k) { return {10, 50 + LINE_STEP * k, 130, 59 + LINE_STEP * k}; }
+    static constexpr ScreenRect file_panel_line_clear(int k) {
+        return {10, 50 + LINE_STEP * k, 130, 59 + LINE_STEP * k};
+    }
     // What was not written, and "Choose again.", under the menu.
     static constexpr ScreenPoint unwritten_line(int k) { return {150, 420 + LINE_STEP * k}; }
     static constexpr ScreenPoint ready_to_leave = {150, 400};

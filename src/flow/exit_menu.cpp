@@ -106,11 +106,12 @@ struct SavePass {
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
-constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", ExitMenuLayout::lp_file_x, "Encoding file #", "OK.",
-                              "OK, no backup.", "OK, outside change kept.", "", lp_path, "", lp_file_bytes, true, false};
-constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", ExitMenuLayout::export_file_x, "  Creating TXT-file #", "  OK.",
-                               "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
-                               txt_file_bytes, false, true};
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", ExitMenuLayout::lp_file_x,
+                              "Encoding file #", "OK.", "OK, no backup.", "OK, outside change kept.", "", lp_path, "",
+                              lp_file_bytes, true, false};
+constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", ExitMenuLayout::export_file_x,
+                               "  Creating TXT-file #", "  OK.", "  OK, no backup.", "  OK, outside change kept.", "  ",
+                               export_path, "tarvik/", txt_file_bytes, false, true};
 
 // Writes one file of a pass in the track directory unless the disk holds
 // its bytes already, keeping the old one first; the line under the file's
@@ -284,8 +285,10 @@ ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, U
         // knowing ESC, and says what was not written and where.
         draw_menu();
         setcolor(LIGHTGRAY);
-        if (!lp) outtextxy(ExitMenuLayout::unwritten_line(0), ("Some LP-files were not written in " + track_place(dirs) + ".").c_str());
-        if (!txt) outtextxy(ExitMenuLayout::unwritten_line(1), ("Some TXT-files were not written in " + export_place(dirs) + ".").c_str());
+        const std::string lp_line = "Some LP-files were not written in " + track_place(dirs) + ".";
+        const std::string txt_line = "Some TXT-files were not written in " + export_place(dirs) + ".";
+        if (!lp) outtextxy(ExitMenuLayout::unwritten_line(0), lp_line.c_str());
+        if (!txt) outtextxy(ExitMenuLayout::unwritten_line(1), txt_line.c_str());
         outtextxy(ExitMenuLayout::unwritten_line(2), "Choose again.");
     }
 

@@ -81,7 +81,8 @@ int typed_count() {
         char T[10] = {};
         // Whole numbers of four digits at most: a fifth key other than ENTER
         // starts again.
-        const EntryEnd end = read_number({Dialogue::record_count_entry.x, Dialogue::record_count_entry.y, 4, false, false}, T).end;
+        const ScreenPoint at = Dialogue::record_count_entry;
+        const EntryEnd end = read_number({at.x, at.y, 4, false, false}, T).end;
         if (end == EntryEnd::overflow) refusal_signal();
         if (end != EntryEnd::enter) continue;
         const long count = std::strtol(T, nullptr, 10);

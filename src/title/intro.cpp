@@ -102,7 +102,8 @@ void Intro() {
 
     // Blue first, cyan 2 pixels up and left: the blue shows as a shadow.
     setcolor(BLUE);
-    for (int i = 0; i < 3; ++i) outtextxy(line_below(TitleLayout::first_game_shadow, i, TitleLayout::game_step), GAMES[i]);
+    for (int i = 0; i < 3; ++i)
+        outtextxy(line_below(TitleLayout::first_game_shadow, i, TitleLayout::game_step), GAMES[i]);
     setcolor(CYAN);
     for (int i = 0; i < 3; ++i) outtextxy(line_below(TitleLayout::first_game, i, TitleLayout::game_step), GAMES[i]);
 
