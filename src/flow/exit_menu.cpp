@@ -285,10 +285,14 @@ ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, U
         // knowing ESC, and says what was not written and where.
         draw_menu();
         setcolor(LIGHTGRAY);
-        const std::string lp_line = "Some LP-files were not written in " + track_place(dirs) + ".";
-        const std::string txt_line = "Some TXT-files were not written in " + export_place(dirs) + ".";
-        if (!lp) outtextxy(ExitMenuLayout::unwritten_line(0), lp_line.c_str());
-        if (!txt) outtextxy(ExitMenuLayout::unwritten_line(1), txt_line.c_str());
+        if (!lp) {
+            const std::string text = "Some LP-files were not written in " + track_place(dirs) + ".";
+            outtextxy(ExitMenuLayout::unwritten_line(0), text.c_str());
+        }
+        if (!txt) {
+            const std::string text = "Some TXT-files were not written in " + export_place(dirs) + ".";
+            outtextxy(ExitMenuLayout::unwritten_line(1), text.c_str());
+        }
         outtextxy(ExitMenuLayout::unwritten_line(2), "Choose again.");
     }
 
