@@ -28,7 +28,7 @@ bool has_extension(const std::string& name, const char* extension) {
 std::string png_of(const MapPicture& picture) {
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
     bar(WHOLE_SCREEN);
-    draw_map_picture(picture, {0, 0, WIDTH - 1, HEIGHT - 1});
+    draw_map_picture(picture, {WHOLE_SCREEN.left, WHOLE_SCREEN.top, WHOLE_SCREEN.right, WHOLE_SCREEN.bottom});
     return dos::encode_png(dos::framebuffer());
 }
 
