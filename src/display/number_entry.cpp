@@ -1,8 +1,11 @@
 #include "display/number_entry.h"
 
+#include "display/layout.h"
 #include "display/signals.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+
+using namespace number_entry_detail;
 
 namespace {
 
@@ -27,7 +30,7 @@ int letter_code(int c) {
 
 }  // namespace
 
-int Getnumber(char* S, int i, int dot) {
+int number_entry_detail::Getnumber(char* S, int i, int dot) {
     // One byte per call: a key without a character is its 0 and then its scan code.
     const int c = dos::getch();
     switch (c) {
@@ -96,7 +99,7 @@ NumberEntry read_number(const NumberField& field, char* S) {
                 --i;
                 if (S[i] == '.') dot = 0;
                 dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-                dos::bar(field.x + 8 * i, field.y, field.x + 8 + 8 * i, field.y + 8);
+                bar(character_cell({field.x, field.y}, i));
             }
             letter = 0;
             continue;
@@ -112,7 +115,7 @@ NumberEntry read_number(const NumberField& field, char* S) {
         if (S[i] == '.') dot = 1;
         const char cell[2] = {S[i], 0};
         dos::setcolor(dos::LIGHTGRAY);
-        dos::outtextxy(field.x + 8 * i, field.y, cell);
+        outtextxy(cell_right({field.x, field.y}, i), cell);
         ++i;
     }
 }
