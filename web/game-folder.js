@@ -82,8 +82,9 @@ const tarvikFolder = (() => {
   // Reports to sink what the program does under `root` of this FS, as it is
   // done: sink.write(path, bytes, from), sink.remove(path), sink.mkdir(path),
   // with paths relative to root; `from`: the bytes before it are as the
-  // file was last told (0 for a file put in place). `screenshots`, a directory outside root, is
-  // watched for pictures, written or put in place: sink.picture(name, bytes).
+  // file was last told (0 for a file put in place). `screenshots`, a
+  // directory outside root, is watched for pictures, written or put in
+  // place: sink.picture(name, bytes).
   function watch(FS, root, sink, screenshots) {
     const original = {
       rename: FS.rename, unlink: FS.unlink, rmdir: FS.rmdir, mkdir: FS.mkdir, write: FS.write, close: FS.close,
