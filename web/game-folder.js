@@ -261,7 +261,7 @@ const tarvikFolder = (() => {
   const TAIL_MAGIC = 'TVKTAIL1';
   const TAIL_HEADER = 16;
   const TAIL_AFTER = 65536;  // shorter files are written whole
-  const TAIL_MOST = 65536;
+  const TAIL_MOST = 16384;  // the most a journal read without its tail can miss
   const ROLL_MS = 2000;
 
   function tailFile(offset, crc, bytes) {
