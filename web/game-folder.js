@@ -82,9 +82,10 @@ const tarvikFolder = (() => {
   // Reports to sink what the program does under `root` of this FS, as it is
   // done: sink.write(path, bytes, from), sink.remove(path), sink.mkdir(path),
   // with paths relative to root; `from`: the bytes before it are as the
-  // file was last told (0 for a file put in place). `screenshots`, a
-  // directory outside root, is watched for pictures, written or put in
-  // place: sink.picture(name, bytes).
+  // file was last told (0 for a file put in place). The bytes are the
+  // sink's to keep: one copy of a long journal at each key is garbage
+  // enough for the page. `screenshots`, a directory outside root, is
+  // watched for pictures, written or put in place: sink.picture(name, bytes).
   function watch(FS, root, sink, screenshots) {
     const original = {
       rename: FS.rename, unlink: FS.unlink, rmdir: FS.rmdir, mkdir: FS.mkdir, write: FS.write, close: FS.close,
@@ -416,25 +417,24 @@ const tarvikFolder = (() => {
 
     return {
       write(path, bytes, from = 0) {
-        const copy = bytes.slice();
         const s = stateOf(path);
-        s.bytes = copy;
+        s.bytes = bytes;
         const main = s.length;
-        if (main === null || main < TAIL_AFTER || from < main || copy.length - main > TAIL_MOST) {
-          whole(path, copy);
+        if (main === null || main < TAIL_AFTER || from < main || bytes.length - main > TAIL_MOST) {
+          whole(path, bytes);
           return;
         }
         // Only the end it grew by since it was last written whole.
-        if (s.crc === null) s.crc = crc32(copy.subarray(0, main));
-        s.tail = copy.length - main;
+        if (s.crc === null) s.crc = crc32(bytes.subarray(0, main));
+        s.tail = bytes.length - main;
         s.tailed = true;
         clearTimeout(s.timer);
         s.timer = setTimeout(() => roll(path), ROLL_MS);
-        const tail = tailFile(main, s.crc, copy.subarray(main));
+        const tail = tailFile(main, s.crc, bytes.subarray(main));
         enqueue('write', path, async () => {
           await writeFile(path + TAIL, tail);
           report.written(path);
-        }, copy);
+        }, bytes);
       },
       remove(path) {
         for (const [key, s] of [...state]) {
@@ -477,7 +477,7 @@ const tarvikFolder = (() => {
       files: () => [...content.values()],
       sink: {
         write(path, bytes) {
-          content.set(path, { path, kind: 'file', bytes: bytes.slice(), modified: Date.now() });
+          content.set(path, { path, kind: 'file', bytes, modified: Date.now() });
           changed.add(path);
           removed.delete(path);
           undownloaded = true;
