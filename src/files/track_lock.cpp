@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "data/journal.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -78,11 +79,46 @@ bool create_lock(const std::string& path, const LockHolder& me) {
     return placed;
 }
 
-// What takers of the lock killed half way left.
+// The mark that one taker alone is taking over the lock whose text is
+// `text`: made exclusively, so that of the editors that found that lock
+// stale only one removes it. A lock that was removed never comes back with
+// the same text (another process, or another time), so a taker that comes
+// late and finds no mark makes one and then sees the lock changed.
+std::string takeover_mark(const std::string& path, const std::string& text) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(journal::crc32(text)));
+    return path + ".taking-" + crc;
+}
+
+// Removes the stale lock at `path` whose text is `text`, if this process
+// is the one to take it over; false when another is (or was killed while
+// it was: the track then stays held until the lock is cleared by hand,
+// which loses nothing). A mark left by a taker that has ended is itself
+// taken over the same way, once.
+bool remove_stale_lock(const std::string& path, const std::string& text, const LockHolder& me, int depth = 1) {
+    const std::string mark = takeover_mark(path, text);
+    if (!create_lock(mark, me)) {
+        if (errno != EEXIST || depth == 0) return false;
+        const auto marked = dos::read_host_file(mark);
+        const auto taker = marked ? parse_lock(*marked) : std::nullopt;
+        if (!taker || !ended(*taker, me) || !remove_stale_lock(mark, *marked, me, depth - 1) ||
+            !create_lock(mark, me))
+            return false;
+    }
+    // The mark is this process's: nobody else removes the lock as read.
+    return dos::read_host_file(path) == text && dos::os::remove_file(path);
+}
+
+// What takers of the lock killed half way left, and the marks of takeovers
+// done: none of them stands for a lock any more.
 void remove_cut_off_lock_temporaries(const std::string& path, const std::string& key) {
     const std::string dir = dos::host_parent(path);
-    for (const std::string& name : dos::os::list_directory(dir).value_or(std::vector<std::string>{}))
-        if (dos::is_replacement_temporary(name, key + ".lock")) dos::os::remove_file(dir + "/" + name);
+    const std::string marks = key + ".lock.taking-";
+    for (const std::string& name : dos::os::list_directory(dir).value_or(std::vector<std::string>{})) {
+        const bool leftover = dos::is_replacement_temporary(name, key + ".lock") || name.starts_with(marks) ||
+                              (name.starts_with("." + marks) && dos::is_replacement_temporary(name));
+        if (leftover) dos::os::remove_file(dir + "/" + name);
+    }
 }
 
 }  // namespace
@@ -133,8 +169,7 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
             return lock;
         }
         lock.other = *holder;
-        // Only the stale lock as read goes: one taken meanwhile is left.
-        if (dos::read_host_file(path) == text) took_over = dos::os::remove_file(path) || took_over;
+        if (remove_stale_lock(path, *text, me)) took_over = true;
     }
     lock.outcome = LockOutcome::HELD;
     return lock;
