@@ -83,6 +83,9 @@ const tarvikPage = (() => {
     if (M && e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD_LOCKED.test(e.code)) {
       M._tarvik_page_num_lock(padCharacter(e) ? 1 : 0);
     }
+    // Caps Lock as the key has it (SDL knows only its presses in the page);
+    // the Caps Lock key's own press SDL counts itself.
+    if (M && e.code !== 'CapsLock') M._tarvik_page_caps_lock(e.getModifierState('CapsLock') ? 1 : 0);
   }, true);
   window.addEventListener('keydown', (e) => {
     const M = running();

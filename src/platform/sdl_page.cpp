@@ -14,6 +14,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_num_lock(int on) {
     SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_NUM : others));
 }
 
+// Sets Caps Lock for the key SDL is about to read: SDL's handler in the
+// browser learns it only from the Caps Lock key's own presses in the page,
+// never the state it was in before.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_caps_lock(int on) {
+    const SDL_Keymod others = static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_CAPS);
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_CAPS : others));
+}
+
 // The character of a key SDL has just read, as the text it would have sent.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_text(const char* utf8) {
     SDL_Event e{};

@@ -2,8 +2,8 @@
 // The browser page's side of the SDL host: a wait that hands the browser its
 // thread until something happens, the files the program wrote kept in the
 // page's lasting storage before the next key, and the audio context at rest.
-// (The number pad's Num Lock and characters, which SDL's handler in the
-// browser loses, come from page.js into sdl_page.cpp.) Each does nothing in
+// (The number pad's Num Lock and characters, and Caps Lock, which SDL's
+// handler in the browser loses, come from page.js into sdl_page.cpp.) Each does nothing in
 // a native build.
 
 #include <cstdint>
