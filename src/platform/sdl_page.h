@@ -7,6 +7,9 @@
 // a native build.
 
 #include <cstdint>
+#include <string>
+
+#include "platform/host.h"
 
 namespace dos::sdl::page {
 
@@ -29,5 +32,10 @@ int tone_rate();
 std::uint64_t tone_frame();
 // From frame `at` on, `hz` (0: silence).
 void tone_change(std::uint64_t at, int hz);
+
+// The track's lock among the page's tabs, a Web Lock named by its lock
+// file (page.js), taken where no other tab has it.
+TabLock take_tab_lock(const std::string& lock_file);
+void release_tab_lock(const std::string& lock_file);
 
 }  // namespace dos::sdl::page

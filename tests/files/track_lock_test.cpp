@@ -17,9 +17,9 @@ namespace {
 
 // Editors that all find one stale lock at the same moment: exactly one of
 // them may come away holding the track. Each taker is a process of its own
-// (a lock of this very process counts as an earlier run's), released at
-// once by a byte on a pipe, and keeps what it took until every taker has
-// answered.
+// (a lock of this very process counts as an earlier run's), let go at once
+// by a byte each on one pipe, and keeps what it took until another pipe
+// closes, when every taker has answered.
 TEST(TrackLock, OfTakersRacingForAStaleLockOneHoldsIt) {
     SKIP_UNLESS_PROGRAMS_START();
     const unsigned long me = dos::os::process_id();
@@ -32,21 +32,23 @@ TEST(TrackLock, OfTakersRacingForAStaleLockOneHoldsIt) {
         // This process under a start it never had: a process that ended.
         test::write_file(dir / "journal/indy.lock", "tarvik lock\npid " + std::to_string(me) + "\nstarted 1\nhost " +
                                                         dos::os::host_name() + "\nsince 20261222-053900\n");
-        int go[2], answers[2];
+        int go[2], answers[2], done[2];
         ASSERT_EQ(::pipe(go), 0);
         ASSERT_EQ(::pipe(answers), 0);
+        ASSERT_EQ(::pipe(done), 0);
         std::vector<pid_t> takers;
         std::fflush(nullptr);
         for (int k = 0; k < TAKERS; ++k) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(go[1]);
+                ::close(done[1]);
                 char byte = 0;
                 if (::read(go[0], &byte, 1) != 1) ::_exit(1);
                 const TrackLock lock = take_track_lock(dir.path(), "indy", "20261222-060000");
                 const char outcome = lock.outcome == LockOutcome::HELD ? 'h' : lock.outcome == LockOutcome::NONE ? 'n' : 't';
                 if (::write(answers[1], &outcome, 1) != 1) ::_exit(1);
-                while (::read(go[0], &byte, 1) > 0) {
+                while (::read(done[0], &byte, 1) > 0) {
                 }
                 ::_exit(0);
             }
@@ -55,6 +57,7 @@ TEST(TrackLock, OfTakersRacingForAStaleLockOneHoldsIt) {
         }
         ::close(go[0]);
         ::close(answers[1]);
+        ::close(done[0]);
         const std::string start(TAKERS, 'x');
         ASSERT_EQ(::write(go[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
         std::string outcomes;
@@ -62,6 +65,7 @@ TEST(TrackLock, OfTakersRacingForAStaleLockOneHoldsIt) {
         while (outcomes.size() < TAKERS && ::read(answers[0], &c, 1) == 1) outcomes += c;
         ::close(go[1]);
         ::close(answers[0]);
+        ::close(done[1]);
         for (const pid_t pid : takers) ::waitpid(pid, nullptr, 0);
 
         ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(TAKERS));
