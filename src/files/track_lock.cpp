@@ -147,18 +147,19 @@ std::optional<LockHolder> read_lock(const std::string& path) {
 TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now,
                           const dos::TabLock& tab) {
     TrackLock lock;
+    // Another tab has the track (nothing may be written, not even the
+    // journal's directory): its lock file as the tabs keep it tells since when.
+    if (tab.outcome == dos::TabLock::HELD) {
+        lock.outcome = LockOutcome::HELD;
+        lock.other = parse_lock(tab.lock_file).value_or(LockHolder{});
+        return lock;
+    }
     const std::string path = lock_path(program, key);
     const LockHolder me = this_process(now);
     const std::string journal = dos::host_parent(path);
     // No lock where a link leads: none is written, as where none can be.
     if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
-    // Another tab has the track: its lock file as the tabs keep it tells since when.
-    if (tab.outcome == dos::TabLock::HELD) {
-        lock.outcome = LockOutcome::HELD;
-        lock.other = parse_lock(tab.lock_file).value_or(LockHolder{});
-        return lock;
-    }
     const bool sole_tab = tab.outcome == dos::TabLock::TAKEN;
     // A process whose start the system does not tell could never have its
     // lock found stale, unless its host locks tracks too: it heeds another's

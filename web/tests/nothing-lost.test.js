@@ -169,7 +169,8 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await page.focus('#canvas');
       await sendUntilShot(page, steps(EDIT));
       await expectPicture(page, native.filled, 'the fill in the first tab');
-      const lockFile = Buffer.from((await files(page))[mode === 'an opened folder' ? 'tarvik/journal/watglen.lock' : '/games/sample/tarvik/journal/watglen.lock'], 'base64').toString();
+      const at = (name) => (mode === 'an opened folder' ? '' : '/games/sample/') + 'tarvik/journal/' + name;
+      const lockFile = Buffer.from((await files(page))[at('watglen.lock')], 'base64').toString();
       assert.match(lockFile, /^tarvik lock\npid \d+\nstarted \nhost .+\nsince \d{8}-\d{6}\n$/);
       const other = await newTab(browser, downloads, problems, dialogs);
       await other.goto(server.url, { waitUntil: 'load' });
@@ -177,12 +178,15 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await modes[mode].open(other, false);
       await waitFor(other, () => tarvikPage.session && tarvikPage.session.running, 'the start of the second session');
       // The first tab writes on after the second has read the game.
+      const journal = async () => (await files(page))[at('watglen.jnl')];
+      const filled = await journal();
       await page.bringToFront();
       await page.focus('#canvas');
       await page.keyboard.press('ArrowRight');
       await page.keyboard.type('s7');
       await page.keyboard.press('Enter');
-      await waitFor(page, () => !tarvikPage.session.module.tarvikUnkept(), 'the first tab\'s change kept');
+      for (let tries = 0; tries < 100 && (await journal()) === filled; tries++) await new Promise((r) => setTimeout(r, 100));
+      assert.notStrictEqual(await journal(), filled, 'the first tab\'s change journaled');
       const before = await files(page);
 
       // The native program with another machine's editor of the same time
