@@ -191,7 +191,11 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
             return lock;
         }
         lock.other = *holder;
-        if (remove_stale_lock(path, *text, me, sole_tab)) took_over = true;
+        // A tab's lock is what closing or reloading it leaves (a page can
+        // remove no file as it goes): taken without a word, as a window
+        // closed leaves none.
+        const bool tabs = sole_tab && holder->started.empty();
+        if (remove_stale_lock(path, *text, me, sole_tab)) took_over = took_over || !tabs;
     }
     lock.outcome = LockOutcome::HELD;
     return lock;

@@ -142,9 +142,15 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
     const req = indexedDB.open(db);
     req.onerror = () => reject(req.error);
     req.onsuccess = () => {
+      if (!req.result.objectStoreNames.contains('FILE_DATA')) return resolve({});
       const store = req.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
       const all = store.getAll(), keys = store.getAllKeys();
-      all.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, all.result[i].contents ? btoa(String.fromCharCode(...all.result[i].contents)) : null])));
+      const base64 = (bytes) => {
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+        return btoa(text);
+      };
+      keys.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, all.result[i].contents ? base64(all.result[i].contents) : null])));
     };
   }), '/games/' + folder + '/tarvik');
   const twoTabModes = {
@@ -178,25 +184,29 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await modes[mode].open(other, false);
       await waitFor(other, () => tarvikPage.session && tarvikPage.session.running, 'the start of the second session');
       // The first tab writes on after the second has read the game.
-      const journal = async () => (await files(page))[at('watglen.jnl')];
+      // (A file of the folder being written cannot be read meanwhile.)
+      const journal = async () => (await files(page).catch(() => ({})))[at('watglen.jnl')];
       const filled = await journal();
       await page.bringToFront();
       await page.focus('#canvas');
       await page.keyboard.press('ArrowRight');
       await page.keyboard.type('s7');
       await page.keyboard.press('Enter');
-      for (let tries = 0; tries < 100 && (await journal()) === filled; tries++) await new Promise((r) => setTimeout(r, 100));
-      assert.notStrictEqual(await journal(), filled, 'the first tab\'s change journaled');
+      let grown;
+      for (let tries = 0; tries < 100 && [filled, undefined].includes(grown = await journal()); tries++) {
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.ok(grown && grown !== filled, 'the first tab\'s change journaled');
       const before = await files(page);
 
       // The native program with another machine's editor of the same time
       // on the track.
-      const game = path.join(work, 'held');
+      const game = path.join(work, 'held-' + folder);
       execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
       fs.mkdirSync(path.join(game, 'tarvik', 'journal'), { recursive: true });
       fs.writeFileSync(path.join(game, 'tarvik', 'journal', 'watglen.lock'),
         lockFile.replace(/^started $/m, 'started 1').replace(/^host .*$/m, 'host elsewhere'));
-      const held = runNative(NATIVE, work, game, 'held', SECOND);
+      const held = runNative(NATIVE, work, game, 'held-' + folder, SECOND);
       await other.bringToFront();
       await other.focus('#canvas');
       let rest = await sendUntilShot(other, steps(SECOND));
