@@ -257,7 +257,6 @@ const tarvikPage = (() => {
     const held = new Map();  // lock file -> the release of its Web Lock
     const name = (path) => 'tarvik:' + folder + '/' + path.match(TRACK_LOCK)[1].toLowerCase();
     return {
-      name,
       // Whether this tab now holds the lock of the lock file `path`: false
       // where another tab does.
       take(path) {

@@ -210,9 +210,10 @@ void release_track_lock(TrackLock& lock) {
 }
 
 TrackLockHold::TrackLockHold(const std::string& program, const std::string& key, const std::string& now,
-                             dos::Host* tabs) {
-    const dos::TabLock tab = tabs ? tabs->take_tab_lock(lock_path(program, key)) : dos::TabLock{};
-    if (tab.outcome == dos::TabLock::TAKEN) tabs_ = tabs, tab_lock_ = lock_path(program, key);
+                             dos::Host* tabs)
+    : tab_lock_(lock_path(program, key)) {
+    const dos::TabLock tab = tabs ? tabs->take_tab_lock(tab_lock_) : dos::TabLock{};
+    if (tab.outcome == dos::TabLock::TAKEN) tabs_ = tabs;
     lock_ = take_track_lock(program, key, now, tab);
 }
 

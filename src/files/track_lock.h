@@ -65,6 +65,6 @@ public:
 
 private:
     dos::Host* tabs_ = nullptr;  // where the tabs' lock was taken
-    std::string tab_lock_;
+    std::string tab_lock_;       // its name: the lock file's path
     TrackLock lock_;
 };
