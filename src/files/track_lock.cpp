@@ -105,10 +105,10 @@ bool create_mark(const std::string& mark, const LockHolder& me) {
 }
 
 // Removes the stale lock at `path` whose text is `text`, if this process
-// is the one to take it over; false when another is (or was killed while
-// it was: the track then stays held until the lock is cleared by hand,
-// which loses nothing). A mark left by a taker that has ended is itself
-// taken over the same way, once.
+// is the one to take it over; false when another is. A mark left by a
+// taker that ended half way is itself taken over the same way, once (where
+// that too was cut off, the track stays held until the lock is cleared by
+// hand, which loses nothing).
 bool remove_stale_lock(const std::string& path, const std::string& text, const LockHolder& me, bool sole_tab,
                        int depth = 1) {
     const std::string mark = takeover_mark(path, text);
