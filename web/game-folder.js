@@ -448,6 +448,25 @@ const tarvikFolder = (() => {
       mkdir(path) {
         enqueue('mkdir', path, () => find(path, 'directory', true));
       },
+      // The file as the folder has it once the operations so far are done
+      // (another tab may have written it since this one read the folder),
+      // with its tail; null where there is none.
+      read(path) {
+        const bytesOf = async (name) => {
+          try {
+            return new Uint8Array(await (await (await find(name, 'file', false)).getFile()).arrayBuffer());
+          } catch (e) {
+            if (e.name !== 'NotFoundError') throw e;
+            forget(name);
+            return null;
+          }
+        };
+        return queue.then(async () => {
+          const bytes = await bytesOf(path);
+          const tail = bytes && (await bytesOf(path + TAIL));
+          return (tail && withTail(bytes, tail)) || bytes;
+        });
+      },
       // Resolves once every operation so far has been done.
       settled() {
         return queue;

@@ -83,6 +83,9 @@ const tarvikPage = (() => {
     if (M && e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD_LOCKED.test(e.code)) {
       M._tarvik_page_num_lock(padCharacter(e) ? 1 : 0);
     }
+    // Caps Lock as the key has it (SDL knows only its presses in the page);
+    // the Caps Lock key's own press SDL counts itself.
+    if (M && e.code !== 'CapsLock') M._tarvik_page_caps_lock(e.getModifierState('CapsLock') ? 1 : 0);
   }, true);
   window.addEventListener('keydown', (e) => {
     const M = running();
@@ -210,6 +213,7 @@ const tarvikPage = (() => {
       files,
       sink,
       settled: () => sink.settled(),
+      readNow: (path) => sink.read(path),
       persistent: false,
       where: 'Saved files go straight into the folder ' + handle.name +
         ', and so do the journal and backups, in its tarvik folder.',
@@ -241,10 +245,11 @@ const tarvikPage = (() => {
     };
   }
 
-  // --- The locks of tracks: while the program holds a track's lock file
-  // (tarvik/journal/TRKID.lock), the page holds a Web Lock of the same
-  // name for the folder, which the browser lets go with the tab, however
-  // it ends; another tab sees it held.
+  // --- The locks of tracks: the program in a tab writes a track's lock
+  // file (tarvik/journal/TRKID.lock) only while the tab holds a Web Lock of
+  // the same name for the folder, which the browser lets go with the tab,
+  // however it ends; a lock file of a tab whose Web Lock no tab holds is
+  // stale (src/files/track_lock.h).
 
   const TRACK_LOCK = /^tarvik\/journal\/([^/]+)\.lock$/i;
 
@@ -252,22 +257,22 @@ const tarvikPage = (() => {
     const held = new Map();  // lock file -> the release of its Web Lock
     const name = (path) => 'tarvik:' + folder + '/' + path.match(TRACK_LOCK)[1].toLowerCase();
     return {
-      name,
-      // The program made or removed a file of the folder.
-      wrote(path) {
-        if (!TRACK_LOCK.test(path) || held.has(path) || !navigator.locks) return;
-        let release;
-        const released = new Promise((resolve) => { release = resolve; });
-        held.set(path, release);
-        navigator.locks.request(name(path), () => released).catch((e) => trouble('The lock of ' + path + ': ' + e.message));
+      // Whether this tab now holds the lock of the lock file `path`: false
+      // where another tab does.
+      take(path) {
+        if (held.has(path)) return Promise.resolve(true);
+        return new Promise((resolve, reject) => {
+          navigator.locks.request(name(path), { ifAvailable: true }, (lock) => {
+            resolve(lock !== null);
+            if (!lock) return undefined;
+            return new Promise((release) => held.set(path, release));
+          }).catch(reject);
+        });
       },
-      removed(path) {
-        for (const [file, release] of [...held]) {
-          if (file === path || file.startsWith(path + '/')) {
-            held.delete(file);
-            release();
-          }
-        }
+      release(path) {
+        const release = held.get(path);
+        held.delete(path);
+        if (release) release();
       },
       releaseAll() {
         for (const release of held.values()) release();
@@ -276,48 +281,14 @@ const tarvikPage = (() => {
     };
   }
 
-  // A lock file the page's program wrote (it names no process start: a
-  // page has none) whose Web Lock no tab holds was left by a tab that
-  // ended: removed before the program looks, as the window removes a lock
-  // of a process that ended. Gives the paths removed, inside the folder.
-  async function removeStaleLocks(FS, root, locks) {
-    const dir = root + '/tarvik/journal';
-    if (!navigator.locks || !FS.analyzePath(dir).exists) return [];
-    const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
-    const removed = [];
-    for (const name of FS.readdir(dir)) {
-      const rel = 'tarvik/journal/' + name;
-      if (!TRACK_LOCK.test(rel)) continue;
-      const text = new TextDecoder().decode(FS.readFile(dir + '/' + name));
-      if (!/^tarvik lock\n/.test(text) || !/^started $/m.test(text) || held.has(locks.name(rel))) continue;
-      FS.unlink(dir + '/' + name);
-      removed.push(rel);
-    }
-    return removed;
-  }
-
-  // --- A session.
-
-  function tarvikLoaded() {
-    if (typeof createTarvik === 'function') return Promise.resolve();
-    const script = document.querySelector('script[src="index.js"]');
-    return new Promise((resolve, reject) => {
-      script.addEventListener('load', resolve);
-      script.addEventListener('error', () => reject(new Error('index.js could not be loaded')));
-    });
-  }
-
-  // The browser's storage of a file system: fills it or saves it.
-  function syncfs(FS, populate) {
-    return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
-  }
-
-  // The program directory in the browser's storage: between IDBFS's syncs
-  // of whole files (at a removal, and at the end), what each key wrote is
-  // kept in pieces, so that an append to a long journal stores only the
-  // piece it ends in. The pieces are records of IDBFS's own store that it
-  // never sees (it lists records by their timestamp, which these lack):
-  // [path] holds a file's size, mode and time, [path, n] its nth piece.
+  // The program directory in the browser's storage: each key stores the
+  // paths this tab changed (another tab on the same game keeps its own
+  // there, which a whole sync would take back or remove). A directory is a
+  // record of IDBFS's own, as its populate reads it; a file is kept in
+  // pieces beside them, so that an append to a long journal stores only the
+  // piece it ends in: [path] holds its size, mode and time, [path, n] its
+  // nth piece, records IDBFS never sees (it lists records by their
+  // timestamp, which these lack).
   const PIECE = 16384;
   const ofFile = (path) => IDBKeyRange.bound([path], [path, Infinity]);
   const underDirectory = (path) => IDBKeyRange.bound([path + '/'], [path + '0'], false, true);  // '0' follows '/'
@@ -335,17 +306,38 @@ const tarvikPage = (() => {
     });
   }
 
-  // Removed paths (files or directories) let go, then files ([path, from])
-  // kept from byte `from` on, in one transaction that is on the disk when
-  // it resolves.
-  function storePieces(M, mountpoint, files, removed) {
+  // A file's bytes from its records ([key, value] in the order of their
+  // keys: its size first, then its pieces), or null where a piece is
+  // missing.
+  function fromPieces(records) {
+    const [[, meta], ...pieces] = records;
+    const bytes = new Uint8Array(meta.size);
+    for (let n = 0; n * PIECE < meta.size; n++) {
+      const piece = pieces[n] && pieces[n][0][1] === n ? pieces[n][1] : null;
+      if (!piece || piece.length !== Math.min(PIECE, meta.size - n * PIECE)) return null;
+      bytes.set(piece, n * PIECE);
+    }
+    return bytes;
+  }
+
+  // Paths of the IDBFS mount at `mountpoint` ([path, from]) written to the
+  // browser's storage at once, in one transaction that is on the disk when
+  // it resolves: each as it now is, a file from byte `from` on (the bytes
+  // before it are as stored), or gone with all under it.
+  function storeFiles(M, mountpoint, paths) {
     return storeTransaction(M, mountpoint, 'readwrite', (store) => {
-      for (const path of removed) {
-        store.delete(ofFile(path));
-        store.delete(underDirectory(path));
-      }
-      for (const [path, from] of files) {
+      for (const [path, from] of paths) {
+        if (!M.FS.analyzePath(path).exists) {
+          for (const range of [path, IDBKeyRange.bound(path + '/', path + '/\uffff'), ofFile(path), underDirectory(path)]) store.delete(range);
+          continue;
+        }
         const stat = M.FS.stat(path);
+        if (M.FS.isDir(stat.mode)) {
+          store.put({ timestamp: stat.mtime, mode: stat.mode }, path);
+          continue;
+        }
+        // A file IDBFS kept whole before is kept in pieces from now on.
+        if (from === 0) store.delete(path);
         const pieces = Math.ceil(stat.size / PIECE);
         // Only the pieces from `from` on are read.
         const first = Math.min(Math.floor(from / PIECE), Math.floor(stat.size / PIECE));
@@ -369,25 +361,19 @@ const tarvikPage = (() => {
       const values = store.getAll(IDBKeyRange.lowerBound([]));
       values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
     });
-    const files = new Map();  // path -> {meta, pieces}
-    for (const [[path, n], value] of records) {
-      if (!files.has(path)) files.set(path, { meta: null, pieces: [] });
-      if (n === undefined) files.get(path).meta = value;
-      else files.get(path).pieces[n] = value;
+    const files = new Map();  // path -> its records
+    for (const record of records) {
+      const path = record[0][0];
+      if (!files.has(path)) files.set(path, []);
+      files.get(path).push(record);
     }
     const put = [];
-    for (const [path, { meta, pieces }] of files) {
+    for (const [path, list] of files) {
+      const meta = list[0][0].length === 1 ? list[0][1] : null;
       if (!meta) continue;
-      const there = FS.analyzePath(path);
-      if (there.exists && FS.stat(path).mtime.getTime() > meta.time) continue;
-      const bytes = new Uint8Array(meta.size);
-      let whole = true;
-      for (let n = 0; n * PIECE < meta.size; n++) {
-        const piece = pieces[n];
-        if (!piece || piece.length !== Math.min(PIECE, meta.size - n * PIECE)) whole = false;
-        else bytes.set(piece, n * PIECE);
-      }
-      if (!whole) continue;
+      if (FS.analyzePath(path).exists && FS.stat(path).mtime.getTime() > meta.time) continue;
+      const bytes = fromPieces(list);
+      if (!bytes) continue;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, bytes);
       FS.chmod(path, meta.mode);
@@ -395,6 +381,36 @@ const tarvikPage = (() => {
       put.push(path);
     }
     return put;
+  }
+
+  // The file at `path` of the IDBFS mount at `mountpoint` as the browser's
+  // storage has it (another tab may have written it since this one read
+  // it); null where there is none.
+  async function storedFile(M, mountpoint, path) {
+    const [records, whole] = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
+      const keys = store.getAllKeys(ofFile(path));
+      const values = store.getAll(ofFile(path));
+      const record = store.get(path);
+      record.onsuccess = () => done([keys.result.map((key, i) => [key, values.result[i]]), record.result]);
+    });
+    if (records.length && records[0][0].length === 1) return fromPieces(records);
+    return whole && whole.contents ? whole.contents : null;
+  }
+
+  // --- A session.
+
+  function tarvikLoaded() {
+    if (typeof createTarvik === 'function') return Promise.resolve();
+    const script = document.querySelector('script[src="index.js"]');
+    return new Promise((resolve, reject) => {
+      script.addEventListener('load', resolve);
+      script.addEventListener('error', () => reject(new Error('index.js could not be loaded')));
+    });
+  }
+
+  // The browser's storage of a file system: fills it or saves it.
+  function syncfs(FS, populate) {
+    return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
   // makeSource: a function giving the session's folder.
@@ -439,13 +455,16 @@ const tarvikPage = (() => {
 
     // The program directory: in the browser's storage for a folder in
     // memory, a file of the folder where it is newer.
-    let persist = () => Promise.resolve();
-    let saving = Promise.resolve();
-    let pending = false;
-    // Files of the program directory whose pieces in the browser's storage
-    // are what the file system has, as of the last key; paths removed since.
+    const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
+    // The program directory's paths changed since they were last stored in
+    // the browser's storage, each with the first byte that changed (0 for a
+    // directory, or a path removed).
+    const unstored = new Map();
+    const unstore = (path, from = 0) => unstored.set(path, Math.min(from, unstored.has(path) ? unstored.get(path) : Infinity));
+    // Files whose pieces in the browser's storage are what the file system
+    // has, as of the last key.
     const inPieces = new Set();
-    const dropped = new Set();
+    let persist = () => Promise.resolve();
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
@@ -456,54 +475,68 @@ const tarvikPage = (() => {
         if (!f.path.toLowerCase().startsWith('tarvik/')) return true;
         const path = root + '/' + f.path;
         const there = FS.analyzePath(path);
-        const newer = !there.exists || there.object.timestamp < f.modified;
-        if (newer && inPieces.delete(path)) dropped.add(path);
-        return newer;
+        return !there.exists || there.object.timestamp < f.modified;
       });
       persist = () => {
-        if (pending) return saving;
-        pending = true;
-        saving = saving.then(() => {
-          pending = false;
-          return syncfs(FS, false);
-        }).catch((e) => trouble('The browser could not keep the journal and backups: ' + e));
-        return saving;
+        // A file not kept in pieces yet is kept whole.
+        const paths = [...unstored].map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
+        unstored.clear();
+        for (const [path] of paths) inPieces.delete(path);
+        return paths.length ? storeFiles(M, programDir, paths).then(() => {
+          for (const [path] of paths) if (FS.analyzePath(path).exists && !FS.isDir(FS.stat(path).mode)) inPieces.add(path);
+        }, (e) => {
+          trouble('The browser could not keep the journal and backups: ' + e);
+        }) : Promise.resolve();
       };
     }
     folders.populate(FS, root, files);
+    // The folder's own program files, where newer than the storage's, are
+    // the storage's from now on: the directories on their way too.
+    for (const f of source.persistent ? files : []) {
+      if (!inProgramDir(f.path)) continue;
+      const names = f.path.split('/');
+      for (let k = 2; k <= names.length; k++) unstore(root + '/' + names.slice(0, k).join('/'));
+      inPieces.delete(root + '/' + f.path);
+    }
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
-    for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
-    if (source.persistent) await Promise.all([persist(), dropped.size ? storePieces(M, programDir, [], [...dropped]) : null]);
-    dropped.clear();
+    if (source.persistent) await persist();
+    // The program takes a track's lock among the tabs (sdl_page.cpp) before
+    // it looks at the lock file; where another tab has it, it is told that
+    // tab's lock file as the folder or the browser's storage has it now.
+    M.tarvikTakeLock = async (path) => {
+      const rel = folders.inside(root, path);
+      if (!navigator.locks || !rel || !TRACK_LOCK.test(rel)) return { outcome: -1 };
+      try {
+        if (await locks.take(rel)) return { outcome: 1 };
+      } catch (e) {
+        trouble('The lock of ' + rel + ': ' + e.message);
+        return { outcome: -1 };
+      }
+      const bytes = await (source.persistent ? storedFile(M, programDir, path) : source.readNow(rel)).catch(() => null);
+      return { outcome: 0, held: bytes ? new TextDecoder().decode(bytes) : '' };
+    };
+    M.tarvikReleaseLock = (path) => locks.release(folders.inside(root, path));
 
     FS.mkdirTree(SCREENSHOTS);
-    const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    // The program directory's files written since the last key, for the
-    // browser's storage, each with the first byte that changed.
-    const unstored = new Map();
     const watcher = folders.watch(FS, root, {
       write(path, bytes, from) {
-        locks.wrote(path);
         source.sink.write(path, bytes, from);
-        const full = root + '/' + path;
-        if (source.persistent && inProgramDir(path)) unstored.set(full, Math.min(from, unstored.has(full) ? unstored.get(full) : Infinity));
+        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path, from);
         refreshDownload();
       },
       remove(path) {
-        locks.removed(path);
         source.sink.remove(path);
         if (source.persistent && inProgramDir(path)) {
           const full = root + '/' + path;
           for (const p of [...inPieces]) if (p === full || p.startsWith(full + '/')) inPieces.delete(p);
-          dropped.add(full);
+          unstore(full);
         }
-        if (inProgramDir(path)) persist();
         refreshDownload();
       },
       mkdir(path) {
         source.sink.mkdir(path);
-        if (inProgramDir(path)) persist();
+        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path);
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);
@@ -512,22 +545,9 @@ const tarvikPage = (() => {
     // page.
     const keep = async () => {
       watcher.keep();
-      // A file not kept in pieces yet is kept whole.
-      const changed = [...unstored].filter(([path]) => FS.analyzePath(path).exists)
-        .map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
-      const removed = [...dropped];
-      unstored.clear();
-      dropped.clear();
-      const stored = changed.length || removed.length ? storePieces(M, programDir, changed, removed).then(() => {
-        for (const [path] of changed) inPieces.add(path);
-      }, (e) => {
-        for (const [path] of changed) inPieces.delete(path);
-        for (const path of removed) dropped.add(path);
-        trouble('The browser could not keep the journal and backups: ' + e);
-      }) : null;
-      await Promise.all([source.settled(), stored, saving]);
+      await Promise.all([source.settled(), persist()]);
     };
-    M.tarvikUnkept = watcher.unkept;
+    M.tarvikUnkept = () => watcher.unkept() || unstored.size > 0;
     M.tarvikKeep = keep;
 
     const refreshDownload = () => {
