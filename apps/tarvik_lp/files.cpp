@@ -17,18 +17,22 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
 std::optional<std::string> read_input(const std::string& path, std::string& error) {
     switch (dos::host_path_kind(path)) {
-    case dos::HostPathKind::MISSING: error = path + ": no such file"; return std::nullopt;
-    case dos::HostPathKind::DIRECTORY: error = path + ": is a directory"; return std::nullopt;
+    case dos::HostPathKind::MISSING: error = dos::shown_path(path) + ": no such file"; return std::nullopt;
+    case dos::HostPathKind::DIRECTORY: error = dos::shown_path(path) + ": is a directory"; return std::nullopt;
     default: break;
     }
     errno = 0;
     auto bytes = dos::read_host_file(path);
-    if (!bytes) error = errno != 0 ? with_reason(path + ": cannot be read") : path + ": cannot be read";
+    if (!bytes) {
+        const std::string line = dos::shown_path(path) + ": cannot be read";
+        error = errno != 0 ? with_reason(line) : line;
+    }
     return bytes;
 }
 
@@ -44,13 +48,13 @@ bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
 bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error) {
     const std::size_t size = lp.bytes.size();
     if (size < 4 || (size - 4) % 12 != 0) {
-        error = path + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
+        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
         return false;
     }
     lp.count = lp_count_field(lp.bytes);
     lp.records = static_cast<long long>((size - 4) / 12);
     if (lp.count > lp.records) {
-        error = path + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
+        error = dos::shown_path(path) + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
                 std::to_string(lp.records);
         return false;
     }
@@ -61,7 +65,7 @@ bool records_to_use(const std::string& path, long long count, long long records,
                     std::string& error) {
     if (!N) {
         if (count < MIN_RECORDS || count > RECORDS) {
-            error = path + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
+            error = dos::shown_path(path) + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
             return false;
         }
         use = static_cast<int>(count);
@@ -69,7 +73,7 @@ bool records_to_use(const std::string& path, long long count, long long records,
     }
     use = *N;
     if (use > records)
-        warn(path + " holds " + std::to_string(records) + " records; records " + std::to_string(records + 1) +
+        warn(dos::shown_path(path) + " holds " + std::to_string(records) + " records; records " + std::to_string(records + 1) +
              " to " + std::to_string(use) + " read as 0");
     return true;
 }
@@ -89,10 +93,10 @@ bool read_racing_file(const std::string& path, RacingLine& line, std::string& er
     if (line.format) {
         ExportReading r = read_export(*bytes, *line.format);
         if (!r.table) {
-            error = path + ": " + r.error;
+            error = dos::shown_path(path) + ": " + r.error;
             return false;
         }
-        for (const std::string& w : r.warnings) warn(path + ": " + w);
+        for (const std::string& w : r.warnings) warn(dos::shown_path(path) + ": " + w);
         line.file_records = r.records;
         line.count = line.held = r.records;
         line.table = std::move(r.table);
@@ -123,14 +127,14 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
                 usable_backups_path(in_track->program, in_track->track).value_or(""), in_track->track,
                 {{in_track->name, bytes}}, dos::local_calendar_time());
             if (r.unwritten.empty()) return true;
-            error = *out + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
+            error = dos::shown_path(*out) + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
             return false;
         }
         // What a run cut off while writing this file left beside it goes first.
         const std::size_t name = dos::os::name_start(*out);
         dos::remove_replacement_temporaries(name == 0 ? "." : out->substr(0, name), base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
-        error = with_reason(*out + ": cannot be written");
+        error = with_reason(dos::shown_path(*out) + ": cannot be written");
         return false;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;

@@ -1,6 +1,7 @@
 #include "files/backups.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -342,8 +343,9 @@ Replaced replace_in_track(const std::string& track_backups, const std::string& t
     Set set(track_backups, track, when);
     for (const NewFile* f : changing)
         if (!set.keep(track_path(track, f->name), inside(f))) {
+            const int error = errno;
             r.backed_up = false;
-            for (const NewFile* g : changing) r.unwritten.push_back(track_path(track, g->name));
+            for (const NewFile* g : changing) r.unwritten.push_back({track_path(track, g->name), error});
             r.set = set.finish();  // nothing was replaced: it keeps nothing
             return r;
         }
@@ -355,8 +357,9 @@ Replaced replace_in_track(const std::string& track_backups, const std::string& t
         if (dos::replace_host_file(path, f->bytes)) {
             r.written.push_back(path);
         } else {
+            const int error = errno;  // before the drop's own calls
             set.drop(inside(f));
-            r.unwritten.push_back(path);
+            r.unwritten.push_back({path, error});
         }
     }
     r.set = set.finish();
