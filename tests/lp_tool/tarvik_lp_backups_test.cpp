@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,16 @@
 #include "data/txt_format.h"
 #include "files/backups.h"
 #include "flow/tree_fixture.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "platform/dosfile.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#include "platform/shown_path.h"
 #include "support/game_fixture.h"
+#ifndef _WIN32
 #include "support/process_fixture.h"
+#endif
 #include "support/test_support.h"
-#include "tarvik_lp/tool.h"
 
 namespace {
 
@@ -185,19 +188,33 @@ TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
         Game g;
         const std::string track = g.root / "tracks/AUSTRAL";
         const test::Tree before = test::game_files(g.root.path());
-        std::vector<std::string> args = {"tarvik-lp", "restore", g.root.path(), "austral", "20261222-093015"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStderr();
         dos::inject_write_failure(fault);
-        const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+        const auto r = lp_test::run_tool({"restore", g.root.path(), "austral", "20261222-093015"});
         dos::inject_write_failure({});
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(err, "tarvik-lp: " + track + "/RACE.LP: cannot be backed up; nothing restored\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "tarvik-lp: " + track + "/RACE.LP: cannot be backed up; nothing restored\n");
         const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
+}
+
+// A file the restore cannot write is named with the system's reason, whose
+// own '/' stays as it is where paths show '\\'; the set of what it would
+// have replaced is kept.
+TEST(TarvikLpBackups, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    const std::string race = g.root / "tracks/AUSTRAL/RACE.LP";
+    const std::string before = test::read_file(race);
+    dos::inject_write_failure({.kind = dos::WriteFault::SYNC, .error = EIO});
+    const auto r = lp_test::run_tool({"restore", g.root.path(), "austral", "20261222-093015"});
+    dos::inject_write_failure({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tarvik-lp: " + dos::shown_path(race) + ": cannot be written: " + dos::error_text(EIO) +
+                         "; it is as it was\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(test::read_file(race), before);
 }
 
 // Only whole LP files and exports of a track's names, regular files, and as
@@ -305,6 +322,8 @@ TEST(TarvikLpBackups, ATrackFileReachedThroughALinkIsBackedUp) {
     EXPECT_EQ(test::read_file(g.program + "/backups/monza/original/race.lp"), race);
 }
 
+#ifndef _WIN32
+// The editor that holds the lock is another process, started here by fork.
 // A lock as an editor writes it.
 void write_lock(const Game& g, unsigned long pid, const std::string& host) {
     test::make_dirs(g.program + "/journal");
@@ -357,6 +376,7 @@ TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningO
     EXPECT_EQ(lp(g.root.path(), "import ../monza.txt -o tracks/AUSTRAL/RACE.LP").status, 0);
     EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
 }
+#endif
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "data/json.h"
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "support/test_support.h"
 
 namespace {

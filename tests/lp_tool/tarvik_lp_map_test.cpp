@@ -12,7 +12,7 @@
 
 #include "data/demo_game.h"
 #include "data/lp_codec.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "support/png_reader.h"
 #include "support/test_support.h"
 #include "support/xml_check.h"

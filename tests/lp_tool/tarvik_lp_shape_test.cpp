@@ -14,10 +14,12 @@
 #include "data/shaping.h"
 #include "data/txt_format.h"
 #include "files/backups.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#ifndef _WIN32
 #include "support/process_fixture.h"
+#endif
 #include "support/test_support.h"
 
 namespace {
@@ -191,6 +193,8 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
               pit);
 }
 
+#ifndef _WIN32
+// The editor that holds the lock is another process, started here by fork.
 TEST(TarvikLpShape, InPlaceLeavesATrackAnEditorHasOpen) {
     SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
@@ -216,6 +220,7 @@ TEST(TarvikLpShape, InPlaceLeavesATrackAnEditorHasOpen) {
     EXPECT_TRUE(backups::sets_of(program + "/backups/indy").empty());
     EXPECT_TRUE(test::file_exists(program + "/journal/indy.lock")) << "the editor's lock stays";
 }
+#endif
 
 TEST(TarvikLpShape, AnExportStaysAnExportOfItsFormat) {
     SKIP_UNLESS_PROGRAMS_START();

@@ -2,7 +2,6 @@
 // directories.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "data/lp_codec.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "data/txt_format.h"
 #include "flow/track_files.h"
 #include "platform/dosfile.h"
