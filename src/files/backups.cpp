@@ -39,6 +39,7 @@ bool older(const std::string& a, const std::string& b) {
 }
 
 using files::joined;
+using files::last_name;
 
 // A real directory, not a link to one: nothing is made or removed through a link.
 bool own_directory(const std::string& path) {
@@ -56,8 +57,6 @@ bool remove_set(const std::string& set) {
     if (own_directory(joined(set, EXPORTS))) all = dos::remove_host_path(joined(set, EXPORTS)) && all;
     return dos::remove_host_path(set) && all;
 }
-
-std::string last_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The entry of `dir` that `name` is to DOS, as it is stored; empty for none.
 std::string entry_as_stored(const std::string& dir, const std::string& name) {
