@@ -17,6 +17,7 @@
 // its writes.
 #include "lp_tool/lp_tool_run.h"
 #include "platform/dosfile.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
         EXPECT_EQ(dos::injected_failures(), 1);
         dos::inject_write_failure({});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvik-lp: " + d.out + ": cannot be written: " + std::strerror(c.reason) + "\n");
+        EXPECT_EQ(r.err, "tarvik-lp: " + dos::shown_path(d.out) + ": cannot be written: " + std::strerror(c.reason) + "\n");
         const test::Tree after = test::snapshot(d.dir.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
@@ -71,7 +72,7 @@ TEST(LpToolFaults, AReportCutShortHasNoIndex) {
     const lp_test::Result r = lp_test::run_tool({"report", dir / "game", "-o", dir / "report"});
     dos::inject_write_failure({});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("tarvik-lp: " + (dir / "report/bristol.html") + ": cannot be written: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("tarvik-lp: " + dos::shown_path(dir / "report/bristol.html") + ": cannot be written: ", 0), 0u) << r.err;
     EXPECT_TRUE(test::file_exists(dir / "report/atlanta.html"));
     EXPECT_FALSE(test::file_exists(dir / "report/index.html"));
 }
@@ -88,7 +89,7 @@ TEST(LpToolFaults, ADirectoryThatCannotBeMadeGivesItsOwnReason) {
     const lp_test::Result r = lp_test::run_tool({"export", d.in, "-o", out});
     dos::inject_write_failure({});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvik-lp: " + out + ": cannot be created: " + std::strerror(EROFS) + "\n");
+    EXPECT_EQ(r.err, "tarvik-lp: " + dos::shown_path(out) + ": cannot be created: " + std::strerror(EROFS) + "\n");
     EXPECT_FALSE(test::file_exists(out));
 }
 

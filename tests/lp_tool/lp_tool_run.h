@@ -104,12 +104,20 @@ struct ImportFiles {
     }
 };
 
-// Every file under dir with its bytes.
+// Every file under dir with its bytes, by its path in dir ("out/a.txt").
 inline std::map<std::string, std::string> contents(const std::string& dir) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-        files[e.path().string()] = e.is_regular_file() ? test::read_file(e.path().string()) : "<dir>";
+        files[std::filesystem::relative(e.path(), dir).generic_string()] =
+            e.is_regular_file() ? test::read_file(e.path().string()) : "<dir>";
     return files;
+}
+
+// Renames to the same name in other case, through a name of its own: a file
+// system that ignores case takes the direct rename for none.
+inline void recase(const std::string& from, const std::string& to) {
+    std::filesystem::rename(from, from + ".recased");
+    std::filesystem::rename(from + ".recased", to);
 }
 
 inline int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }

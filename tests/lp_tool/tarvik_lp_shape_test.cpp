@@ -17,6 +17,7 @@
 #include "lp_tool/lp_tool_run.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#include "platform/shown_path.h"
 #ifndef _WIN32
 #include "support/process_fixture.h"
 #endif
@@ -157,7 +158,7 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
     const auto track = lp(root.path(), "shape tracks/indy --scale 2 --in-place");
     EXPECT_EQ(track.status, 0) << track.err;
     EXPECT_EQ(lp_test::lines(track.out), 9);
-    EXPECT_NE(track.out.find("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap "), std::string::npos) << track.out;
+    EXPECT_NE(track.out.find(dos::shown_path("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap ")), std::string::npos) << track.out;
     EXPECT_EQ(test::read_file(root / "tracks/indy/race.lp"),
               encode_lp([&] {
                   MTRX m = table_of(race, 200);
@@ -295,7 +296,7 @@ TEST(TarvikLpShape, RefusesWhatItCannotDoAndWritesNothingOfAFileInTrouble) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("short.lp: not an LP file"), std::string::npos) << r.err;
     EXPECT_EQ(lp_test::lines(r.out), 2);
-    EXPECT_NE(test::read_file(dir / "dips.lp"), before.at(dir / "dips.lp"));
+    EXPECT_NE(test::read_file(dir / "dips.lp"), before.at("dips.lp"));
     EXPECT_EQ(test::read_file(dir / "short.lp").size(), 50u);
 }
 
@@ -307,7 +308,7 @@ TEST(TarvikLpShape, AFileOfATrackThatHoldsOtherThanRaceLpsCountIsLeft) {
     test::write_file(root / "tracks/indy/pit.lp", pit);
     const auto r = lp(root.path(), "shape tracks/indy --scale 1 --in-place");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("tracks/indy/pit.lp: holds 150 records, race.lp 200;"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dos::shown_path("tracks/indy/pit.lp: holds 150 records, race.lp 200;")), std::string::npos) << r.err;
     EXPECT_EQ(lp_test::lines(r.out), 8);
     EXPECT_EQ(test::read_file(root / "tracks/indy/pit.lp"), pit);
 }
