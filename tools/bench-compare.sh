@@ -13,7 +13,9 @@
 #   FILTER      a --benchmark_filter expression (default: the command loop's
 #               pass, the animation frame, loading and saving)
 # Environment: ROUNDS (5), REPS (3), JOBS, BUILD (build: this tree's
-# benchmarks are built in $BUILD-bench, as `make bench` does).
+# benchmarks are built in $BUILD-bench, as `make bench` does), OLD_BUILD (a
+# directory that keeps the old tree's benchmark program for the next run of
+# the same commit; default none).
 #
 # The old commit is checked out in a temporary git worktree and built there;
 # both go away at the end. A benchmark of the filter that only one tree has
@@ -26,7 +28,8 @@ filter=${2:-'^BM_(DrawPass/|AnimationFrame|LoadTrack|SaveTrack|SaveNothingChange
 rounds=${ROUNDS:-5}
 reps=${REPS:-3}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-new_build="$root/${BUILD:-build}-bench"
+new_build="${BUILD:-build}-bench"
+case $new_build in /*) ;; *) new_build="$root/$new_build" ;; esac
 command -v python3 >/dev/null || { echo "bench-compare: needs python3 (tools/install-deps.sh)" >&2; exit 1; }
 git -C "$root" rev-parse --verify --quiet "$old_commit^{commit}" >/dev/null ||
     { echo "bench-compare: no commit $old_commit in $root" >&2; exit 1; }
@@ -47,11 +50,23 @@ build_bench() {  # build_bench SOURCE BUILD_DIR LOG
 
 echo "bench-compare: building this tree ($(git -C "$root" rev-parse --short HEAD)) in $new_build"
 build_bench "$root" "$new_build" "$work/new-build.log"
-echo "bench-compare: building $old_commit in a temporary worktree"
-git -C "$root" worktree add --detach --quiet "$work/old" "$old_commit"
-build_bench "$work/old" "$work/old-build" "$work/old-build.log"
 new_bench="$new_build/tarvik-bench"
-old_bench="$work/old-build/tarvik-bench"
+old_id=$(git -C "$root" rev-parse "$old_commit^{commit}")
+if [ -n "${OLD_BUILD:-}" ] && [ -x "$OLD_BUILD/tarvik-bench" ] && [ "$(cat "$OLD_BUILD/commit" 2>/dev/null)" = "$old_id" ]; then
+    echo "bench-compare: $old_commit as built before in $OLD_BUILD"
+    old_bench="$OLD_BUILD/tarvik-bench"
+else
+    echo "bench-compare: building $old_commit in a temporary worktree"
+    git -C "$root" worktree add --detach --quiet "$work/old" "$old_commit"
+    build_bench "$work/old" "$work/old-build" "$work/old-build.log"
+    old_bench="$work/old-build/tarvik-bench"
+    if [ -n "${OLD_BUILD:-}" ]; then
+        mkdir -p "$OLD_BUILD"
+        cp "$old_bench" "$OLD_BUILD/tarvik-bench"
+        echo "$old_id" >"$OLD_BUILD/commit"
+        old_bench="$OLD_BUILD/tarvik-bench"
+    fi
+fi
 
 # Each benchmark runs in a directory of its own making; the runs are started
 # from the work directory so that nothing lands in the trees.
