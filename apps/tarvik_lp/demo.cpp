@@ -47,11 +47,13 @@ int run(const Arguments& args) {
     }
     const DemoGame game = demo_game();
     for (const std::string& d : game.directories) {
-        if (!dos::make_host_directory(joined(dir, d))) return fail(with_reason(dos::shown_path(joined(dir, d)) + ": cannot be created"));
+        if (!dos::make_host_directory(joined(dir, d)))
+            return fail(with_reason(dos::shown_path(joined(dir, d)) + ": cannot be created"));
         if (existed) made.push_back(joined(dir, d));
     }
     for (const DemoGame::File& f : game.files) {
-        if (!dos::replace_host_file(joined(dir, f.path), f.bytes)) return fail(with_reason(dos::shown_path(joined(dir, f.path)) + ": cannot be written"));
+        if (!dos::replace_host_file(joined(dir, f.path), f.bytes))
+            return fail(with_reason(dos::shown_path(joined(dir, f.path)) + ": cannot be written"));
         if (existed && f.path.find('/') == std::string::npos) made.push_back(joined(dir, f.path));
     }
     dos::print(stdout, "%s: a NASCAR Racing 2 game with %zu tracks; start the editor in %s\n",

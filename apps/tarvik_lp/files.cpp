@@ -48,14 +48,15 @@ bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
 bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error) {
     const std::size_t size = lp.bytes.size();
     if (size < 4 || (size - 4) % 12 != 0) {
-        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(size) + " bytes, is not 4 + 12 per record";
+        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(size) +
+                " bytes, is not 4 + 12 per record";
         return false;
     }
     lp.count = lp_count_field(lp.bytes);
     lp.records = static_cast<long long>((size - 4) / 12);
     if (lp.count > lp.records) {
-        error = dos::shown_path(path) + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
-                std::to_string(lp.records);
+        error = dos::shown_path(path) + ": not an LP file: its count field says " + count_text(lp.count) +
+                " records, it holds " + std::to_string(lp.records);
         return false;
     }
     return true;
@@ -65,7 +66,8 @@ bool records_to_use(const std::string& path, long long count, long long records,
                     std::string& error) {
     if (!N) {
         if (count < MIN_RECORDS || count > RECORDS) {
-            error = dos::shown_path(path) + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
+            error = dos::shown_path(path) + ": its count field, " + count_text(count) +
+                    ", is outside 10 to 2420 (give -n N)";
             return false;
         }
         use = static_cast<int>(count);
@@ -73,8 +75,8 @@ bool records_to_use(const std::string& path, long long count, long long records,
     }
     use = *N;
     if (use > records)
-        warn(dos::shown_path(path) + " holds " + std::to_string(records) + " records; records " + std::to_string(records + 1) +
-             " to " + std::to_string(use) + " read as 0");
+        warn(dos::shown_path(path) + " holds " + std::to_string(records) + " records; records " +
+             std::to_string(records + 1) + " to " + std::to_string(use) + " read as 0");
     return true;
 }
 
@@ -127,7 +129,8 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
                 usable_backups_path(in_track->program, in_track->track).value_or(""), in_track->track,
                 {{in_track->name, bytes}}, dos::local_calendar_time());
             if (r.unwritten.empty()) return true;
-            error = dos::shown_path(*out) + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
+            error =
+                dos::shown_path(*out) + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
             return false;
         }
         // What a run cut off while writing this file left beside it goes first.

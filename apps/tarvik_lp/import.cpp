@@ -26,13 +26,13 @@ std::vector<std::string> count_doubts(const std::string& path, const ExportReadi
         if (w == NO_FOOTER) doubts.push_back(dos::shown_path(path) + ": " + w);
     const int writes = N.value_or(r.records);
     if (N && *N != r.records)
-        doubts.push_back(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records; -n " + std::to_string(*N) +
-                         " writes " + std::to_string(*N) + ".");
+        doubts.push_back(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records; -n " +
+                         std::to_string(*N) + " writes " + std::to_string(*N) + ".");
     LpFile old;
     std::string not_lp;
     if (dos::host_path_kind(out) == dos::HostPathKind::FILE && read_lp_file(out, old, not_lp) && old.count != writes)
-        doubts.push_back(dos::shown_path(path) + ": writes " + std::to_string(writes) + " records; " + dos::shown_path(out) +
-                         ", which it replaces, counts " + count_text(old.count) + ".");
+        doubts.push_back(dos::shown_path(path) + ": writes " + std::to_string(writes) + " records; " +
+                         dos::shown_path(out) + ", which it replaces, counts " + count_text(old.count) + ".");
     return doubts;
 }
 
@@ -63,7 +63,8 @@ int run(const Arguments& args) {
         return 1;
     }
     if (N && *N > r.records) {
-        report(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records, fewer than -n " + std::to_string(*N));
+        report(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records, fewer than -n " +
+               std::to_string(*N));
         return 1;
     }
     const std::vector<std::string> doubts = count_doubts(path, r, N, *out);

@@ -114,7 +114,8 @@ bool track_directories(const std::string& path, std::vector<std::string>& dirs, 
         return !dirs.empty();
     }
     if (!holds_lp_files(*names)) {
-        error = dos::shown_path(path) + ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
+        error = dos::shown_path(path) +
+                ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
         return false;
     }
     dirs.push_back(path);
@@ -154,7 +155,8 @@ int run(const Arguments& args) {
         report(error);
         return 1;
     }
-    std::printf("%s: %zu track%s\n", dos::shown_path(joined(*out, "index.html")).c_str(), tracks.size(), tracks.size() == 1 ? "" : "s");
+    std::printf("%s: %zu track%s\n", dos::shown_path(joined(*out, "index.html")).c_str(), tracks.size(),
+                tracks.size() == 1 ? "" : "s");
     return 0;
 }
 

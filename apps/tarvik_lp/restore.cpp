@@ -112,14 +112,16 @@ int run(const Arguments& args) {
     const std::string set = joined(backups_path(program, *key), set_name);
     if ((!backups::is_set_name(set_name) && set_name != backups::ORIGINAL) || !sets || dos::os::is_link(set) ||
         dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) {
-        report(dos::shown_path(set) + ": no such backup set (tarvik-lp backups " + dos::shown_path(game) + " " + *key + ")");
+        report(dos::shown_path(set) + ": no such backup set (tarvik-lp backups " + dos::shown_path(game) + " " +
+               *key + ")");
         return 1;
     }
     std::optional<TrackLockHold> hold;
     if (!lock_for_writing(program, *key, hold)) return 1;
     const auto list = backups::list_of(set);
     if (list && list->track != base_name(track)) {
-        report(dos::shown_path(set) + ": a set of the track directory '" + list->track + "', not of " + dos::shown_path(track));
+        report(dos::shown_path(set) + ": a set of the track directory '" + list->track + "', not of " +
+               dos::shown_path(track));
         return 1;
     }
     std::vector<backups::NewFile> files;

@@ -113,7 +113,8 @@ bool targets_of(const std::string& path, std::vector<Target>& out, std::string& 
         add_track(path, *names, out);
         return true;
     }
-    error = dos::shown_path(path) + ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
+    error = dos::shown_path(path) +
+            ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
     return false;
 }
 
@@ -143,16 +144,16 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     if (!read_racing_line(t.path, std::nullopt, line, error)) return false;
     const int N = line.records;
     if (!line.format && t.race_count && *t.race_count != N) {
-        error = dos::shown_path(t.path) + ": holds " + std::to_string(N) + " records, race.lp " + std::to_string(*t.race_count) +
-                "; the game reads race.lp's count (open the track in the editor)";
+        error = dos::shown_path(t.path) + ": holds " + std::to_string(N) + " records, race.lp " +
+                std::to_string(*t.race_count) + "; the game reads race.lp's count (open the track in the editor)";
         return false;
     }
     MTRX& m = *line.table;
     int first = 0, last = N - 1;
     if (q.records) {
         if (q.records->second > N) {
-            error = dos::shown_path(t.path) + ": records " + std::to_string(q.records->first) + "-" + std::to_string(q.records->second) +
-                    " are not all within its 1-" + std::to_string(N);
+            error = dos::shown_path(t.path) + ": records " + std::to_string(q.records->first) + "-" +
+                    std::to_string(q.records->second) + " are not all within its 1-" + std::to_string(N);
             return false;
         }
         first = q.records->first - 1;
@@ -160,8 +161,8 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     } else if (q.corner) {
         const std::vector<Corner> corners = find_corners(m, N);
         if (*q.corner > static_cast<int>(corners.size())) {
-            error = dos::shown_path(t.path) + ": has " + std::to_string(corners.size()) + " corners of 3 % or more, no corner " +
-                    std::to_string(*q.corner);
+            error = dos::shown_path(t.path) + ": has " + std::to_string(corners.size()) +
+                    " corners of 3 % or more, no corner " + std::to_string(*q.corner);
             return false;
         }
         const Corner& c = corners[static_cast<std::size_t>(*q.corner - 1)];
@@ -182,7 +183,8 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
         const std::optional<double> brake = q.brake_g ? q.brake_g : limits.brake_g;
         const std::optional<double> accel = q.accel_g ? q.accel_g : limits.accel_g;
         if (!brake || !accel) {
-            error = dos::shown_path(t.path) + ": no game's executable found with it; give --game or --brake-g and --accel-g";
+            error = dos::shown_path(t.path) +
+                    ": no game's executable found with it; give --game or --brake-g and --accel-g";
             return false;
         }
         FeasibleSpeeds f = feasible_speeds(m, N, first, last, *brake, *accel);
