@@ -77,10 +77,13 @@ for round in $(seq "$rounds"); do
         if [ "$tree" = old ]; then bench=$old_bench; else bench=$new_bench; fi
         echo "bench-compare: round $round of $rounds, $tree"
         "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
-            --benchmark_out="$work/$tree-$round.json" --benchmark_out_format=json >/dev/null
+            --benchmark_out="$work/$tree-$round.json" --benchmark_out_format=json >/dev/null 2>"$work/run.log" ||
+            { cat "$work/run.log" >&2; echo "bench-compare: the $tree benchmarks failed" >&2; exit 1; }
     done
 done
 
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
+echo "bench-compare: on $(nproc) cores${cpu:+ of $cpu}, load average $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)"
 python3 - "$work" "$old_commit" "$rounds" "$reps" <<'EOF'
 import glob, json, os, statistics, sys
 
