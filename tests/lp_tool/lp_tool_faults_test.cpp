@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "data/lp_codec.h"
-#include "data/txt_format.h"
 #include "flow/tree_fixture.h"
 // The tool itself, in this process, so the file layer's fault hook reaches
 // its writes.
@@ -52,7 +50,8 @@ TEST(LpToolFaults, ImportOntoAFailingDiskKeepsTheOldFile) {
         EXPECT_EQ(dos::injected_failures(), 1);
         dos::inject_write_failure({});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvik-lp: " + dos::shown_path(d.out) + ": cannot be written: " + std::strerror(c.reason) + "\n");
+        EXPECT_EQ(r.err,
+                  "tarvik-lp: " + dos::shown_path(d.out) + ": cannot be written: " + std::strerror(c.reason) + "\n");
         const test::Tree after = test::snapshot(d.dir.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
@@ -72,7 +71,9 @@ TEST(LpToolFaults, AReportCutShortHasNoIndex) {
     const lp_test::Result r = lp_test::run_tool({"report", dir / "game", "-o", dir / "report"});
     dos::inject_write_failure({});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("tarvik-lp: " + dos::shown_path(dir / "report/bristol.html") + ": cannot be written: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("tarvik-lp: " + dos::shown_path(dir / "report/bristol.html") + ": cannot be written: ", 0),
+              0u)
+        << r.err;
     EXPECT_TRUE(test::file_exists(dir / "report/atlanta.html"));
     EXPECT_FALSE(test::file_exists(dir / "report/index.html"));
 }

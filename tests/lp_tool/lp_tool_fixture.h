@@ -17,8 +17,8 @@ namespace lp_test {
 inline Result program(const std::string& dir, const std::string& args, const std::string& prefix = "") {
     static test::TempDir capture;
     const std::string out = capture / "out", err = capture / "err";
-    const std::string command = prefix + "cd '" + dir + "' && '" TARVIK_BINARY_DIR "/tarvik-lp' " + args + " >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command =
+        prefix + "cd '" + dir + "' && '" TARVIK_BINARY_DIR "/tarvik-lp' " + args + " >'" + out + "' 2>'" + err + "'";
     const int rc = std::system(command.c_str());
     Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -65,7 +65,7 @@ TEST(TarvikLpBackups, ListsTheSetsOfATrackOrOfAll) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const std::string austral =
-        "2026-12-22 09:30:15  austral  20261222-093015  race.lp " + dos::shown_path("tarvik/race.txt") + "\n"
+        "2026-12-22 09:30:15  austral  20261222-093015  race.lp " + dos::shown_path("tarvik/race.txt") + "\n" +
         "2026-12-22 09:30:15  austral  20261222-093015-2  pit.lp\n";
     const std::string monza =
         "2026-12-01 08:00:00  monza  20261201-080000  race.lp " + dos::shown_path("tarvik/race.txt") + "\n";
@@ -118,7 +118,8 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     EXPECT_EQ(test::read_file(kept + "/RACE.LP"), race_before);
     EXPECT_EQ(test::read_file(kept + "/tarvik/RACE.TXT"), "the export now");
     EXPECT_EQ(r.out, dos::shown_path("restored ./tracks/AUSTRAL/RACE.LP\nrestored ./tracks/AUSTRAL/TARVIK/RACE.TXT\n"
-                                     "the files it replaced are in ./tarvik/backups/austral/" + sets.back() + "\n"));
+                                     "the files it replaced are in ./tarvik/backups/austral/" +
+                                     sets.back() + "\n"));
 
     // An export directory that is not there is made.
     const auto m = lp(g.root.path(), "restore . monza 20261201-080000");
@@ -193,7 +194,8 @@ TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
         const auto r = lp_test::run_tool({"restore", g.root.path(), "austral", "20261222-093015"});
         dos::inject_write_failure({});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvik-lp: " + dos::shown_path(track + "/RACE.LP") + ": cannot be backed up; nothing restored\n");
+        EXPECT_EQ(r.err,
+                  "tarvik-lp: " + dos::shown_path(track + "/RACE.LP") + ": cannot be backed up; nothing restored\n");
         const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }

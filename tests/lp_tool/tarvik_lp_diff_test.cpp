@@ -112,9 +112,12 @@ TEST(TarvikLpDiff, TrackDirectoriesSlotBySlot) {
     test::write_file(dir / "new/spot1.txt", to_crlf(format_txt(*flat(), N)));
     const auto r = lp(dir.path(), "diff old new");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find(dos::shown_path("new/PACE.LP: the same values as old/pace.lp in all 50 records\n")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dos::shown_path("new/PACE.LP: the same values as old/pace.lp in all 50 records\n")),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(dos::shown_path("new/race.lp:11: speed differs by +8.5 mph")), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(dos::shown_path("new/race.lp: differs from old/race.lp in 7 of 50 records")), std::string::npos);
+    EXPECT_NE(r.out.find(dos::shown_path("new/race.lp: differs from old/race.lp in 7 of 50 records")),
+              std::string::npos);
     EXPECT_NE(r.out.find("only in old: pit.lp\nonly in new: spot1.txt\n"), std::string::npos) << r.out;
     EXPECT_EQ(lp_test::lines(r.out), 8 + 3 + 2);
     EXPECT_EQ(lp(dir.path(), "diff old old").status, 0);

@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "data/lp_codec.h"
-#include "data/mtrx.h"
-#include "data/txt_format.h"
 #include "flow/tree_fixture.h"
 #include "lp_tool/lp_tool_fixture.h"
 #include "support/test_support.h"
@@ -20,7 +17,6 @@
 namespace {
 
 using lp_test::ImportFiles;
-constexpr int N = ImportFiles::N;
 
 // The status of each kind of end, and output to a pipe byte for byte: an
 // export through `cat` is the file's export.

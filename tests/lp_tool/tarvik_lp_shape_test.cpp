@@ -158,7 +158,8 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
     const auto track = lp(root.path(), "shape tracks/indy --scale 2 --in-place");
     EXPECT_EQ(track.status, 0) << track.err;
     EXPECT_EQ(lp_test::lines(track.out), 9);
-    EXPECT_NE(track.out.find(dos::shown_path("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap ")), std::string::npos) << track.out;
+    EXPECT_NE(track.out.find(dos::shown_path("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap ")), std::string::npos)
+        << track.out;
     EXPECT_EQ(test::read_file(root / "tracks/indy/race.lp"),
               encode_lp([&] {
                   MTRX m = table_of(race, 200);
@@ -308,7 +309,8 @@ TEST(TarvikLpShape, AFileOfATrackThatHoldsOtherThanRaceLpsCountIsLeft) {
     test::write_file(root / "tracks/indy/pit.lp", pit);
     const auto r = lp(root.path(), "shape tracks/indy --scale 1 --in-place");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(dos::shown_path("tracks/indy/pit.lp: holds 150 records, race.lp 200;")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dos::shown_path("tracks/indy/pit.lp: holds 150 records, race.lp 200;")), std::string::npos)
+        << r.err;
     EXPECT_EQ(lp_test::lines(r.out), 8);
     EXPECT_EQ(test::read_file(root / "tracks/indy/pit.lp"), pit);
 }

@@ -160,7 +160,8 @@ TEST(TarvikLp, BadInputWritesNothing) {
          "No., Speed[mph], Coriolis[?], Position [ft]\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\n"
          "LapTime: ~ 0.000 sec.\r\n",
          "import in.lp -n 10 -o out.lp", "holds 1 record;"},
-        {"output cannot be written", ok, "export in.lp -o nodir/out.txt", dos::shown_path("nodir/out.txt") + ": cannot be written"},
+        {"output cannot be written", ok, "export in.lp -o nodir/out.txt",
+         dos::shown_path("nodir/out.txt") + ": cannot be written"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
