@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of this tree and of an older commit side by side, so a
 # change can be judged against what was there before it on the same machine
-# in the same minutes: both trees built alike (Release, as `make bench`),
-# then run in turns, ROUNDS rounds of REPS repetitions each, the order of the
+# in the same minutes: both trees built alike (Release, as `make bench`, with
+# functions and loops aligned to 64 bytes, so that code that did not change
+# does not run faster or slower for where it lands), then run in turns, ROUNDS rounds of REPS repetitions each, the order of the
 # two swapped every round, so that whatever else the machine does falls on
 # both alike. For each benchmark it prints both medians over all
 # repetitions, the change, and each tree's spread (the interquartile range
@@ -13,9 +14,9 @@
 #   FILTER      a --benchmark_filter expression (default: the command loop's
 #               pass, the animation frame, loading and saving)
 # Environment: ROUNDS (5), REPS (3), JOBS, BUILD (build: this tree's
-# benchmarks are built in $BUILD-bench, as `make bench` does), OLD_BUILD (a
-# directory that keeps the old tree's benchmark program for the next run of
-# the same commit; default none).
+# benchmarks are built in $BUILD-bench-compare), OLD_BUILD (a directory that
+# keeps the old tree's benchmark program for the next run of the same commit;
+# default none).
 #
 # The old commit is checked out in a temporary git worktree and built there;
 # both go away at the end. A benchmark of the filter that only one tree has
@@ -28,12 +29,13 @@ filter=${2:-'^BM_(DrawPass/|AnimationFrame|LoadTrack|SaveTrack|SaveNothingChange
 rounds=${ROUNDS:-5}
 reps=${REPS:-3}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-new_build="${BUILD:-build}-bench"
+new_build="${BUILD:-build}-bench-compare"
 case $new_build in /*) ;; *) new_build="$root/$new_build" ;; esac
 command -v python3 >/dev/null || { echo "bench-compare: needs python3 (tools/install-deps.sh)" >&2; exit 1; }
 git -C "$root" rev-parse --verify --quiet "$old_commit^{commit}" >/dev/null ||
     { echo "bench-compare: no commit $old_commit in $root" >&2; exit 1; }
 
+aligned="-falign-functions=64 -falign-loops=64"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-bench-compare.XXXXXX")
 cleanup() {
     git -C "$root" worktree remove --force "$work/old" 2>/dev/null || true
@@ -43,7 +45,7 @@ cleanup() {
 trap cleanup EXIT
 
 build_bench() {  # build_bench SOURCE BUILD_DIR LOG
-    { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON &&
+    { cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON -DCMAKE_CXX_FLAGS="$aligned" &&
         cmake --build "$2" -j "$jobs" --target tarvik-bench; } >"$3" 2>&1 ||
         { tail -n 30 "$3" >&2; echo "bench-compare: the build of $1 failed" >&2; exit 1; }
 }
@@ -51,7 +53,7 @@ build_bench() {  # build_bench SOURCE BUILD_DIR LOG
 echo "bench-compare: building this tree ($(git -C "$root" rev-parse --short HEAD)) in $new_build"
 build_bench "$root" "$new_build" "$work/new-build.log"
 new_bench="$new_build/tarvik-bench"
-old_id=$(git -C "$root" rev-parse "$old_commit^{commit}")
+old_id="$(git -C "$root" rev-parse "$old_commit^{commit}") $aligned"
 if [ -n "${OLD_BUILD:-}" ] && [ -x "$OLD_BUILD/tarvik-bench" ] && [ "$(cat "$OLD_BUILD/commit" 2>/dev/null)" = "$old_id" ]; then
     echo "bench-compare: $old_commit as built before in $OLD_BUILD"
     old_bench="$OLD_BUILD/tarvik-bench"
