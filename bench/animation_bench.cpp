@@ -27,7 +27,7 @@ std::unique_ptr<MTRX> oval() {
 void BM_RoadView(benchmark::State& state) {
     bench::Screen g;
     auto m = oval();
-    const int type = static_cast<int>(state.range(0));
+    const GameCode type = game_of_code(static_cast<int>(state.range(0)));
     const RoadGeometry road = road_geometry(*m, RECORDS, 0, 0);
     int i = 0;
     for (auto _ : state) {
@@ -40,7 +40,7 @@ BENCHMARK(BM_RoadView)->Arg(0)->Arg(1);
 
 void BM_AnimationFrame(benchmark::State& state) {
     auto m = oval();
-    const int type = static_cast<int>(state.range(0));
+    const GameCode type = game_of_code(static_cast<int>(state.range(0)));
     double frames = 0;
     for (auto _ : state) {
         // Fast forward for 10 s of virtual clock: a frame per 10 ms key test.

@@ -29,7 +29,7 @@ void BM_CheckLap(benchmark::State& state) {
     auto m = lap(0);
     if (state.range(0) == 1)
         for (int i = 1000; i < 1100; ++i) (*m)[i][SPEED] = 0;
-    const CheckLimits limits = game_limits(NASCAR2);
+    const CheckLimits limits = game_limits(GameCode::NASCAR2);
     std::size_t findings = 0;
     for (auto _ : state) {
         const auto f = check_table(*m, RECORDS, limits);

@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A track directory of ten 2420-record LP files and their exports, with the
-// DOS layer's current directory in it and graphics started for the progress
-// bars.
+// A track directory of ten 2420-record LP files and their exports, with
+// graphics started for the progress bars.
 struct Track {
     fs::path dir;
     Tables m;
@@ -44,7 +43,6 @@ struct Track {
             dos::replace_host_file((dir / filenames[k]).string(), lp[k]);
             dos::replace_host_file((dir / "tarvik" / filenames2[k]).string(), txt[k]);
         }
-        dos::set_current_directory(dir.string());
     }
     ~Track() {
         std::error_code ec;
@@ -62,28 +60,30 @@ struct Track {
 void BM_LoadTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_lp_file(filenames[k], RECORDS));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_lp_file(t.dir.string(), filenames[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.lp_bytes()));
 }
 
 void BM_SaveTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_lp_file(filenames[k], *t.m[k], RECORDS));
+        for (int k = 1; k <= 10; ++k)
+            benchmark::DoNotOptimize(write_lp_file(t.dir.string(), filenames[k], *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.lp_bytes()));
 }
 
 void BM_ExportTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(write_txt_file(t.txt_path(k).c_str(), *t.m[k], RECORDS));
+        for (int k = 1; k <= 10; ++k)
+            benchmark::DoNotOptimize(write_txt_file(t.dir.string(), t.txt_path(k), *t.m[k], RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.txt_bytes()));
 }
 
 void BM_ImportTrack(benchmark::State& state) {
     Track t;
     for (auto _ : state)
-        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_txt_file(t.txt_path(k).c_str(), RECORDS));
+        for (int k = 1; k <= 10; ++k) benchmark::DoNotOptimize(read_txt_file(t.dir.string(), t.txt_path(k), RECORDS));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.txt_bytes()));
 }
 

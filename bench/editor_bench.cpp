@@ -37,9 +37,9 @@ struct Lap {
 void BM_DrawPass(benchmark::State& state) {
     bench::Screen g;
     Lap lap;
-    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
-    ed.ZOOM = static_cast<int>(state.range(0));
-    ed.X = 1200;
+    Editor ed{lap.m, *lap.clip, RECORDS, GameCode::NASCAR2, 0, 0};
+    ed.zoom = static_cast<int>(state.range(0));
+    ed.cursor = 1200;
     const long before = test::allocations();
     for (auto _ : state) {
         draw_pass(ed);
@@ -56,13 +56,13 @@ BENCHMARK(BM_DrawPass)->Arg(1)->Arg(8)->ArgName("ZOOM");
 void BM_DrawPassWithReference(benchmark::State& state) {
     bench::Screen g;
     Lap lap;
-    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    Editor ed{lap.m, *lap.clip, RECORDS, GameCode::NASCAR2, 0, 0};
     ed.loaded = copy_of(lap.m);
     for (auto& record : *ed.loaded[RACE_SLOT]) record[SPEED] += 5000;
     ed.reference = Editor::LOADED_REFERENCE;
     ed.marks = state.range(1) != 0;
-    ed.ZOOM = static_cast<int>(state.range(0));
-    ed.X = 1200;
+    ed.zoom = static_cast<int>(state.range(0));
+    ed.cursor = 1200;
     draw_pass(ed);
     const long before = test::allocations();
     for (auto _ : state) {
@@ -93,7 +93,7 @@ void BM_RecheckWholeLap(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        benchmark::DoNotOptimize(findings.of(flip ? a : b, RECORDS, 2).size());
+        benchmark::DoNotOptimize(findings.of(flip ? a : b, RECORDS, GameCode::NASCAR2).size());
     }
 }
 BENCHMARK(BM_RecheckWholeLap)->Unit(benchmark::kMicrosecond);
@@ -103,7 +103,7 @@ BENCHMARK(BM_RecheckWholeLap)->Unit(benchmark::kMicrosecond);
 void BM_RecheckUnchanged(benchmark::State& state) {
     Lap lap;
     Findings findings;
-    for (auto _ : state) benchmark::DoNotOptimize(findings.of(*lap.m[1], RECORDS, 2).size());
+    for (auto _ : state) benchmark::DoNotOptimize(findings.of(*lap.m[1], RECORDS, GameCode::NASCAR2).size());
 }
 BENCHMARK(BM_RecheckUnchanged);
 
@@ -122,7 +122,7 @@ BENCHMARK(BM_ClearGraphArea);
 // redraw. Timed as a pair, which keeps the timer's own cost out of it.
 void BM_UndoWholeLapFill(benchmark::State& state) {
     Lap lap;
-    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    Editor ed{lap.m, *lap.clip, RECORDS, GameCode::NASCAR2, 0, 0};
     const std::vector<std::int32_t> values(RECORDS, 88235);
     write_values(ed, ChangeKind::fill, RACE_SLOT, SPEED, 1, values);
     end_change(ed.history);
@@ -145,9 +145,9 @@ void BM_JournalOneChange(benchmark::State& state) {
     bench::Screen g;  // the host gives the journal's calendar time
     const fs::path dir = fs::temp_directory_path() / ("tarvik-journal-bench-" + std::to_string(std::random_device{}()));
     Lap lap;
-    Editor ed{lap.m, *lap.clip, RECORDS, 2, 0, 0};
+    Editor ed{lap.m, *lap.clip, RECORDS, GameCode::NASCAR2, 0, 0};
     ed.journal.path = (dir / "journal" / "bench.jnl").string();
-    ed.journal.header = {2, "bench", RECORDS, journal::Source::LP, "", std::vector<std::uint32_t>(10, 0)};
+    ed.journal.header = {GameCode::NASCAR2, "bench", RECORDS, journal::Source::LP, "", std::vector<std::uint32_t>(10, 0)};
     std::int32_t value = 0;
     for (auto _ : state) {
         write_value(ed, ChangeKind::typed_value, SPEED, ++value);

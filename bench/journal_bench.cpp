@@ -76,7 +76,7 @@ static void BM_JournalOfferAtOpening(benchmark::State& state) {
     const int changes = static_cast<int>(state.range(0));
     Tables files;
     journal::Contents c;
-    c.header.game = NASCAR2;
+    c.header.game = GameCode::NASCAR2;
     for (int slot = 1; slot <= 10; ++slot) {
         files[slot] = new_table();
         for (int i = 0; i < N; ++i) (*files[slot])[i] = {100000 + i, slot, -slot};

@@ -52,7 +52,7 @@ struct Game {
         UnwrittenFiles unwritten;
         SaveKeeping keeping;
         SessionJournal journal;  // none: the journal's note of each file is its own benchmark's
-        benchmark::DoNotOptimize(exit_menu(dirs, NASCAR2, RECORDS, m, unwritten, keeping, journal));
+        benchmark::DoNotOptimize(exit_menu(dirs, GameCode::NASCAR2, RECORDS, m, unwritten, keeping, journal));
     }
 };
 

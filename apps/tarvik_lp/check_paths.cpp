@@ -42,7 +42,7 @@ private:
     }
 
     // --game, or the game of the executable found with the path.
-    std::optional<int> game_for(const std::string& path) {
+    std::optional<GameCode> game_for(const std::string& path) {
         if (request_.game) return request_.game;
         if (const auto game = game_found_with(path)) return game;
         report_.notes.push_back("note: " + dos::shown_path(path) +
@@ -51,8 +51,8 @@ private:
         return std::nullopt;
     }
 
-    CheckLimits limits_of(std::optional<int> game) const {
-        CheckLimits limits = game_limits(game.value_or(-1));
+    CheckLimits limits_of(std::optional<GameCode> game) const {
+        CheckLimits limits = game_limits(game);
         if (request_.brake_g) limits.brake_g = request_.brake_g;
         if (request_.accel_g) limits.accel_g = request_.accel_g;
         if (request_.coriolis_spike) limits.coriolis_spike = request_.coriolis_spike;
@@ -128,7 +128,7 @@ private:
         if (!tracks.empty() && dos::host_path_kind(joined(path, tracks)) == dos::HostPathKind::DIRECTORY) {
             game(path, joined(path, tracks));
         } else if (holds_lp_files(*names)) {
-            const std::optional<int> g = game_for(path);
+            const std::optional<GameCode> g = game_for(path);
             track(path, *names, g, limits_of(g));
         } else {
             whole(path, Severity::ERROR, "unreadable",
@@ -137,7 +137,7 @@ private:
     }
 
     void game(const std::string& path, const std::string& tracks) {
-        std::optional<int> g = request_.game ? request_.game : files::game_in_directory(path);
+        std::optional<GameCode> g = request_.game ? request_.game : files::game_in_directory(path);
         if (!g) g = game_for(path);  // the note
         const CheckLimits limits = limits_of(g);
         const auto entries = dos::list_host_directory(tracks);
@@ -159,7 +159,7 @@ private:
 
     // Every LP file of the game's slots; the records of each as the game
     // reads them, N from race.lp.
-    void track(const std::string& path, const std::vector<std::string>& names, std::optional<int> game,
+    void track(const std::string& path, const std::vector<std::string>& names, std::optional<GameCode> game,
                const CheckLimits& limits) {
         constexpr int RACE = 9;
         const int slots = game ? files_of_game(*game) : 10;

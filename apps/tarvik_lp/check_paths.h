@@ -12,7 +12,7 @@ namespace lp_tool {
 
 struct CheckRequest {
     std::optional<int> N;     // -n: the records of every file
-    std::optional<int> game;  // --game: else the game of the executable found at or above each path
+    std::optional<GameCode> game;  // --game: else the game of the executable found at or above each path
     std::optional<double> brake_g, accel_g, coriolis_spike;
 };
 

@@ -105,8 +105,8 @@ int run(const Arguments& args) {
     const double D = prominence.value_or(3.0);
     const std::vector<Corner> corners = find_corners(*line.table, line.records, D);
     const double lap = panel_stats(*line.table, line.records).lap;
-    const std::optional<int> g = game.empty() ? game_found_with(path) : game_of_word(game);
-    const std::optional<double> limit = game_limits(g.value_or(-1)).brake_g;
+    const std::optional<GameCode> g = game.empty() ? game_found_with(path) : game_of_word(game);
+    const std::optional<double> limit = game_limits(g).brake_g;
     const std::string text = format == "csv"    ? csv(corners, limit)
                              : format == "json" ? json(path, corners, D, line.records, lap, limit)
                                                 : txt(path, corners, D, lap, limit);

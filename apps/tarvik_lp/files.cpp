@@ -10,6 +10,7 @@
 #include "data/lp_codec.h"
 #include "files/backups.h"
 #include "files/game_detection.h"
+#include "files/lp_file.h"
 #include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/calendar.h"
@@ -21,45 +22,57 @@
 
 namespace lp_tool {
 
-std::optional<std::string> read_input(const std::string& path, std::string& error) {
+namespace {
+
+// Why the file at `path` could not be read, from errno as the read left it.
+std::string unread(const std::string& path) {
+    const int reason = errno;
     switch (dos::host_path_kind(path)) {
-    case dos::HostPathKind::MISSING: error = dos::shown_path(path) + ": no such file"; return std::nullopt;
-    case dos::HostPathKind::DIRECTORY: error = dos::shown_path(path) + ": is a directory"; return std::nullopt;
+    case dos::HostPathKind::MISSING: return dos::shown_path(path) + ": no such file";
+    case dos::HostPathKind::DIRECTORY: return dos::shown_path(path) + ": is a directory";
     default: break;
     }
-    errno = 0;
-    auto bytes = dos::read_host_file(path);
-    if (!bytes) {
-        const std::string line = dos::shown_path(path) + ": cannot be read";
-        error = errno != 0 ? with_reason(line) : line;
-    }
-    return bytes;
+    const std::string line = dos::shown_path(path) + ": cannot be read";
+    errno = reason;
+    return reason != 0 ? with_reason(line) : line;
 }
 
-std::string count_text(long long count) { return std::to_string(signed_count(count)); }
-
-bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
-    auto bytes = read_input(path, error);
-    if (!bytes) return false;
-    lp.bytes = std::move(*bytes);
-    return lp_file_of_bytes(path, lp, error);
-}
-
-bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error) {
-    const std::size_t size = lp.bytes.size();
-    if (size < 4 || (size - 4) % 12 != 0) {
-        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(size) +
+// Whether the bytes read are an LP file: a size of whole records, and as
+// many of them as its count field says; false with `error` saying why not.
+bool is_lp_file(const std::string& path, const LpFile& lp, std::string& error) {
+    if (!lp.whole()) {
+        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(lp.bytes.size()) +
                 " bytes, is not 4 + 12 per record";
         return false;
     }
-    lp.count = lp_count_field(lp.bytes);
-    lp.records = static_cast<long long>((size - 4) / 12);
     if (lp.count > lp.records) {
         error = dos::shown_path(path) + ": not an LP file: its count field says " + count_text(lp.count) +
                 " records, it holds " + std::to_string(lp.records);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_input(const std::string& path, std::string& error) {
+    errno = 0;
+    auto bytes = dos::read_host_file(path);
+    if (!bytes) error = unread(path);
+    return bytes;
+}
+
+std::string count_text(long long count) { return std::to_string(signed_count(count)); }
+
+bool read_lp_file(const std::string& path, LpFile& lp, std::string& error) {
+    errno = 0;
+    auto file = files::read_lp_file(path);
+    if (!file) {
+        error = unread(path);
+        return false;
+    }
+    lp = std::move(*file);
+    return is_lp_file(path, lp, error);
 }
 
 bool records_to_use(const std::string& path, long long count, long long records, std::optional<int> N, int& use,
@@ -104,9 +117,8 @@ bool read_racing_file(const std::string& path, RacingLine& line, std::string& er
         line.table = std::move(r.table);
         return true;
     }
-    LpFile lp;
-    lp.bytes = std::move(*bytes);
-    if (!lp_file_of_bytes(path, lp, error)) return false;
+    const LpFile lp = files::lp_file_of(std::move(*bytes));
+    if (!is_lp_file(path, lp, error)) return false;
     line.file_records = static_cast<int>(std::min<long long>(lp.count, RECORDS + 1));
     line.count = lp.count;
     line.held = lp.records;
@@ -145,7 +157,7 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
     return false;
 }
 
-std::optional<int> game_found_with(const std::string& path) {
+std::optional<GameCode> game_found_with(const std::string& path) {
     std::string dir = dos::host_path_kind(path) == dos::HostPathKind::DIRECTORY ? path : dos::host_parent(path);
     for (int level = 0; level < 5 && !dir.empty(); ++level, dir = dos::host_parent(dir)) {
         const auto names = dos::list_host_directory(dir);

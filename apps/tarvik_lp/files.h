@@ -11,6 +11,7 @@
 
 #include "data/exports.h"
 #include "data/mtrx.h"
+#include "files/lp_file.h"
 #include "files/paths.h"
 
 namespace lp_tool {
@@ -19,17 +20,10 @@ namespace lp_tool {
 // cannot be read.
 std::optional<std::string> read_input(const std::string& path, std::string& error);
 
-// An LP file whose size fits whole records and which holds as many as its
-// count field says.
-struct LpFile {
-    std::string bytes;
-    long long count = 0;
-    long long records = 0;  // whole records in the file
-};
-// The LP file at path; false with `error` when it is not one.
+using files::LpFile;
+// The LP file at path, whose size fits whole records and which holds as many
+// as its count field says; false with `error` when it is not one.
 bool read_lp_file(const std::string& path, LpFile& lp, std::string& error);
-// The same of bytes already read into lp.bytes.
-bool lp_file_of_bytes(const std::string& path, LpFile& lp, std::string& error);
 
 // The records a command uses of a file holding `records` whose count field
 // is `count`: -n, else the count field when it lies in 10 to 2420. With -n
@@ -71,7 +65,7 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
 // The game of the first executable found in the directory (of) path or the
 // four above it (a file in a track's export directory is four below its
 // game's); none when there is none.
-std::optional<int> game_found_with(const std::string& path);
+std::optional<GameCode> game_found_with(const std::string& path);
 // The slot 1 to 10 whose LP file name this is, matched as a DOS name; 0 for
 // any other name.
 int slot_of_lp_name(std::string_view name);

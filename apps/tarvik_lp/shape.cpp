@@ -41,7 +41,7 @@ struct Request {
     std::optional<std::pair<int, int>> records;  // A-B, from 1
     std::optional<int> corner;                   // K, from 1
     std::optional<double> brake_g, accel_g;
-    std::optional<int> game;
+    std::optional<GameCode> game;
 };
 
 // A file to shape.
@@ -178,8 +178,8 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     case Rule::scale: values = scaled_values(m, N, q.field, first, last, q.amount); break;
     case Rule::smooth: values = smoothed_values(m, N, q.field, first, last, static_cast<int>(q.amount)); break;
     case Rule::feasible: {
-        const std::optional<int> game = q.game ? q.game : game_found_with(t.path);
-        const CheckLimits limits = game_limits(game.value_or(-1));
+        const std::optional<GameCode> game = q.game ? q.game : game_found_with(t.path);
+        const CheckLimits limits = game_limits(game);
         const std::optional<double> brake = q.brake_g ? q.brake_g : limits.brake_g;
         const std::optional<double> accel = q.accel_g ? q.accel_g : limits.accel_g;
         if (!brake || !accel) {

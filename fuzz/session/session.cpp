@@ -86,7 +86,7 @@ void make_games(const fs::path& root) {
     for (int type = 0; type < 3; ++type) {
         const fs::path game = root / ("g" + std::to_string(type));
         fs::create_directories(game / "tarvik");
-        if (type == NASCAR2) {
+        if (game_of_code(type) == GameCode::NASCAR2) {
             const DemoGame demo = demo_game();
             for (const auto& d : demo.directories) fs::create_directories(game / d);
             for (const auto& f : demo.files) write_file(game / f.path, f.bytes);
@@ -94,7 +94,7 @@ void make_games(const fs::path& root) {
         write_file(game / exe[type], "MZ");
         const fs::path dir = game / "tracks" / SMALL_TRACK;
         write_file(dir / (std::string(SMALL_TRACK) + ".txt"), "track\r\n");
-        for (int slot = 1; slot <= files_of_game(type); ++slot) {
+        for (int slot = 1; slot <= files_of_game(game_of_code(type)); ++slot) {
             write_file(dir / filenames[slot], encode_lp(*lines[slot], SMALL_N));
             write_file(dir / "tarvik" / filenames2[slot], to_crlf(format_txt(*lines[slot], SMALL_N)));
         }
@@ -116,7 +116,7 @@ bool is_under(const std::string& path, const fs::path& dir) {
 
 // The LP files of a track as they were or saved whole, its exports as they
 // were or the text of what was saved.
-bool check_track(const fs::path& track, int type, const std::map<std::string, std::string>& before,
+bool check_track(const fs::path& track, GameCode type, const std::map<std::string, std::string>& before,
                  std::vector<std::string>& failures) {
     const auto race = before.find((track / filenames[RACE_SLOT]).string());
     if (race == before.end()) return false;
@@ -162,7 +162,7 @@ struct Ended {
 
 // The track of a session cut off opened again directly, and Ctrl-R pressed
 // when a journal is there: the tables must be the session's at its end.
-void check_restore(const fs::path& work, int type, const Ended& ended, std::vector<std::string>& failures) {
+void check_restore(const fs::path& work, GameCode type, const Ended& ended, std::vector<std::string>& failures) {
     const bool journal = fs::exists(work / "tarvik" / "journal");
     std::string error;
     dos::ScriptHost host(dos::parse_key_script(journal ? "CTRL-R" : "", error).value());
@@ -339,12 +339,12 @@ Outcome Games::play(const Input& input, const Program& program) {
         if (is_under(path, game)) before[(work / fs::relative(path, game)).string()] = bytes;
     bool saved = false;
     for (const auto& e : fs::directory_iterator(work / "tracks"))
-        saved = check_track(e.path(), input.type, before, out.failures) || saved;
+        saved = check_track(e.path(), game_of_code(input.type), before, out.failures) || saved;
 
     // Cut off with nothing saved, the session's work is still there: the
     // track opened again and its journal restored gives the tables of the
     // last key.
-    if (host.keys_ended() && ended && !saved) check_restore(work, input.type, *ended, out.failures);
+    if (host.keys_ended() && ended && !saved) check_restore(work, game_of_code(input.type), *ended, out.failures);
     return out;
 }
 

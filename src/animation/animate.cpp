@@ -21,7 +21,7 @@ float mph(const MTRX& m, int k, int N) {
 // How the lap runs: the step along it, fast (no waits, no tone) or at the
 // car's pace, and the engine tone on or off.
 struct Play {
-    int incr = 1;
+    int step = 1;  // incr: 1 forward, -1 backward
     bool fast = false;
     bool sound_on = true;
 };
@@ -31,7 +31,7 @@ bool take_key(Play& play) {
     switch (getch()) {
         case KEY_ENTER:
             draw_animate_indicator(ANIMATION_FORWARD);
-            play.incr = 1;
+            play.step = 1;
             play.fast = false;
             return true;
         case KEY_ESC:
@@ -45,12 +45,12 @@ bool take_key(Play& play) {
             switch (getch()) {
                 case SCAN_LEFT:
                     draw_animate_indicator(ANIMATION_FAST_BACKWARD);
-                    play.incr = -1;
+                    play.step = -1;
                     play.fast = true;
                     break;
                 case SCAN_RIGHT:
                     draw_animate_indicator(ANIMATION_FAST_FORWARD);
-                    play.incr = 1;
+                    play.step = 1;
                     play.fast = true;
                     break;
                 default: break;
@@ -62,9 +62,9 @@ bool take_key(Play& play) {
 
 }  // namespace
 
-int engine_tone(float speed, int type) {
+int engine_tone(float speed, GameCode type) {
     double a, b, g;
-    if (type == INDYCAR2) {
+    if (type == GameCode::INDYCAR2) {
         a = 15, b = 7;
         g = speed < 80 ? 80 : speed < 120 ? 120 : speed < 150 ? 150 : speed < 180 ? 180 : speed < 200 ? 200 : 250;
     } else {
@@ -74,10 +74,10 @@ int engine_tone(float speed, int type) {
     return static_cast<int>(a * (b + 5 * speed / g));
 }
 
-int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int type) {
+int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, GameCode type) {
     draw_animation_start();
 
-    const float lptm = animation_lap_time(m, N);
+    const float lap_time = animation_lap_time(m, N);  // lptm
     const RoadGeometry road = road_geometry(race, N, MAX, MIN);
 
     Play play;
@@ -93,13 +93,13 @@ int Animate(const MTRX& m, const MTRX& race, int X, int N, int MAX, int MIN, int
             pacer.restart();
         }
 
-        i = lap_index(i + play.incr, N);
+        i = lap_index(i + play.step, N);
         const float speed = mph(m, i, N);
-        lap = static_cast<float>(lap + play.incr * animation_pair_time(m, i, N));
-        if (lap > lptm) lap = 0;
-        if (lap < 0) lap = lptm;
+        lap = static_cast<float>(lap + play.step * animation_pair_time(m, i, N));
+        if (lap > lap_time) lap = 0;
+        if (lap < 0) lap = lap_time;
 
-        draw_animation_frame({m, road, N, type, i, speed, lap, lptm});
+        draw_animation_frame({m, road, N, type, i, speed, lap, lap_time});
         if (!play.fast) pacer.pace_frame(speed, play.sound_on);
     }
 }

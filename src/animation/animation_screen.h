@@ -16,7 +16,7 @@ struct AnimationFrame {
     const MTRX& m;
     const RoadGeometry& road;
     int N = 0;
-    int type = 0;
+    GameCode type = GameCode::INDYCAR2;
     int i = 0;
     float speed = 0;
     float lap = 0;

@@ -14,8 +14,8 @@ constexpr std::uint64_t STALL_MS = 50;
 
 }  // namespace
 
-LapPacer::LapPacer(int type)
-    : type_(type), tones_(type == INDYCAR2 ? 9 : 7), silent_(type == INDYCAR2 ? 900 : 700),
+LapPacer::LapPacer(GameCode type)
+    : type_(type), tones_(type == GameCode::INDYCAR2 ? 9 : 7), silent_(type == GameCode::INDYCAR2 ? 900 : 700),
       deadline_(dos::clock_ms()) {}
 
 bool LapPacer::key_waiting() {

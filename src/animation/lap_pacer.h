@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "data/mtrx.h"
+
 class LapPacer {
 public:
-    explicit LapPacer(int type);
+    explicit LapPacer(GameCode type);
 
     // The key test (kbhit). The time it takes is its own pace of the
     // frames, not lateness: the clock moves on by it.
@@ -23,7 +25,7 @@ public:
 private:
     void wait(unsigned ms);
 
-    int type_;
+    GameCode type_;
     int tones_;      // the tone's steps a frame
     double silent_;  // without sound, one wait this many times the frame's time
     std::uint64_t deadline_ = 0;  // where the last wait ended, on the host's clock

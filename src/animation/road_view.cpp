@@ -140,13 +140,13 @@ RoadEnds road_ends(const RoadGeometry& g, float pos) {
     return e;
 }
 
-bool brake_lights(const MTRX& m, int i, int N, int type) {
+bool brake_lights(const MTRX& m, int i, int N, GameCode type) {
     if (N - i < 3) return false;
-    const std::int32_t threshold = type == INDYCAR2 ? 1500 : 1200;
+    const std::int32_t threshold = type == GameCode::INDYCAR2 ? 1500 : 1200;
     return static_cast<std::int64_t>(raw_speed(m, i, N)) - raw_speed(m, i + 2, N) > threshold;
 }
 
-void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, int type) {
+void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, GameCode type) {
     setfillstyle(SOLID_FILL, LIGHTGRAY);
     bar(139, 350, 638, 478);
     setcolor(WHITE);
@@ -161,13 +161,13 @@ void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, int type) {
 
     setlinestyle(DASHED_LINE, 0, 1);
     line(390, 350, e.centre.x, e.centre.y);
-    if (type != INDYCAR2) {
+    if (type != GameCode::INDYCAR2) {
         line(385, 350, e.lane_left.x, e.lane_left.y);
         line(395, 350, e.lane_right.x, e.lane_right.y);
     }
     setlinestyle(SOLID_LINE, 0, 1);
 
-    if (type == INDYCAR2) {
+    if (type == GameCode::INDYCAR2) {
         draw_car(OPEN_WHEEL);
         if (brake_lights(m, i, N, type)) light(387, 450, 393, 455);
     } else {

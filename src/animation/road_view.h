@@ -11,7 +11,7 @@ struct RoadGeometry {
 // The lateral range from the presets, or from the race table when both are 0.
 RoadGeometry road_geometry(const MTRX& race, int N, int MAX, int MIN);
 // One frame of the view for record i of m.
-void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, int type);
+void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, GameCode type);
 
 // Where a line of the road meets the bottom of the view, or the side of the
 // strip when it would leave it first.
@@ -28,4 +28,4 @@ RoadEnds road_ends(const RoadGeometry& g, float pos);
 
 // True when the brake lights show at record i: the speed drops by more than
 // the game's threshold over the next two records.
-bool brake_lights(const MTRX& m, int i, int N, int type);
+bool brake_lights(const MTRX& m, int i, int N, GameCode type);

@@ -291,7 +291,7 @@ Tables lines(const Shape& shape) {
         {0.98, 0.95, 0.15},  // spot1
     };
     Tables t;
-    for (int slot = 1; slot <= files_of_game(NASCAR2); ++slot) {
+    for (int slot = 1; slot <= files_of_game(GameCode::NASCAR2); ++slot) {
         const Variant& v = variants[slot];
         auto table = new_table();
         for (int i = 0; i < N; ++i) {
@@ -346,7 +346,7 @@ DemoGame demo_game() {
                               track.name + "\r\nA sample track: its racing lines come from a simple model.\r\n"});
         const Tables t = demo_lines(track);
         if (track.exports) game.directories.push_back(dir + "/tarvik");
-        for (int slot = 1; slot <= files_of_game(NASCAR2); ++slot) {
+        for (int slot = 1; slot <= files_of_game(GameCode::NASCAR2); ++slot) {
             game.files.push_back({dir + "/" + filenames[slot], encode_lp(*t[slot], track.N)});
             if (track.exports)
                 game.files.push_back({dir + "/tarvik/" + filenames2[slot], to_crlf(format_txt(*t[slot], track.N))});

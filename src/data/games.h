@@ -10,4 +10,4 @@
 // The executable of each game code, looked for in this order.
 constexpr const char* GAME_EXECUTABLES[3] = {"indycar.exe", "nascar.exe", "nascar2.exe"};
 // The game of a command-line word: "indycar", "nascar", "nascar2".
-std::optional<int> game_of_word(std::string_view word);
+std::optional<GameCode> game_of_word(std::string_view word);

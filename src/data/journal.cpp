@@ -74,7 +74,7 @@ std::uint32_t crc32(std::string_view bytes) {
 std::uint32_t table_checksum(const MTRX& table, int N) { return crc32(encode_lp(table, N)); }
 
 bool valid(const Header& h) {
-    return h.game >= INDYCAR2 && h.game <= NASCAR2 && !h.track.empty() && h.track.size() <= 255 &&
+    return code_of(h.game) >= 0 && code_of(h.game) <= 2 && !h.track.empty() && h.track.size() <= 255 &&
            h.N >= MIN_RECORDS && h.N <= RECORDS && (h.source == Source::LP || h.source == Source::TXT) &&
            valid_started(h.started) && h.tables.size() == static_cast<std::size_t>(files_of_game(h.game)) &&
            h.version >= FIRST_VERSION && h.version <= VERSION;
@@ -93,7 +93,7 @@ bool valid(const Entry& e) {
 std::string encode_header(const Header& h) {
     if (!valid(h)) return {};
     std::string body;
-    put(body, static_cast<std::uint32_t>(h.game), 1);
+    put(body, static_cast<std::uint32_t>(code_of(h.game)), 1);
     put(body, static_cast<std::uint32_t>(h.source), 1);
     put(body, static_cast<std::uint32_t>(h.N), 2);
     put(body, static_cast<std::uint32_t>(h.tables.size()), 1);
@@ -158,7 +158,7 @@ std::optional<Header> decode_header(std::string_view bytes, std::size_t& length)
     Header h;
     h.version = static_cast<std::uint16_t>(version);
     if (!b.has(5)) return std::nullopt;
-    h.game = static_cast<int>(b.get(1));
+    h.game = game_of_code(static_cast<int>(b.get(1)));
     h.source = static_cast<Source>(b.get(1));
     h.N = static_cast<int>(b.get(2));
     const std::size_t tables = b.get(1);

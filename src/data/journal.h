@@ -35,7 +35,7 @@ constexpr std::uint16_t FIRST_VERSION = 1;
 enum class Source : std::uint8_t { LP = 1, TXT = 2 };
 
 struct Header {
-    int game = INDYCAR2;          // INDYCAR2, NASCAR1 or NASCAR2
+    GameCode game = GameCode::INDYCAR2;
     std::string track;            // the track directory's name as it stands on the disk (1 to 255 bytes)
     int N = MIN_RECORDS;          // records in use, MIN_RECORDS to RECORDS
     Source source = Source::LP;   // where the tables were loaded from

@@ -47,11 +47,13 @@ extern const std::array<const char*, 11> filenames;   // "maxpanic.lp" ...
 extern const std::array<const char*, 11> filenames2;  // "maxpanic.txt" ...
 extern const std::array<const char*, 11> slotnames;   // "maxpanic" ...
 
-// Game codes
-constexpr int INDYCAR2 = 0;
-constexpr int NASCAR1 = 1;
-constexpr int NASCAR2 = 2;
-inline int files_of_game(int type) { return type == NASCAR2 ? 10 : 9; }
+// The game (type, once a bare int), by the codes its files and screens use:
+// the journal's game byte, the order of GAME_EXECUTABLES and of the editor's
+// game names.
+enum class GameCode { INDYCAR2 = 0, NASCAR1 = 1, NASCAR2 = 2 };
+constexpr int code_of(GameCode game) { return static_cast<int>(game); }
+constexpr GameCode game_of_code(int code) { return static_cast<GameCode>(code); }
+inline int files_of_game(GameCode type) { return type == GameCode::NASCAR2 ? 10 : 9; }
 
 // Rounds to nearest, exact halves toward plus infinity. Results beyond the
 // 32-bit range saturate at -2147483648 or 2147483647.

@@ -62,12 +62,12 @@ std::string limit_text(double v) { return formatted("%g", v); }
 
 }  // namespace
 
-CheckLimits game_limits(int game) {
+CheckLimits game_limits(std::optional<GameCode> game) {
     CheckLimits limits;
-    if (game == INDYCAR2) {
+    if (game == GameCode::INDYCAR2) {
         limits.brake_g = 5.0;
         limits.accel_g = 1.5;
-    } else if (game == NASCAR1 || game == NASCAR2) {
+    } else if (game == GameCode::NASCAR1 || game == GameCode::NASCAR2) {
         limits.brake_g = 2.5;
         limits.accel_g = 1.0;
     }

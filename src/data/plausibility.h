@@ -69,8 +69,8 @@ inline double acceleration_g(std::int32_t r1, std::int32_t r2) {
 }
 
 // IndyCar Racing II: braking 5.0 g, accelerating 1.5 g; the NASCAR games
-// 2.5 g and 1.0 g. Any other code: no braking or accelerating limit.
-CheckLimits game_limits(int game);
+// 2.5 g and 1.0 g. No game: no braking or accelerating limit.
+CheckLimits game_limits(std::optional<GameCode> game);
 
 // The records of the first N of a table that break a limit, in record
 // order. On a closed lap (the lap the game drives) record N is followed by

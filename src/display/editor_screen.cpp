@@ -29,7 +29,7 @@ void labels(const Label* list, int count) {
 
 }  // namespace
 
-void draw_editor_screen(int type, const std::string& trackname) {
+void draw_editor_screen(GameCode type, const std::string& trackname) {
     // The last loading message stays up while the signal sounds.
     ready_signal();
     dos::sleep(1);
@@ -81,7 +81,7 @@ void draw_editor_screen(int type, const std::string& trackname) {
 
     static const char* const codes[] = {"I2", "N1", "N2"};
     setcolor(WHITE);
-    if (type >= 0 && type <= 2) outtextxy(116, 466, codes[type]);
+    if (code_of(type) >= 0 && code_of(type) <= 2) outtextxy(116, 466, codes[code_of(type)]);
 
     setcolor(LIGHTGRAY);
     outtextxy(16, 20, trackname.c_str());

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "data/mtrx.h"
+
 // After the ready signal and a second's pause: labels, boxes, the game's
 // code, the track's name and the file panel with race.lp marked.
-void draw_editor_screen(int type, const std::string& trackname);
+void draw_editor_screen(GameCode type, const std::string& trackname);

@@ -4,6 +4,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
+using namespace number_entry_detail;
+
 namespace {
 
 // Where the next character would go: which keys may still be taken there.
@@ -27,7 +29,7 @@ int letter_code(int c) {
 
 }  // namespace
 
-int Getnumber(char* S, int i, int dot) {
+int number_entry_detail::Getnumber(char* S, int i, int dot) {
     // One byte per call: a key without a character is its 0 and then its scan code.
     const int c = dos::getch();
     switch (c) {

@@ -1,6 +1,12 @@
 #pragma once
-// Typed numbers: one key at a time (Getnumber), and a whole field read with
-// its characters shown as they are typed (read_number).
+// Typed numbers: a whole field read with its characters shown as they are
+// typed (read_number), one key at a time.
+
+#include <cstdlib>
+
+// read_number's one key, which callers leave to it; declared here so that
+// its tests can go through the table of keys place by place.
+namespace number_entry_detail {
 
 // Result codes of Getnumber
 constexpr int GN_ACCEPTED = 0;
@@ -16,6 +22,8 @@ constexpr int GN_I = 20;
 // Reads one key of a number being typed into S at position i; dot is 1 once
 // S holds a point (a further point is refused).
 int Getnumber(char* S, int i, int dot);
+
+}  // namespace number_entry_detail
 
 // Where a number is typed and what it takes.
 struct NumberField {
@@ -37,6 +45,15 @@ enum class EntryEnd {
 struct NumberEntry {
     EntryEnd end;
     char letter;  // the last of r, m, i typed since the last backspace (field.letters), or 0
+};
+
+// The text of one typed number (once T, the buffer the editor's entries
+// shared): room for the longest field and its terminator.
+struct NumberText {
+    char chars[16] = {};
+    // As far as the text forms a number: an empty text, "-" or "." alone
+    // give 0, and a letter after the digits ends them.
+    double value() const { return std::strtod(chars, nullptr); }
 };
 
 // Reads the field's characters into S (at least length + 1 characters),

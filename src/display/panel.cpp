@@ -30,7 +30,7 @@ constexpr char glyph(int code) { return static_cast<char>(static_cast<unsigned c
 
 }  // namespace
 
-void draw_file_panel(int slot, int type) {
+void draw_file_panel(int slot, GameCode type) {
     static const char* const lines[] = {
         "",          "F1  - maxpanic", "F2  - maxrace", "F3  - minpanic", "F4  - minrace", "F5  - pace",
         "F6  - pass1", "F7  - pass2",  "F8  - pit",     "F9  - race",     "F10 - spot1",
@@ -45,7 +45,7 @@ void draw_file_panel(int slot, int type) {
     }
 }
 
-int file_panel_slot_at(int x, int y, int type) {
+int file_panel_slot_at(int x, int y, GameCode type) {
     if (x < 15 || x > 130 || y < 60) return NO_SLOT;
     const int slot = (y - 50) / 10;  // line k from y 50 + 10k, ten pixels apart
     return slot <= files_of_game(type) ? slot : NO_SLOT;

@@ -24,13 +24,13 @@ void put_on_disk(Editor& ed, const Written& written) {
 
 void record(Editor& ed, ChangeKind kind, int slot, int field, int first, std::span<const std::int32_t> values,
             Written& written) {
-    record_write(ed.history, ed.m, ed.N, kind, slot, field, first, values, &written);
+    record_write(ed.history, ed.tables, ed.N, kind, slot, field, first, values, &written);
 }
 
 // Writes the slot's target table over its present one, a run of records
 // that differ at a time.
 void write_table(Editor& ed, int slot, const MTRX& target, Written& written) {
-    const MTRX& now = *ed.m[slot];
+    const MTRX& now = *ed.tables[slot];
     for (int field = SPEED; field <= POSITION; ++field)
         for (int i = 0; i < ed.N;) {
             if (now[i][field] == target[i][field]) {
@@ -48,7 +48,7 @@ void write_table(Editor& ed, int slot, const MTRX& target, Written& written) {
 void show_change(Editor& ed, const Change& c, const char* done, std::size_t more) {
     const TableWrite& first = c.writes.front();
     ed.slot = first.slot;
-    ed.X = first.first;
+    ed.cursor = first.first;
     const std::string left = more == 0 ? "No more." : std::to_string(more) + " more.";
     char text[96];
     std::snprintf(text, sizeof text, "%s: %s, %s. %s", done, describe(c, ed.N).c_str(), filenames[first.slot],
@@ -65,12 +65,12 @@ void write_values(Editor& ed, ChangeKind kind, int slot, int field, int first, s
 }
 
 void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value) {
-    write_values(ed, kind, ed.slot, field, ed.X, {&value, 1});
+    write_values(ed, kind, ed.slot, field, ed.cursor, {&value, 1});
 }
 
 void undo_last_change(Editor& ed) {
     Written written;
-    const Change* c = undo_change(ed.history, ed.m, &written);
+    const Change* c = undo_change(ed.history, ed.tables, &written);
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Undone", ed.history.done.size());
@@ -78,7 +78,7 @@ void undo_last_change(Editor& ed) {
 
 void redo_last_change(Editor& ed) {
     Written written;
-    const Change* c = redo_change(ed.history, ed.m, &written);
+    const Change* c = redo_change(ed.history, ed.tables, &written);
     if (!c) return limit_signal();
     put_on_disk(ed, written);
     show_change(ed, *c, "Redone", ed.history.undone.size());
@@ -103,14 +103,14 @@ void restore_last_session(Editor& ed) {
     // The journal's files first, in its order, so that the restore is shown
     // where it began; then any other this session changed.
     std::vector<int> slots = previous.slots;
-    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
+    for (int slot = 1; slot <= files_of_game(ed.game); ++slot)
         if (std::find(slots.begin(), slots.end(), slot) == slots.end()) slots.push_back(slot);
     for (int slot : slots) write_table(ed, slot, *previous.tables[slot], written);
     ed.history.open.restored = static_cast<int>(previous.changes);
     put_on_disk(ed, written);
 
     ed.slot = previous.last_slot;
-    ed.X = previous.last_first;
+    ed.cursor = previous.last_first;
     char text[96];
     std::snprintf(text, sizeof text, "Restored %zu change%s; the last: %s, record %d.", previous.changes,
                   previous.changes == 1 ? "" : "s", filenames[previous.last_slot], previous.last_first);

@@ -38,8 +38,9 @@ void show_lap_statistics(Editor& ed) {
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     const double values[3] = {s.lap, s.average, s.top};
     for (int i = 0; i < 3; ++i) {
-        Gcvt(values[i], ed.T);
-        outtextxy(130, 220 + 10 * i, ed.T);
+        char text[16];
+        Gcvt(values[i], text);
+        outtextxy(130, 220 + 10 * i, text);
     }
 }
 
@@ -53,7 +54,7 @@ void blank_for_exit_menu(Editor& ed) {
     ed.reference = Editor::NO_REFERENCE;
     bar(70, 220, 130, 250);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    draw_file_panel(NO_SLOT, ed.type);
+    draw_file_panel(NO_SLOT, ed.game);
     draw_increase_indicator(NOTHING_MARKED);
     draw_animate_indicator(NOTHING_MARKED);
     draw_autostep_indicator(NOTHING_MARKED);
@@ -97,13 +98,13 @@ void scan_command(Editor& ed, int scan) {
     case SCAN_ALT_P: adjust_mode(ed, POSITION); break;
     case SCAN_ALT_S: adjust_mode(ed, SPEED); break;
     case SCAN_ALT_C: adjust_mode(ed, CORIOLIS); break;
-    case SCAN_HOME: ed.X = 1; break;
+    case SCAN_HOME: ed.cursor = 1; break;
     case SCAN_UP:
     case SCAN_DOWN: pan_or_zoom(ed, 0, scan); break;
-    case SCAN_PGUP: ed.X += 10; break;
-    case SCAN_PGDN: ed.X -= 10; break;
-    case SCAN_LEFT: --ed.X; break;
-    case SCAN_RIGHT: ++ed.X; break;
+    case SCAN_PGUP: ed.cursor += 10; break;
+    case SCAN_PGDN: ed.cursor -= 10; break;
+    case SCAN_LEFT: --ed.cursor; break;
+    case SCAN_RIGHT: ++ed.cursor; break;
     case SCAN_END: show_lap_statistics(ed); break;
     case SCAN_INS:
         take_down_message(ed);
@@ -114,8 +115,8 @@ void scan_command(Editor& ed, int scan) {
         range_fill(ed);
         break;
     default:
-        if (const int slot = slot_of_function_key(scan, ed.type); slot != NO_SLOT) ed.slot = slot;
-        else if (const int ref = slot_of_shifted_function_key(scan, ed.type); ref != NO_SLOT) show_reference(ed, ref);
+        if (const int slot = slot_of_function_key(scan, ed.game); slot != NO_SLOT) ed.slot = slot;
+        else if (const int ref = slot_of_shifted_function_key(scan, ed.game); ref != NO_SLOT) show_reference(ed, ref);
         else refusal_signal();
     }
 }
@@ -126,8 +127,8 @@ void scan_command(Editor& ed, int scan) {
 // A wheel turns many notches at once, so it stops at a limit unsignalled.
 void mouse_command(Editor& ed, const Input& in) {
     if (in.kind == Input::CLICK) {
-        if (const auto offset = graph_record_offset(in.x, in.y, ed.ZOOM)) ed.X += *offset;
-        else if (const int slot = file_panel_slot_at(in.x, in.y, ed.type); slot != NO_SLOT) ed.slot = slot;
+        if (const auto offset = graph_record_offset(in.x, in.y, ed.zoom)) ed.cursor += *offset;
+        else if (const int slot = file_panel_slot_at(in.x, in.y, ed.game); slot != NO_SLOT) ed.slot = slot;
         return;
     }
     const bool away = in.notches > 0;
@@ -150,7 +151,8 @@ bool key_command(Editor& ed) {
     case 0: scan_command(ed, getch()); break;
     case KEY_TAB: ed.autostep = ed.autostep == 1 ? -1 : ed.autostep + 1; break;
     case KEY_ENTER:
-        ed.X = Animate(ed.current_table(), *ed.m[RACE_SLOT], ed.X, ed.N, ed.MAX, ed.MIN, ed.type);
+        ed.cursor = Animate(ed.current_table(), *ed.tables[RACE_SLOT], ed.cursor, ed.N, ed.lateral_max, ed.lateral_min,
+                            ed.game);
         break;
     case KEY_ESC: return true;
     case '+':
@@ -212,7 +214,7 @@ bool key_command(Editor& ed) {
 
 void draw_pass(Editor& ed) {
     draw_editor_graph(ed, ed.current_table());
-    draw_file_panel(ed.slot, ed.type);
+    draw_file_panel(ed.slot, ed.game);
     draw_autostep_indicator(ed.autostep);
     draw_increase_indicator(ed.increase);
     draw_animate_indicator(ANIMATION_STOPPED);
@@ -233,7 +235,7 @@ void command_loop(Editor& ed) {
         // An editor that cannot save says so again after each change.
         if (std::exchange(ed.journal.wrote, false) && !ed.journal.elsewhere.empty())
             ed.notices.push_front(ed.journal.elsewhere);
-        ed.X = lap_record(ed.X, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
+        ed.cursor = lap_record(ed.cursor, ed.N);  // the cursor keys, AutoStep and the animation run round the lap
         if (leave) {
             blank_for_exit_menu(ed);
             return;

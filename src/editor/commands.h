@@ -43,11 +43,11 @@ void write_value(Editor& ed, ChangeKind kind, int field, std::int32_t value);
 
 // The slot a function key picks (F1 to F9, and F10 where the game has a
 // tenth file), or NO_SLOT.
-int slot_of_function_key(int scan, int type);
+int slot_of_function_key(int scan, GameCode type);
 
 // Shift-F1 to Shift-F10: the slot whose table becomes the reference, by the
 // rules of the function keys, or NO_SLOT.
-int slot_of_shifted_function_key(int scan, int type);
+int slot_of_shifted_function_key(int scan, GameCode type);
 // The reference curves: that slot's table, or the current file as loaded
 // (o; how many of its records differ goes to the message line).
 void show_reference(Editor& ed, int slot);

@@ -22,7 +22,7 @@ int read_key(int& scan) {
     return key;
 }
 
-int slot_of_function_key(int scan, int type) {
+int slot_of_function_key(int scan, GameCode type) {
     if (scan >= SCAN_F1 && scan <= SCAN_F10 && scan - SCAN_F1 + 1 <= files_of_game(type)) return scan - SCAN_F1 + 1;
     return NO_SLOT;
 }
@@ -49,7 +49,7 @@ int choose_quantity(const char* line1, const char* line2, bool speed_only) {
 }
 
 bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
-    const int XE = ed.X;
+    const int XE = ed.cursor;
     for (;;) {
         draw_editor_graph(ed, ed.current_table());
         prompt(lines);
@@ -69,26 +69,26 @@ bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
             }
             switch (scan) {
             case SCAN_LEFT:
-                if (ed.X == XE) limit_signal();
-                else --ed.X;
+                if (ed.cursor == XE) limit_signal();
+                else --ed.cursor;
                 break;
             case SCAN_RIGHT:
-                if (ed.X == ed.N) limit_signal();
-                else ++ed.X;
+                if (ed.cursor == ed.N) limit_signal();
+                else ++ed.cursor;
                 break;
             case SCAN_PGDN:
-                if (ed.X - XE >= 11) {
-                    ed.X -= 10;
+                if (ed.cursor - XE >= 11) {
+                    ed.cursor -= 10;
                 } else {
-                    ed.X = XE;
+                    ed.cursor = XE;
                     limit_signal();
                 }
                 break;
             case SCAN_PGUP:
-                if (ed.N - ed.X >= 11) {
-                    ed.X += 10;
+                if (ed.N - ed.cursor >= 11) {
+                    ed.cursor += 10;
                 } else {
-                    ed.X = ed.N;
+                    ed.cursor = ed.N;
                     limit_signal();
                 }
                 break;
@@ -97,14 +97,14 @@ bool select_range(Editor& ed, int confirm_scan, const char* const lines[4]) {
                 taken = false;
             }
         }
-        ed.X = lap_record(ed.X, ed.N);
+        ed.cursor = lap_record(ed.cursor, ed.N);
     }
 }
 
 void copy_between_files(Editor& ed) {
     const int f = choose_quantity("Which graph would you", "like to copy ? P/S/C");
     if (f < 0) return;
-    const int XE = ed.X;
+    const int XE = ed.cursor;
 
     static const char* const range_lines[4] = {"Now, select the range", "by moving on the",
                                                "graph, and press INS", "again, when ready."};
@@ -119,13 +119,13 @@ void copy_between_files(Editor& ed) {
         int scan;
         const int key = read_key(scan);
         if (key == KEY_ESC) return;
-        if (key == 0) target = slot_of_function_key(scan, ed.type);
+        if (key == 0) target = slot_of_function_key(scan, ed.game);
         if (target == NO_SLOT) refusal_signal();
     }
-    draw_file_panel(target, ed.type);
-    const MTRX& target_table = *ed.m[target];
+    draw_file_panel(target, ed.game);
+    const MTRX& target_table = *ed.tables[target];
 
-    const int XV = ed.X;
+    const int XV = ed.cursor;
     for (int r = XE; r <= XV; ++r) ed.clip[r - 1][f] = ed.current_table()[r - 1][f];
 
     static const char* const position_lines[4] = {"Now, select the position,", "where to copy datas by",
@@ -140,7 +140,7 @@ void copy_between_files(Editor& ed) {
             const int key = read_key(scan);
             taken = true;
             if (key == KEY_ESC) {
-                draw_file_panel(ed.slot, ed.type);
+                draw_file_panel(ed.slot, ed.game);
                 return;
             }
             if (key == KEY_ENTER) {
@@ -148,22 +148,22 @@ void copy_between_files(Editor& ed) {
                 continue;
             }
             if (pan_or_zoom(ed, key, scan)) continue;
-            if (key == 0 && scan == SCAN_LEFT) --ed.X;
-            else if (key == 0 && scan == SCAN_RIGHT) ++ed.X;
-            else if (key == 0 && scan == SCAN_PGUP) ed.X += 10;
-            else if (key == 0 && scan == SCAN_PGDN) ed.X -= 10;
+            if (key == 0 && scan == SCAN_LEFT) --ed.cursor;
+            else if (key == 0 && scan == SCAN_RIGHT) ++ed.cursor;
+            else if (key == 0 && scan == SCAN_PGUP) ed.cursor += 10;
+            else if (key == 0 && scan == SCAN_PGDN) ed.cursor -= 10;
             else {
                 refusal_signal();
                 taken = false;
             }
         }
-        ed.X = lap_record(ed.X, ed.N);
+        ed.cursor = lap_record(ed.cursor, ed.N);
     }
 
     // Reading from the clipboard keeps a copy within one file right when the
     // ranges overlap.
     std::vector<std::int32_t> values;
     for (int r = XE; r <= XV; ++r) values.push_back(ed.clip[r - 1][f]);
-    write_values(ed, ChangeKind::copy, target, f, ed.X, values);
+    write_values(ed, ChangeKind::copy, target, f, ed.cursor, values);
     ed.slot = target;
 }

@@ -115,7 +115,7 @@ void corner_list(Editor& ed) {
         const int key = read_key(scan);
         if (key == KEY_ESC) break;
         if (key == KEY_ENTER) {
-            ed.X = list.corners[static_cast<std::size_t>(list.chosen)].apex + 1;
+            ed.cursor = list.corners[static_cast<std::size_t>(list.chosen)].apex + 1;
             break;
         }
         if (key == 0 && scan == SCAN_UP) move(list, -1);

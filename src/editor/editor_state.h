@@ -18,21 +18,22 @@ struct RepeatMode {
 };
 
 struct Editor {
-    Tables& m;       // slots 1 to 10
+    Tables& tables;  // m: slots 1 to 10
     MTRX& clip;      // the copy command's clipboard
     int N;
-    int type;        // game code
-    int MAX, MIN;    // the track's animation bounds
+    GameCode game;   // type: the game the track belongs to
+    // MAX, MIN: the track's preset lateral bounds for the lap animation;
+    // 0 and 0 when none are preset.
+    int lateral_max, lateral_min;
     std::string track = {};  // its name, for the window's title
 
     int slot = RACE_SLOT;  // slot of the current table
-    int X = 1;             // cursor record, 1 to N
-    int Y = 0;             // vertical pan in steps of 60 pixels
-    int ZOOM = 1;          // 1 to 8
+    int cursor = 1;        // X: the cursor's record, 1 to N
+    int pan = 0;           // Y: the graph's vertical pan in steps of 60 pixels
+    int zoom = 1;          // ZOOM: the graph's zoom, 1 to 8
     int autostep = 0;      // the step after an edit: -1, 0 (off) or 1
     int increase = 0;      // the adjust mode's step is 10 to this power, -2 to 2
     RepeatMode repeat = {};
-    char T[16] = {};       // text buffer shared by the value display and the entries
 
     // News for the message line, shown one a pass: what this pass shows
     // (empty for none) and what waits for the passes after it.
@@ -59,11 +60,11 @@ struct Editor {
     ChangeHistory history = {};
     SessionJournal journal = {};
 
-    MTRX& current_table() { return *m[slot]; }
+    MTRX& current_table() { return *tables[slot]; }
     // The table of the reference curves, or null for none.
     const MTRX* reference_table() const {
         if (reference == LOADED_REFERENCE) return loaded[slot].get();
-        return reference >= 1 && reference <= 10 ? m[reference].get() : nullptr;
+        return reference >= 1 && reference <= 10 ? tables[reference].get() : nullptr;
     }
     // Queues a notice for the message line of a coming pass.
     void notify(std::string text) { notices.push_back(std::move(text)); }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -61,24 +60,25 @@ Rel rel_of(char letter) {
 void range_fill(Editor& ed) {
     const int f = choose_quantity("Which graph would you", "like to fill in ? P/S/C");
     if (f < 0) return;
-    const int XE = ed.X;
+    const int XE = ed.cursor;
 
     static const char* const range_lines[4] = {"Now, select the range", "by moving on the",
                                                "graph, and press DEL", "again, when ready."};
     if (!select_range(ed, SCAN_DEL, range_lines)) return;
-    const int XV = ed.X;
+    const int XV = ed.cursor;
 
     draw_editor_graph(ed, ed.current_table());
     static const char* const value_lines[4] = {"Now type the new value", "for this range:", nullptr, nullptr};
     prompt(value_lines);
     setcolor(LIGHTGRAY);
     line(150, 474, 214, 474);
-    const NumberEntry entry = read_number({150, 465, 8, true, true}, ed.T);
+    NumberText text;
+    const NumberEntry entry = read_number({150, 465, 8, true, true}, text.chars);
     if (entry.end != EntryEnd::enter) return;
     const Rel rel = rel_of(entry.letter);
 
     // A letter after the number ends it; one before it leaves no number: 0.
-    const double v = std::strtod(ed.T, nullptr);
+    const double v = text.value();
     const double factor = FACTOR[f];
     const MTRX& table = ed.current_table();
     const std::int64_t start = table[XE - 1][f];

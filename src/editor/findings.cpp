@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-const std::vector<Finding>& Findings::of(const MTRX& m, int N, int type) {
+const std::vector<Finding>& Findings::of(const MTRX& m, int N, GameCode type) {
     N = std::clamp(N, 0, RECORDS);
     const std::size_t bytes = static_cast<std::size_t>(N) * sizeof m[0];
     if (checked_ && N == N_ && type == type_ && std::memcmp(checked_->data(), m.data(), bytes) == 0) return list_;

@@ -29,7 +29,7 @@ struct MapSession {
 };
 
 MapFrame frame_of(const MapSession& s, const Editor& ed) {
-    return fit_map(s.map, MAP_AREA, s.zoom, ed.X - 1, s.reference);
+    return fit_map(s.map, MAP_AREA, s.zoom, ed.cursor - 1, s.reference);
 }
 
 void draw_map_pass(Editor& ed, const MapSession& s) {
@@ -37,9 +37,9 @@ void draw_map_pass(Editor& ed, const MapSession& s) {
     bar(GRAPH_AREA.left, GRAPH_AREA.top, GRAPH_AREA.right, GRAPH_AREA.bottom);
     const MapFrame frame = frame_of(s, ed);
     draw_map_picture(map_picture(s.map, ed.current_table(), ed.N, frame, s.corners, s.reference), GRAPH_AREA);
-    const MapPoint& cursor = s.map.line[static_cast<std::size_t>(ed.X - 1)];
+    const MapPoint& cursor = s.map.line[static_cast<std::size_t>(ed.cursor - 1)];
     draw_map_cursor(frame.px(cursor), frame.py(cursor), GRAPH_AREA);
-    draw_distance_fields(ed.X, ed.N);
+    draw_distance_fields(ed.cursor, ed.N);
     show_current_values(ed);
 }
 
@@ -48,7 +48,7 @@ bool map_key(Editor& ed, MapSession& s) {
     const Input in = read_input();
     if (in.kind == Input::CLICK) {
         if (in.x >= GRAPH_AREA.left && in.x <= GRAPH_AREA.right && in.y >= GRAPH_AREA.top && in.y <= GRAPH_AREA.bottom)
-            ed.X = nearest_record(s.map, frame_of(s, ed), in.x, in.y) + 1;
+            ed.cursor = nearest_record(s.map, frame_of(s, ed), in.x, in.y) + 1;
         return true;
     }
     // Ctrl and the wheel zoom as in the graph, stopping at a limit unsignalled.
@@ -69,14 +69,14 @@ bool map_key(Editor& ed, MapSession& s) {
     }
     case 0:
         switch (getch()) {
-        case SCAN_LEFT: --ed.X; break;
-        case SCAN_RIGHT: ++ed.X; break;
-        case SCAN_PGUP: ed.X += 10; break;
-        case SCAN_PGDN: ed.X -= 10; break;
-        case SCAN_HOME: ed.X = 1; break;
+        case SCAN_LEFT: --ed.cursor; break;
+        case SCAN_RIGHT: ++ed.cursor; break;
+        case SCAN_PGUP: ed.cursor += 10; break;
+        case SCAN_PGDN: ed.cursor -= 10; break;
+        case SCAN_HOME: ed.cursor = 1; break;
         default: refusal_signal();
         }
-        ed.X = lap_record(ed.X, ed.N);
+        ed.cursor = lap_record(ed.cursor, ed.N);
         return true;
     default: refusal_signal(); return true;
     }
@@ -95,7 +95,7 @@ void show_lap_map(Editor& ed) {
     const MTRX* table = ed.reference_table();
     if (table) reference = line_on_road(*result.map, *table, ed.N);
     MapSession s{*result.map, table ? &reference : nullptr, find_corners(ed.current_table(), ed.N)};
-    ed.X = lap_record(ed.X, ed.N);
+    ed.cursor = lap_record(ed.cursor, ed.N);
     do draw_map_pass(ed, s);
     while (map_key(ed, s));
 }

@@ -16,7 +16,7 @@
 
 using namespace dos;
 
-int slot_of_shifted_function_key(int scan, int type) {
+int slot_of_shifted_function_key(int scan, GameCode type) {
     if (scan < SCAN_SHIFT_F1 || scan > SCAN_SHIFT_F10) return NO_SLOT;
     return slot_of_function_key(scan - SCAN_SHIFT_F1 + SCAN_F1, type);
 }
@@ -42,7 +42,7 @@ void show_loaded_reference(Editor& ed) {
 }
 
 void jump_to_finding(Editor& ed, int direction) {
-    const auto& list = ed.findings.of(ed.current_table(), ed.N, ed.type);
+    const auto& list = ed.findings.of(ed.current_table(), ed.N, ed.game);
     if (list.empty()) {
         limit_signal();
         ed.notify(std::string(filenames[ed.slot]) + " is clean: no findings");
@@ -50,13 +50,13 @@ void jump_to_finding(Editor& ed, int direction) {
     }
     if (!ed.marks_chosen) ed.marks = ed.marks_chosen = true;
     // The findings come in record order; past the last comes the first.
-    const int cursor = ed.X - 1;
+    const int cursor = ed.cursor - 1;
     const auto next = std::find_if(list.begin(), list.end(), [&](const Finding& f) { return f.record > cursor; });
     const auto previous =
         std::find_if(list.rbegin(), list.rend(), [&](const Finding& f) { return f.record < cursor; });
     const int record = direction > 0 ? (next != list.end() ? next : list.begin())->record
                                      : (previous != list.rend() ? previous : list.rbegin())->record;
-    ed.X = record + 1;
+    ed.cursor = record + 1;
     // The record's first finding, and how many more it has.
     const auto at_record = [&](const Finding& f) { return f.record == record; };
     std::string text = finding_text(*std::find_if(list.begin(), list.end(), at_record));
@@ -69,10 +69,10 @@ void draw_editor_graph(Editor& ed, const MTRX& m) {
     GraphExtras extras;
     extras.reference = ed.reference_table();
     if (ed.marks) {
-        ed.findings.of(m, ed.N, ed.type);
+        ed.findings.of(m, ed.N, ed.game);
         extras.marks = &ed.findings.marked();
     }
-    draw_graph(m, ed.X, ed.Y, ed.ZOOM, ed.N, extras);
+    draw_graph(m, ed.cursor, ed.pan, ed.zoom, ed.N, extras);
 }
 
-void show_current_values(Editor& ed) { draw_value_fields(ed.current_table(), ed.reference_table(), ed.X); }
+void show_current_values(Editor& ed) { draw_value_fields(ed.current_table(), ed.reference_table(), ed.cursor); }

@@ -28,9 +28,9 @@ struct Range {
 std::optional<Range> choose_range(Editor& ed) {
     static const char* const range_lines[4] = {"Now, select the range", "by moving on the",
                                                "graph, and press DEL", "again, when ready."};
-    const int XE = ed.X;
+    const int XE = ed.cursor;
     if (!select_range(ed, SCAN_DEL, range_lines)) return std::nullopt;
-    return Range{XE - 1, ed.X - 1};
+    return Range{XE - 1, ed.cursor - 1};
 }
 
 // The fill's number entry for a number from low to high: a value out of it,
@@ -45,10 +45,11 @@ std::optional<double> read_bounded_number(Editor& ed, const char* line1, const c
     line(150, 474, 214, 474);
     const NumberField field{150, 465, 8, points, false, true};
     for (;;) {
-        if (read_number(field, ed.T).end != EntryEnd::enter) return std::nullopt;
+        NumberText text;
+        if (read_number(field, text.chars).end != EntryEnd::enter) return std::nullopt;
         char* end = nullptr;
-        const double v = std::strtod(ed.T, &end);
-        if (end != ed.T && *end == 0 && v >= low && v <= high) return v;
+        const double v = std::strtod(text.chars, &end);
+        if (end != text.chars && *end == 0 && v >= low && v <= high) return v;
         limit_signal();
         setfillstyle(SOLID_FILL, BLACK);
         bar(150, 465, 150 + 8 * field.length, 473);
@@ -78,21 +79,21 @@ void smooth_range(Editor& ed) {
     if (f < 0) return;
     const std::optional<Range> r = choose_range(ed);
     if (!r) return;
-    const std::optional<double> radius =
+    const std::optional<double> typed =
         read_bounded_number(ed, "Now type the radius", "for this range (1..50):", false, 1, 50);
-    if (!radius) return;
-    const int R = static_cast<int>(*radius);
+    if (!typed) return;
+    const int radius = static_cast<int>(*typed);  // R: the records on each side that count
     const double before = lap_time(ed);
     write_values(ed, ChangeKind::smooth, ed.slot, f, r->first + 1,
-                 smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, R));
-    ed.notify(smooth_news(R, r->first + 1, r->last + 1, before, lap_time(ed)));
+                 smoothed_values(ed.current_table(), ed.N, f, r->first, r->last, radius));
+    ed.notify(smooth_news(radius, r->first + 1, r->last + 1, before, lap_time(ed)));
 }
 
 void make_range_feasible(Editor& ed) {
     if (choose_quantity("Which graph would you", "like to make feasible ? S", true) < 0) return;
     const std::optional<Range> r = choose_range(ed);
     if (!r) return;
-    const CheckLimits limits = game_limits(ed.type);
+    const CheckLimits limits = game_limits(ed.game);
     const double before = lap_time(ed);
     const FeasibleSpeeds shaped = feasible_speeds(ed.current_table(), ed.N, r->first, r->last,
                                                   limits.brake_g.value_or(0), limits.accel_g.value_or(0));
@@ -108,6 +109,6 @@ void show_time_delta(Editor& ed) {
     const double lap = lap_time(ed);
     const double ref = panel_stats(*reference, ed.N).lap;
     const std::vector<double> delta = time_deltas(ed.current_table(), *reference, ed.N);
-    const double here = ed.X >= 1 && ed.X <= static_cast<int>(delta.size()) ? delta[ed.X - 1] : 0;
+    const double here = ed.cursor >= 1 && ed.cursor <= static_cast<int>(delta.size()) ? delta[ed.cursor - 1] : 0;
     ed.notify(time_delta_news(lap, ref, here));
 }

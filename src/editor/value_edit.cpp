@@ -2,7 +2,6 @@
 // of the record under the cursor.
 
 #include <cmath>
-#include <cstdlib>
 
 #include "data/mtrx.h"
 #include "display/number_entry.h"
@@ -34,16 +33,16 @@ void typed_entry(Editor& ed, int field) {
     if (ed.autostep != 0) ed.repeat = {RepeatMode::typed_entry, field};
     // The letters have a meaning only in the range fill. A full field takes
     // no other key but ESC, which ends it as overflow.
-    if (read_number(new_line_entry(field), ed.T).end != EntryEnd::enter) {
+    NumberText text;
+    if (read_number(new_line_entry(field), text.chars).end != EntryEnd::enter) {
         ed.repeat = {};
         return;
     }
 
-    // Getnumber has terminated the text; strtod reads as far as it forms a
-    // number, so an empty entry, "-" or "." alone store 0.
-    const double v = std::strtod(ed.T, nullptr);
+    // An empty entry, "-" or "." alone store 0.
+    const double v = text.value();
     write_value(ed, ChangeKind::typed_value, field, CEIL(v / FACTOR[field]));
-    ed.X += ed.autostep;
+    ed.cursor += ed.autostep;
 }
 
 void adjust_mode(Editor& ed, int field) {
@@ -52,7 +51,7 @@ void adjust_mode(Editor& ed, int field) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    const std::int32_t& raw = ed.current_table()[ed.X - 1][field];
+    const std::int32_t& raw = ed.current_table()[ed.cursor - 1][field];
     const double start = raw * factor;  // what ESC puts back
     int e = ed.increase;                // the working exponent
     if (ed.autostep != 0) ed.repeat = {RepeatMode::adjust_mode, field};
@@ -66,7 +65,7 @@ void adjust_mode(Editor& ed, int field) {
         const int key = getch();
         if (key == KEY_ENTER) {
             write_value(ed, ChangeKind::adjust, field, CEIL(v / factor));
-            ed.X += ed.autostep;
+            ed.cursor += ed.autostep;
             return;
         }
         if (key == KEY_ESC) {

@@ -7,22 +7,22 @@ using namespace dos;
 
 ViewStep step_view(Editor& ed, int key, int scan) {
     if (key == 0 && scan == SCAN_UP) {
-        if (ed.Y >= 15 * ed.ZOOM) return ViewStep::at_limit;
-        ++ed.Y;
+        if (ed.pan >= 15 * ed.zoom) return ViewStep::at_limit;
+        ++ed.pan;
     } else if (key == 0 && scan == SCAN_DOWN) {
-        if (ed.Y <= -15 * ed.ZOOM) return ViewStep::at_limit;
-        --ed.Y;
+        if (ed.pan <= -15 * ed.zoom) return ViewStep::at_limit;
+        --ed.pan;
     } else if (key == '+') {
-        if (ed.ZOOM >= 8) return ViewStep::at_limit;
-        ++ed.ZOOM;
+        if (ed.zoom >= 8) return ViewStep::at_limit;
+        ++ed.zoom;
     } else if (key == '-') {
-        if (ed.ZOOM <= 1) return ViewStep::at_limit;
-        --ed.ZOOM;
+        if (ed.zoom <= 1) return ViewStep::at_limit;
+        --ed.zoom;
         // Keep the pan within the limit of the new scale, so that Up and
         // Down stay bounded.
-        const int limit = 15 * ed.ZOOM;
-        if (ed.Y > limit) ed.Y = limit;
-        if (ed.Y < -limit) ed.Y = -limit;
+        const int limit = 15 * ed.zoom;
+        if (ed.pan > limit) ed.pan = limit;
+        if (ed.pan < -limit) ed.pan = -limit;
     } else {
         return ViewStep::not_a_view_key;
     }

@@ -24,14 +24,14 @@ bool opens_for_reading(const std::string& path) {
 
 }  // namespace
 
-std::optional<int> game_in_directory(const std::string& dir) {
+std::optional<GameCode> game_in_directory(const std::string& dir) {
     const auto names = dos::list_host_directory(dir);
     if (!names) return std::nullopt;
-    std::optional<int> found;
-    for (int game = 0; game < 3; ++game)
+    std::optional<GameCode> found;
+    for (int code = 0; code < 3; ++code)
         for (const std::string& name : *names)
-            if (dos::same_name(name, GAME_EXECUTABLES[game]) && opens_for_reading(joined(dir, name))) {
-                found = game;
+            if (dos::same_name(name, GAME_EXECUTABLES[code]) && opens_for_reading(joined(dir, name))) {
+                found = game_of_code(code);
                 break;
             }
     return found;

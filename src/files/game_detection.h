@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "data/mtrx.h"
+
 namespace files {
 
 // The game whose executable (GAME_EXECUTABLES, matched as a DOS name) is a
 // file of the host directory that can be opened for reading; of several,
 // the last of GAME_EXECUTABLES wins. None when there is none.
-std::optional<int> game_in_directory(const std::string& dir);
+std::optional<GameCode> game_in_directory(const std::string& dir);
 
 }  // namespace files

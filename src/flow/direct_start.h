@@ -18,7 +18,7 @@ struct StartRequest {
 
 // The answers as checked, for run().
 struct DirectStart {
-    std::optional<int> type;
+    std::optional<GameCode> type;
     std::optional<Track> track;
     std::optional<LoadSource> source;
 };

@@ -10,11 +10,11 @@ FarewellLines edit_session(Editor& ed, const Directories& dirs) {
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
     // As loaded: what a save finds else on the disk was changed outside.
-    keeping.remember_track_files(ed.type);
+    keeping.remember_track_files(dirs.track, ed.game);
     ExitChoice choice;
     do {
         command_loop(ed);
-        choice = exit_menu(dirs, ed.type, ed.N, ed.m, unwritten, keeping, ed.journal);
+        choice = exit_menu(dirs, ed.game, ed.N, ed.tables, unwritten, keeping, ed.journal);
     } while (choice == BACK_TO_EDITOR);
 
     FarewellLines farewell;

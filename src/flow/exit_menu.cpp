@@ -26,8 +26,8 @@ namespace {
 // Shown in place of "OK." when a file could not be replaced, in the room of
 // that line: why, in words the user can act on. The old file is still
 // there, so the user is told and kept in the menu.
-const char* failure_text(const std::string& path, int error) {
-    switch (dos::write_trouble(path, error)) {
+const char* failure_text(const std::string& track, const std::string& path, int error) {
+    switch (dos::write_trouble(track, path, error)) {
     case dos::WriteTrouble::read_only: return "FAILED: read-only.";
     case dos::WriteTrouble::disk_full: return "FAILED: disk full.";
     case dos::WriteTrouble::no_permission: return "FAILED: no permission.";
@@ -45,17 +45,16 @@ struct SaveBackups {
     SaveKeeping& keeping;
     bool outside = false;  // the set keeps a file changed outside
 
-    // Keeps the file at the DOS path, to go into the set as `inside`; true
-    // when it is kept or there is none to keep.
-    bool keep(const std::string& path, const std::string& inside) {
-        if (!set) return dos::File::open(path, "rb") == nullptr;
-        return set->keep(dos::resolve(path), inside);
+    // Keeps the file at the host path, to go into the set as `inside`; true
+    // when it is kept or there is none to keep (none is `there`).
+    bool keep(const std::string& host, bool there, const std::string& inside) {
+        if (!set) return !there;
+        return set->keep(host, inside);
     }
     void drop(const std::string& inside) {
         if (set) set->drop(inside);
     }
-    void saved_without(const std::string& path) {
-        const std::string host = dos::resolve(path);
+    void saved_without(const std::string& host) {
         std::vector<std::string>& unbacked = keeping.unbacked;
         if (std::find(unbacked.begin(), unbacked.end(), host) == unbacked.end()) unbacked.push_back(host);
     }
@@ -112,12 +111,12 @@ constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150,
                                "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
                                txt_file_bytes, false, true};
 
-// Writes one file of a pass unless the disk holds its bytes already,
-// keeping the old one first; the line under the file's says how it went.
-// False with `error` when it could not be written.
-bool save_file(const SavePass& pass, const std::string& path, const MTRX& table, int N, SaveBackups& backup,
-               const char*& line, int& error) {
-    const std::string host = dos::resolve(path);
+// Writes one file of a pass in the track directory unless the disk holds
+// its bytes already, keeping the old one first; the line under the file's
+// says how it went. False with `error` when it could not be written.
+bool save_file(const SavePass& pass, const std::string& track, const std::string& path, const MTRX& table, int N,
+               SaveBackups& backup, const char*& line, int& error) {
+    const std::string host = dos::resolve(track, path);
     const std::string bytes = pass.bytes(table, N);
     const std::optional<std::string> on_disk = dos::read_host_file(host);
     line = pass.ok;
@@ -127,14 +126,14 @@ bool save_file(const SavePass& pass, const std::string& path, const MTRX& table,
     }
     const bool outside = backup.keeping.changed_outside(host, on_disk);
     const std::string inside = pass.backup_place + last_name(host);
-    const bool kept = backup.keep(path, inside);
-    if (!replace_track_file(path.c_str(), bytes, &error)) {
+    const bool kept = backup.keep(host, on_disk.has_value(), inside);
+    if (!replace_track_file(track, path, bytes, &error)) {
         backup.drop(inside);
         return false;
     }
     backup.keeping.known[host] = bytes;
     if (!kept) {
-        backup.saved_without(path);
+        backup.saved_without(host);
         line = pass.ok_no_backup;
     } else if (outside) {
         backup.outside = true;
@@ -145,21 +144,21 @@ bool save_file(const SavePass& pass, const std::string& path, const MTRX& table,
 
 // Why a file may not be replaced now, or null: another editor has the
 // track, or the journal cannot note the replacement first.
-const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int slot, const std::string& path,
-                            const MTRX& table, int N, int& error) {
+const char* journal_refusal(SessionJournal& journal, const SavePass& pass, int slot, const std::string& track,
+                            const std::string& path, const MTRX& table, int N, int& error) {
     if (!journal.elsewhere.empty()) {
         error = EBUSY;
         return "FAILED: open elsewhere.";
     }
     if (journal_saved_file(journal, slot, pass.exports, table, N)) return nullptr;
     error = errno;
-    return failure_text(path, error);
+    return failure_text(track, path, error);
 }
 
-// False when any file failed. With `refused` (an errno) none can be written:
-// each fails for that reason.
-bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
-                SessionJournal& journal, int refused = 0) {
+// False when any file of the track directory `track` failed. With `refused`
+// (an errno) none can be written: each fails for that reason.
+bool write_pass(const SavePass& pass, const std::string& track, GameCode type, int N, Tables& m,
+                UnwrittenFiles& unwritten, SaveBackups& backup, SessionJournal& journal, int refused = 0) {
     char text[40];
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
@@ -176,15 +175,17 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
         const char* line = pass.ok;
         int error = refused;
         // The journal notes the file first, even one the disk holds already.
-        const char* refusal = m[k] && !refused ? journal_refusal(journal, pass, k, path, *m[k], N, error) : nullptr;
-        const bool ok = !refused && !refusal && m[k] && save_file(pass, path, *m[k], N, backup, line, error);
-        const std::string failed = ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(path, error));
+        const char* refusal =
+            m[k] && !refused ? journal_refusal(journal, pass, k, track, path, *m[k], N, error) : nullptr;
+        const bool ok = !refused && !refusal && m[k] && save_file(pass, track, path, *m[k], N, backup, line, error);
+        const std::string failed =
+            ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(track, path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
         outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
         if (ok) note_written_file(journal, k, pass.exports, *m[k]);
-        if (ok) unwritten.written(dos::resolve(path));
-        else unwritten.failed(dos::resolve(path), error);
+        if (ok) unwritten.written(dos::resolve(track, path));
+        else unwritten.failed(dos::resolve(track, path), error);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
             bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
@@ -197,21 +198,21 @@ bool write_pass(const SavePass& pass, int type, int N, Tables& m, UnwrittenFiles
     return all;
 }
 
-bool write_lp_files(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
-                    SessionJournal& journal) {
-    return write_pass(LP_PASS, type, N, m, unwritten, backup, journal);
+bool write_lp_files(const std::string& track, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
+                    SaveBackups& backup, SessionJournal& journal) {
+    return write_pass(LP_PASS, track, type, N, m, unwritten, backup, journal);
 }
 
-bool write_exports(int type, int N, Tables& m, UnwrittenFiles& unwritten, SaveBackups& backup,
-                   SessionJournal& journal) {
+bool write_exports(const std::string& track, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
+                   SaveBackups& backup, SessionJournal& journal) {
     // An existing directory is used as it is; one that cannot be made is
     // why every export fails, not the open that would follow.
     int refused = 0;
-    if (journal.elsewhere.empty() && dos::mkdir("tarvik") != 0) {
+    if (journal.elsewhere.empty() && dos::mkdir(track, "tarvik") != 0) {
         refused = errno;
-        if (dos::find_directory("tarvik")) refused = 0;
+        if (dos::find_directory(track, "tarvik")) refused = 0;
     }
-    return write_pass(TXT_PASS, type, N, m, unwritten, backup, journal, refused);
+    return write_pass(TXT_PASS, track, type, N, m, unwritten, backup, journal, refused);
 }
 
 // Where the track's files are, as the user finds them from the game
@@ -225,16 +226,16 @@ std::string track_place(const Directories& dirs) {
 
 // The export directory's name as it stands in the track directory.
 std::string export_place(const Directories& dirs) {
-    const std::string host = dos::resolve("tarvik");
+    const std::string host = dos::resolve(dirs.track, "tarvik");
     return track_place(dirs) + "\\" + host.substr(host.rfind('/') + 1);
 }
 
 }  // namespace
 
-void SaveKeeping::remember_track_files(int type) {
+void SaveKeeping::remember_track_files(const std::string& track, GameCode type) {
     for (int slot = 1; slot <= files_of_game(type); ++slot)
         for (const std::string& path : {lp_path(slot), export_path(slot)}) {
-            const std::string host = dos::resolve(path);
+            const std::string host = dos::resolve(track, path);
             known[host] = dos::read_host_file(host);
         }
 }
@@ -254,7 +255,7 @@ void UnwrittenFiles::written(const std::string& path) {
     std::erase_if(files, [&](const File& f) { return f.path == path; });
 }
 
-ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
                      SaveKeeping& keeping, SessionJournal& journal) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
@@ -268,11 +269,11 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;
-        case KEY_ENTER: lp = write_lp_files(type, N, m, unwritten, backup, journal); break;
-        case KEY_TAB: txt = write_exports(type, N, m, unwritten, backup, journal); break;
+        case KEY_ENTER: lp = write_lp_files(dirs.track, type, N, m, unwritten, backup, journal); break;
+        case KEY_TAB: txt = write_exports(dirs.track, type, N, m, unwritten, backup, journal); break;
         case KEY_SPACE:
-            lp = write_lp_files(type, N, m, unwritten, backup, journal);
-            txt = write_exports(type, N, m, unwritten, backup, journal);
+            lp = write_lp_files(dirs.track, type, N, m, unwritten, backup, journal);
+            txt = write_exports(dirs.track, type, N, m, unwritten, backup, journal);
             break;
         default: refusal_signal(); continue;
         }
@@ -292,6 +293,5 @@ ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, Unwrit
     settextjustify(LEFT_TEXT, TOP_TEXT);
     outtextxy(150, 400, "Ready to leave.");
     dos::sleep(1);
-    leave_track(dirs);
     return choice;
 }

@@ -35,16 +35,15 @@ struct SaveKeeping {
     std::vector<std::string> outside_kept;                    // sets' host paths
 
     // Reads the game's LP files and exports as they are now, from the track
-    // directory (the current one): at the start of the session.
-    void remember_track_files(int type);
+    // directory `track`: at the start of the session.
+    void remember_track_files(const std::string& track, GameCode type);
     // Whether the bytes on the disk at `host` differ from those the session
     // read or wrote there (a file it never looked at: no).
     bool changed_outside(const std::string& host, const std::optional<std::string>& on_disk) const;
 };
 
 // The user's choice, true when it leaves: back to the editor (BACKSPACE), or
-// leave with the program directory current again, without saving (ESC) or
-// with every file of the choice written.
+// leave without saving (ESC) or with every file of the choice written.
 enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 
 // A file that cannot be written keeps the user in the menu and stays in
@@ -56,5 +55,5 @@ enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 // outside change kept.") makes its set one of `keeping.outside_kept`. Each
 // file is noted in the session's journal before it is replaced; an editor
 // that has the track open elsewhere replaces none.
-ExitChoice exit_menu(const Directories& dirs, int type, int N, Tables& m, UnwrittenFiles& unwritten,
+ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
                      SaveKeeping& keeping, SessionJournal& journal);

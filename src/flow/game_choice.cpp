@@ -64,14 +64,14 @@ Row nascar2_bounds(Row row) {
     return row;
 }
 
-std::span<const Row> rows_of(int type) {
-    if (type == INDYCAR2) return INDYCAR_TRACKS;
+std::span<const Row> rows_of(GameCode type) {
+    if (type == GameCode::INDYCAR2) return INDYCAR_TRACKS;
     return NASCAR_TRACKS;
 }
 
 // The menu's entries four to a line, each "k: name" in a column of 17
 // characters, and "other..." after the tracks.
-void draw_menu(int type) {
+void draw_menu(GameCode type) {
     constexpr int PER_LINE = 4, COLUMN = 17;
     strip_style();
     dos::bar(20, 400, 640, 480);
@@ -90,8 +90,8 @@ void draw_menu(int type) {
     }
 }
 
-Track track_of(int type, Row row) {
-    if (type == NASCAR2) row = nascar2_bounds(row);
+Track track_of(GameCode type, Row row) {
+    if (type == GameCode::NASCAR2) row = nascar2_bounds(row);
     return Track{row.trk, row.trkid, row.MAX, row.MIN};
 }
 
@@ -135,13 +135,13 @@ std::optional<std::string> typed_entry(int limit) {
 
 }  // namespace
 
-std::optional<int> game_of(const Directories& dirs) {
+std::optional<GameCode> game_of(const Directories& dirs) {
     if (dirs.game.empty()) return std::nullopt;
     return files::game_in_directory(dirs.game);
 }
 
-int identify_game(const Directories& dirs) {
-    if (const std::optional<int> type = game_of(dirs)) return *type;
+GameCode identify_game(const Directories& dirs) {
+    if (const std::optional<GameCode> type = game_of(dirs)) return *type;
 
     // Started elsewhere, or unzipped a folder too deep: where it looked tells why.
     const std::string where = dirs.game.empty() ? "the folder above " + dirs.program + ", which cannot be entered"
@@ -156,13 +156,13 @@ int identify_game(const Directories& dirs) {
     dos::outtextxy(40, 440, "c: NASCAR Racing 2");
     for (;;) {
         const int c = dos::getch();
-        if (c >= 'a' && c <= 'c') return c - 'a';
+        if (c >= 'a' && c <= 'c') return game_of_code(c - 'a');
         if (c == dos::KEY_ESC) end_session();
         refusal_signal();
     }
 }
 
-Track choose_track(int type) {
+Track choose_track(GameCode type) {
     const std::span<const Row> rows = rows_of(type);
     const int count = static_cast<int>(rows.size());
     const int typed_key = 'a' + count;  // "q" or "s"
@@ -181,10 +181,10 @@ Track choose_track(int type) {
     }
 }
 
-Track track_named(int type, const std::string& trkid) {
+Track track_named(GameCode type, const std::string& trkid) {
     for (const Row& row : rows_of(type))
         if (dos::same_name(row.trkid, trkid)) return track_of(type, row);
     return Track{trkid, trkid, 0, 0};
 }
 
-int typed_name_limit(int type) { return type == INDYCAR2 ? 8 : 9; }
+int typed_name_limit(GameCode type) { return type == GameCode::INDYCAR2 ? 8 : 9; }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "data/mtrx.h"
+
 #include "flow/directories.h"
 
 struct Track {
@@ -15,13 +17,13 @@ struct Track {
 
 // The game code 0, 1 or 2, from the executable in the game directory or, when
 // none is there, asked. Ends the program on ESC.
-int identify_game(const Directories& dirs);
+GameCode identify_game(const Directories& dirs);
 // The game code from the executable alone; nothing when none is there.
-std::optional<int> game_of(const Directories& dirs);
+std::optional<GameCode> game_of(const Directories& dirs);
 // The track menu of the game. Ends the program on ESC.
-Track choose_track(int type);
+Track choose_track(GameCode type);
 // The track a directory name stands for: the menu row of that directory
 // (matched without regard to case), or else a track typed by that name.
-Track track_named(int type, const std::string& trkid);
+Track track_named(GameCode type, const std::string& trkid);
 // The longest directory name the typed entry takes for the game.
-int typed_name_limit(int type);
+int typed_name_limit(GameCode type);

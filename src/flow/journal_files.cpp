@@ -28,7 +28,7 @@ void look_at_previous(Editor& ed) {
         ed.notify("The track's journal cannot be read; nothing to restore.");
         return;
     }
-    auto offer = same_track(contents->header, j.header) ? offer_of_journal(*contents, ed.m, ed.N) : std::nullopt;
+    auto offer = same_track(contents->header, j.header) ? offer_of_journal(*contents, ed.tables, ed.N) : std::nullopt;
     if (!offer) {
         char text[96];
         std::snprintf(text, sizeof text, "Unsaved changes of %s do not match the files.",
@@ -59,12 +59,12 @@ void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
         return;
     }
     j.path = journal_path(dirs.program, *key);
-    j.header.game = ed.type;
+    j.header.game = ed.game;
     j.header.track = *key;
     j.header.N = ed.N;
     j.header.source = source == LoadSource::TXT ? journal::Source::TXT : journal::Source::LP;
-    for (int slot = 1; slot <= files_of_game(ed.type); ++slot)
-        j.header.tables.push_back(journal::table_checksum(*ed.m[slot], ed.N));
+    for (int slot = 1; slot <= files_of_game(ed.game); ++slot)
+        j.header.tables.push_back(journal::table_checksum(*ed.tables[slot], ed.N));
     // The journal there is the other editor's, live.
     if (!j.elsewhere.empty()) return;
     // What journal writes cut off left: a beginning, the copy of a former one.

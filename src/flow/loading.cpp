@@ -38,11 +38,12 @@ std::optional<std::string> shape_notice(const char* name, const LpFileShape& sha
 
 // An export older than its LP file that would not load as the LP file's
 // own export does: the LP file was saved since (its time, MM-DD HH:MM).
-std::optional<std::string> stale_notice(int slot, const MTRX& from_txt, const std::string& txt_path, int N) {
-    const auto txt_time = dos::modified_ns(txt_path);
-    const auto lp_time = dos::modified_ns(filenames[slot]);
+std::optional<std::string> stale_notice(const std::string& track, int slot, const MTRX& from_txt,
+                                        const std::string& txt_path, int N) {
+    const auto txt_time = dos::modified_ns(track, txt_path);
+    const auto lp_time = dos::modified_ns(track, filenames[slot]);
     if (!txt_time || !lp_time || *txt_time >= *lp_time) return std::nullopt;
-    const auto lp = quietly_read_lp_file(filenames[slot], N);
+    const auto lp = quietly_read_lp_file(track, filenames[slot], N);
     if (!lp) return std::nullopt;
     auto as_exported = new_table();
     parse_txt(format_txt(*lp, N), N, *as_exported);
@@ -56,7 +57,8 @@ std::optional<std::string> stale_notice(int slot, const MTRX& from_txt, const st
 
 }  // namespace
 
-std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m) {
+std::vector<std::string> load_track_tables(const std::string& track, LoadSource source, int N, const std::string& trk,
+                                           GameCode type, Tables& m) {
     std::vector<std::string> notices;
     strip_style();
     dos::bar(20, 400, 640, 480);
@@ -68,14 +70,14 @@ std::vector<std::string> load_track_tables(LoadSource source, int N, const std::
         dos::outtextxy(35, 420, message_of(source, slot).c_str());
         if (source == LoadSource::LP) {
             LpFileShape shape;
-            m[slot] = read_lp_file(filenames[slot], N, &shape);
+            m[slot] = read_lp_file(track, filenames[slot], N, &shape);
             if (auto notice = shape_notice(filenames[slot], shape, N)) notices.push_back(*notice);
         } else {
             const std::string path = std::string("tarvik\\") + filenames2[slot];
             std::string text;
-            m[slot] = read_txt_file(path.c_str(), N, &text);
+            m[slot] = read_txt_file(track, path, N, &text);
             for (std::string& notice : txt_reading_notices(filenames2[slot], text, N)) notices.push_back(std::move(notice));
-            if (auto notice = stale_notice(slot, *m[slot], path, N)) notices.push_back(*notice);
+            if (auto notice = stale_notice(track, slot, *m[slot], path, N)) notices.push_back(*notice);
         }
     }
     strip_style();

@@ -7,9 +7,10 @@
 #include "data/mtrx.h"
 #include "flow/working_files.h"
 
-// Fills the tables of the game's slots from the current (track) directory,
+// Fills the tables of the game's slots from the track directory `track`,
 // with the loading messages under the title. Gives a notice for each LP
 // file that did not hold N records, or whose count field is not N, and for
 // each export whose record lines shift, run out before N, or that is older
 // than its LP file and differs from it: they load all the same.
-std::vector<std::string> load_track_tables(LoadSource source, int N, const std::string& trk, int type, Tables& m);
+std::vector<std::string> load_track_tables(const std::string& track, LoadSource source, int N, const std::string& trk,
+                                           GameCode type, Tables& m);

@@ -68,7 +68,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
 
     Directories dirs = program_directories();
     dos::host().show_title(window_title(dirs.game.empty() ? dirs.program : dirs.game));
-    const int type = start.type ? *start.type : identify_game(dirs);
+    const GameCode type = start.type ? *start.type : identify_game(dirs);
 
     Track track;
     std::optional<Track> given = start.track;
@@ -89,7 +89,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     if (!elsewhere) remove_cut_off_temporaries(dirs.program, dirs.track);
 
     Tables m;
-    const std::vector<std::string> notices = load_track_tables(prep->source, prep->N, track.trk, type, m);
+    const std::vector<std::string> notices = load_track_tables(dirs.track, prep->source, prep->N, track.trk, type, m);
     draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends

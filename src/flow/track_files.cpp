@@ -8,10 +8,11 @@
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
 #include "display/progress_bar.h"
+#include "files/lp_file.h"
 #include "platform/dosfile.h"
 
-bool replace_track_file(const char* path, std::string_view bytes, int* error) {
-    auto file = dos::File::replace(path, "wb");
+bool replace_track_file(const std::string& dir, std::string_view path, std::string_view bytes, int* error) {
+    auto file = dos::File::replace(dir, path, "wb");
     if (!file) {
         if (error) *error = errno;
         return false;
@@ -24,58 +25,45 @@ bool replace_track_file(const char* path, std::string_view bytes, int* error) {
 
 namespace {
 
-// The bytes of the first N records of an LP file (a longer file's tail is
-// not read); none when it cannot be opened.
-std::optional<std::string> lp_file_head(const char* path, int N) {
-    auto file = dos::File::open(path, "rb");
-    if (!file) return std::nullopt;
-    std::string bytes(lp_file_size(N), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t n = file->read(bytes.data() + got, bytes.size() - got);
-        if (n == 0) break;
-        got += n;
-    }
-    bytes.resize(got);
-    return bytes;
+// The first N records of an LP file in `dir` (a longer file's tail is not
+// read); none when it cannot be opened.
+std::optional<files::LpFile> lp_file_head(const std::string& dir, std::string_view path, int N) {
+    return files::read_lp_file(dos::resolve(dir, path), lp_file_size(N));
 }
 
 }  // namespace
 
-std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape) {
+std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
-    const std::string bytes = lp_file_head(path, N).value_or("");
+    const files::LpFile lp = lp_file_head(dir, path, N).value_or(files::LpFile{});
     // A file that cannot be opened leaves the table zero; the bar is drawn
     // and cleared all the same, so the screen looks as after any file.
-    decode_lp(bytes, N, *table);
+    decode_lp(lp.bytes, N, *table);
     draw_progress_bar(N);
-    if (shape) {
-        shape->count = lp_count_field(bytes);
-        shape->records = bytes.size() < lp_file_size(0) ? 0 : static_cast<int>((bytes.size() - lp_file_size(0)) / 12);
-    }
+    if (shape) *shape = {static_cast<int>(lp.records), lp.count};
     return table;
 }
 
-bool write_lp_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_track_file(path, lp_file_bytes(table, N), error);
+bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error) {
+    return replace_track_file(dir, path, lp_file_bytes(table, N), error);
 }
 
-std::unique_ptr<MTRX> quietly_read_lp_file(const char* path, int N) {
+std::unique_ptr<MTRX> quietly_read_lp_file(const std::string& dir, std::string_view path, int N) {
     N = std::clamp(N, 0, RECORDS);
-    const auto bytes = lp_file_head(path, N);
-    if (!bytes) return nullptr;
+    const auto lp = lp_file_head(dir, path, N);
+    if (!lp) return nullptr;
     auto table = new_table();
-    decode_lp(*bytes, N, *table);
+    decode_lp(lp->bytes, N, *table);
     return table;
 }
 
-std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* read) {
+std::unique_ptr<MTRX> read_txt_file(const std::string& dir, std::string_view path, int N, std::string* read) {
     auto table = new_table();
     N = std::clamp(N, 0, RECORDS);
     std::string text;
     // Read as bytes: parse_txt takes CR LF and LF line ends alike.
-    if (auto file = dos::File::open(path, "rb")) {
+    if (auto file = dos::File::open(dir, path, "rb")) {
         char buffer[65536];
         std::size_t n;
         while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
@@ -87,8 +75,8 @@ std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* read) 
 }
 
 // The text already has its CR LF ends, so it goes out in one binary write.
-bool write_txt_file(const char* path, const MTRX& table, int N, int* error) {
-    return replace_track_file(path, txt_file_bytes(table, N), error);
+bool write_txt_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error) {
+    return replace_track_file(dir, path, txt_file_bytes(table, N), error);
 }
 
 std::string lp_file_bytes(const MTRX& table, int N) { return encode_lp(table, N); }

@@ -1,7 +1,7 @@
 #pragma once
-// A track's racing-line files on disk (DOS paths from the current
-// directory): the LP files and their TXT exports, read with the progress bar
-// and replaced safely.
+// A track's racing-line files on disk (DOS paths inside the host directory
+// `dir`, the track's): the LP files and their TXT exports, read with the
+// progress bar and replaced safely.
 
 #include <memory>
 #include <string>
@@ -20,27 +20,29 @@ struct LpFileShape {
 // Reads the first N records of an LP file into a new table, drawing the
 // progress bar. A file that cannot be opened gives a zero table. `shape`,
 // when given, tells how the file measured up.
-std::unique_ptr<MTRX> read_lp_file(const char* path, int N, LpFileShape* shape = nullptr);
+std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N,
+                                   LpFileShape* shape = nullptr);
 // Replaces an LP file with N records of the table; false when it could not
 // be written, in which case the old file is unchanged and `error`, when
 // given, is the system's error number.
-bool write_lp_file(const char* path, const MTRX& table, int N, int* error = nullptr);
+bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error = nullptr);
 
 // The first N records of an LP file, without the progress bar; none when it
 // cannot be opened.
-std::unique_ptr<MTRX> quietly_read_lp_file(const char* path, int N);
+std::unique_ptr<MTRX> quietly_read_lp_file(const std::string& dir, std::string_view path, int N);
 
 // Reads an export into a new table, drawing the progress bar. A file that
 // cannot be opened gives a zero table. `text`, when given, gets the bytes
 // it was read from.
-std::unique_ptr<MTRX> read_txt_file(const char* path, int N, std::string* text = nullptr);
+std::unique_ptr<MTRX> read_txt_file(const std::string& dir, std::string_view path, int N,
+                                    std::string* text = nullptr);
 // Replaces an export with the table's N records; false when it could not be
 // written, in which case the old file is unchanged and `error`, when given,
 // is the system's error number.
-bool write_txt_file(const char* path, const MTRX& table, int N, int* error = nullptr);
+bool write_txt_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error = nullptr);
 
 // The bytes write_lp_file and write_txt_file write for a table.
 std::string lp_file_bytes(const MTRX& table, int N);
 std::string txt_file_bytes(const MTRX& table, int N);
 // Replaces the file at a DOS path with the bytes, as the writers above do.
-bool replace_track_file(const char* path, std::string_view bytes, int* error = nullptr);
+bool replace_track_file(const std::string& dir, std::string_view path, std::string_view bytes, int* error = nullptr);

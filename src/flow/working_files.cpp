@@ -67,8 +67,8 @@ bool available(const std::string& track, const std::string& trkid) {
 // A file of the track that is there but cannot be read ends the run as a
 // file that cannot be created does: never taken for a missing one, so no
 // creation is offered and nothing replaces it. `what` names it: "LP-file #9".
-void refuse_unreadable(const std::string& path, const std::string& what) {
-    if (const auto trouble = dos::read_trouble(path))
+void refuse_unreadable(const std::string& track, const std::string& path, const std::string& what) {
+    if (const auto trouble = dos::read_trouble(track, path))
         finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 420);
 }
 
@@ -89,33 +89,34 @@ int typed_count() {
 }
 
 // A new LP file of R records of 1000, 1000, 1000; false when it cannot be written.
-bool write_new_lp(const char* name, int R) {
+bool write_new_lp(const std::string& track, const char* name, int R) {
     auto table = new_table();
     for (int i = 0; i < R; ++i) (*table)[i] = {1000, 1000, 1000};
-    return write_lp_file(name, *table, R);
+    return write_lp_file(track, name, *table, R);
 }
 
 // Asks for the count and writes the missing file. A file that cannot be
 // written ends the program: loading would find nothing there.
-void create_lp(int slot) {
+void create_lp(const std::string& track, int slot) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "You should know the number of records in the file.");
     const int R = typed_count();
     const std::string name = filenames[slot];
-    if (!write_new_lp(name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 400);
+    if (!write_new_lp(track, name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 400);
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "This one is ready.");
 }
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
-bool txt_check(int type) {
+bool txt_check(const std::string& track, GameCode type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     bool all = true;
     for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
-        refuse_unreadable(std::string("tarvik\\") + filenames2[slot], "TXT-file #" + slot_text(slot));
-        if (dos::File::open(std::string("tarvik\\") + filenames2[slot], "rt")) continue;
+        const std::string path = std::string("tarvik\\") + filenames2[slot];
+        refuse_unreadable(track, path, "TXT-file #" + slot_text(slot));
+        if (dos::File::open(track, path, "rt")) continue;
         all = false;
         dos::outtextxy(20, 420, "You haven't got the TXT-file # .");
         dos::outtextxy(260, 420, slot_text(slot).c_str());
@@ -127,12 +128,12 @@ bool txt_check(int type) {
     return all;
 }
 
-void lp_check(int type) {
+void lp_check(const std::string& track, GameCode type) {
     dos::bar(20, 400, 640, 480);
     dos::outtextxy(20, 400, "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
-        refuse_unreadable(filenames[slot], "LP-file #" + slot_text(slot));
-        if (dos::File::open(filenames[slot], "rb")) continue;
+        refuse_unreadable(track, filenames[slot], "LP-file #" + slot_text(slot));
+        if (dos::File::open(track, filenames[slot], "rb")) continue;
         dos::bar(20, 420, 400, 460);
         dos::outtextxy(20, 420, "You haven't got the LP-file # .");
         dos::outtextxy(252, 420, slot_text(slot).c_str());
@@ -143,7 +144,7 @@ void lp_check(int type) {
             if (c == 'n') refused_to_create();
             refusal_signal();
         }
-        create_lp(slot);
+        create_lp(track, slot);
     }
 }
 
@@ -156,8 +157,8 @@ void lp_check(int type) {
 }
 
 // The record count of every file of the track: the count field of "race.lp".
-int record_count() {
-    auto file = dos::File::open("race.lp", "rb");
+int record_count(const std::string& track) {
+    auto file = dos::File::open(track, "race.lp", "rb");
     if (!file) cannot_count({"I cannot open 'race.lp'.\n"});
     unsigned char b[4];
     if (file->read(b, 4) < 4) cannot_count({"The file 'race.lp' is too short.\n"});
@@ -174,16 +175,16 @@ int record_count() {
     return static_cast<int>(count);
 }
 
-// Back to the track menu, from the program directory.
+// Back to the track menu, with no track open.
 std::nullopt_t back_to_menu(Directories& dirs) {
     dirs.track.clear();
-    leave_track(dirs);
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> track_problem(const Directories& dirs, int type, const std::string& trkid, bool exports) {
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports) {
     const std::string track = track_directory(dirs, trkid);
     const std::string place = "tracks\\" + trkid;
     if (track.empty()) return "there is no track directory " + place + " in " + dirs.game;
@@ -195,12 +196,11 @@ std::optional<std::string> track_problem(const Directories& dirs, int type, cons
     return problem;
 }
 
-std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid,
+std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
                                          std::optional<LoadSource> answer) {
     strip_style();
     dirs.track = track_directory(dirs, trkid);
-    if (!dirs.track.empty()) enter_track(dirs);
-    if (!dirs.track.empty()) refuse_unreadable(trkid + ".txt", "track file " + trkid + ".txt");
+    if (!dirs.track.empty()) refuse_unreadable(dirs.track, trkid + ".txt", "track file " + trkid + ".txt");
     if (dirs.track.empty() || !available(dirs.track, trkid)) {
         if (dirs.track.empty())
             dos::cprintf("Tarvik looked for tracks\\%s in %s: there is no such directory.\n", trkid.c_str(),
@@ -218,14 +218,14 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
     Preparation prep;
     bool lp = true;
     if (answer) {
-        lp = *answer == LoadSource::LP || !txt_check(type);
-    } else if (dos::find_directory("tarvik")) {
+        lp = *answer == LoadSource::LP || !txt_check(dirs.track, type);
+    } else if (dos::find_directory(dirs.track, "tarvik")) {
         dos::outtextxy(20, 400, "I have found some pre-saved TXT-files in this track's directory.");
         dos::outtextxy(20, 420, "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
         for (;;) {
             const int c = dos::getch();
             if (c == 't') {
-                lp = !txt_check(type);
+                lp = !txt_check(dirs.track, type);
                 break;
             }
             if (c == 'l') break;
@@ -233,8 +233,8 @@ std::optional<Preparation> prepare_track(Directories& dirs, int type, const std:
             refusal_signal();
         }
     }
-    if (lp) lp_check(type);
+    if (lp) lp_check(dirs.track, type);
     prep.source = lp ? LoadSource::LP : LoadSource::TXT;
-    prep.N = record_count();
+    prep.N = record_count(dirs.track);
     return prep;
 }

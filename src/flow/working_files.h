@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "data/mtrx.h"
+
 #include "flow/directories.h"
 
 enum class LoadSource { LP, TXT };
@@ -14,14 +16,15 @@ struct Preparation {
     int N = 0;
 };
 
-// Enters the track (dirs.track is set and is the current directory) and
-// settles the load source and N; nullopt sends the user back to the track
-// menu, with the program directory current again. A given `answer` is taken
-// for the LP-or-TXT question, which is then not asked.
-std::optional<Preparation> prepare_track(Directories& dirs, int type, const std::string& trkid,
+// Finds the track (dirs.track is set to its directory) and settles the load
+// source and N; nullopt sends the user back to the track menu, with no track
+// in dirs. A given `answer` is taken for the LP-or-TXT question, which is
+// then not asked.
+std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
                                          std::optional<LoadSource> answer = std::nullopt);
 
 // Why the track cannot be started as asked, in one line, or nothing: its
 // directory is missing or it is not available, or `exports` are wanted and
-// one of the game's is missing. Leaves the current directory as it was.
-std::optional<std::string> track_problem(const Directories& dirs, int type, const std::string& trkid, bool exports);
+// one of the game's is missing.
+std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
+                                         bool exports);

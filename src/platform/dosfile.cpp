@@ -101,9 +101,11 @@ std::optional<std::string> find_directory(const std::string& dir, std::string_vi
     return target;
 }
 
-std::optional<std::int64_t> modified_ns(std::string_view path) {
+std::optional<std::int64_t> modified_ns(std::string_view path) { return modified_ns(cwd, path); }
+
+std::optional<std::int64_t> modified_ns(const std::string& dir, std::string_view path) {
     if (path.empty() || !valid(path)) return std::nullopt;
-    const os::Status s = os::status(resolve(path));
+    const os::Status s = os::status(resolve(dir, path));
     if (s.kind != os::Kind::FILE) return std::nullopt;
     return s.modified_ns;
 }
@@ -154,12 +156,16 @@ std::unique_ptr<File> File::open(const std::string& dir, std::string_view path, 
 }
 
 std::unique_ptr<File> File::replace(std::string_view path, std::string_view mode) {
+    return replace(cwd, path, mode);
+}
+
+std::unique_ptr<File> File::replace(const std::string& dir, std::string_view path, std::string_view mode) {
     const bool text = mode == "wt" || mode == "w";
     if (!valid(path) || (!text && mode != "wb")) {
         errno = EINVAL;
         return nullptr;
     }
-    const std::string host_path = resolve(path);
+    const std::string host_path = resolve(dir, path);
     std::string temp;
     std::FILE* stream = open_replacement(host_path, temp);
     if (!stream) return nullptr;
@@ -279,7 +285,9 @@ bool File::commit() {
     return ok;
 }
 
-WriteTrouble write_trouble(std::string_view path, int error) {
+WriteTrouble write_trouble(std::string_view path, int error) { return write_trouble(cwd, path, error); }
+
+WriteTrouble write_trouble(const std::string& dir, std::string_view path, int error) {
     switch (error) {
     case EROFS: return WriteTrouble::read_only;
     case ENOSPC:
@@ -289,7 +297,7 @@ WriteTrouble write_trouble(std::string_view path, int error) {
     case EFBIG: return WriteTrouble::disk_full;
     case EACCES:
     case EPERM: {
-        const bool marked_read_only = valid(path) && os::status(resolve(path)).marked_read_only;
+        const bool marked_read_only = valid(path) && os::status(resolve(dir, path)).marked_read_only;
         return marked_read_only ? WriteTrouble::read_only : WriteTrouble::no_permission;
     }
     case EBUSY: return WriteTrouble::in_use;
@@ -297,9 +305,11 @@ WriteTrouble write_trouble(std::string_view path, int error) {
     }
 }
 
-std::optional<int> read_trouble(std::string_view path) {
+std::optional<int> read_trouble(std::string_view path) { return read_trouble(cwd, path); }
+
+std::optional<int> read_trouble(const std::string& dir, std::string_view path) {
     if (!valid(path)) return std::nullopt;
-    const std::string host_path = resolve(path);
+    const std::string host_path = resolve(dir, path);
     const os::Status st = os::status(host_path);
     if (st.kind == os::Kind::NONE) {
         if (st.unknown) return errno != 0 ? errno : EACCES;

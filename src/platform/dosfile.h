@@ -24,8 +24,9 @@ std::optional<std::string> find_directory(const std::string& dir, std::string_vi
 // 0 on success, -1 when the directory cannot be entered.
 int chdir(std::string_view path);
 // When the file's content last changed, in nanoseconds since 1970; none for
-// no file.
+// no file. From the current directory, or from the host directory `dir`.
 std::optional<std::int64_t> modified_ns(std::string_view path);
+std::optional<std::int64_t> modified_ns(const std::string& dir, std::string_view path);
 // 0 on success, -1 on failure (an existing directory is a failure, as in DOS).
 int mkdir(std::string_view path);  // -1 with errno on failure
 int mkdir(const std::string& dir, std::string_view path);
@@ -54,6 +55,8 @@ public:
     // keeps its content and the temporary is removed. Mode "wb" or "wt".
     // No file (nullptr) with errno saying why, as fopen gives it.
     static std::unique_ptr<File> replace(std::string_view path, std::string_view mode);
+    // The same for a path inside the host directory `dir`.
+    static std::unique_ptr<File> replace(const std::string& dir, std::string_view path, std::string_view mode);
 
     ~File();
     File(const File&) = delete;
@@ -120,13 +123,16 @@ int injected_failures();
 
 // What kept the file at a DOS path from being written, from the system's
 // error number: a file marked read-only is refused as any file this process
-// may not write, and is told apart by its own permission bits.
+// may not write, and is told apart by its own permission bits. From the
+// current directory, or from the host directory `dir`, as read_trouble.
 enum class WriteTrouble { read_only, disk_full, no_permission, in_use, other };
 WriteTrouble write_trouble(std::string_view path, int error);
+WriteTrouble write_trouble(const std::string& dir, std::string_view path, int error);
 // Why a file at a DOS path that is there cannot be read (the system's error
 // number), or nothing: it can be read, or it is not there (a directory, a
 // pipe or a device counts as not there, as for File::open).
 std::optional<int> read_trouble(std::string_view path);
+std::optional<int> read_trouble(const std::string& dir, std::string_view path);
 // What read_trouble found, in the user's words: "no permission", "it is in
 // use by another program", else the system's.
 std::string read_trouble_text(int error);

@@ -74,14 +74,15 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
     return std::fwrite(data, 1, size, stream);
 }
 
-std::optional<std::string> read_host_file(const std::string& path) {
+std::optional<std::string> read_host_file(const std::string& path, std::size_t limit) {
     if (path.find('\0') != std::string::npos || os::status(path).kind != os::Kind::FILE) return std::nullopt;
     std::FILE* f = os::open(path, "rb");
     if (!f) return std::nullopt;
     std::string bytes;
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    while (bytes.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), f)) > 0)
+        bytes.append(buffer, n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     if (!ok) return std::nullopt;

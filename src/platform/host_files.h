@@ -12,7 +12,10 @@
 
 namespace dos {
 
-std::optional<std::string> read_host_file(const std::string& path);
+// The bytes of the file at `path`, its first `limit` at most; none when no
+// file is there (a directory, a pipe or a device counts as none) or it
+// cannot be read, with errno saying why where the system told.
+std::optional<std::string> read_host_file(const std::string& path, std::size_t limit = SIZE_MAX);
 // Writes `bytes` beside `path`, flushes and syncs it, then renames it over
 // `path`. On any failure the old file is untouched and no temporary remains.
 bool replace_host_file(const std::string& path, std::string_view bytes);

@@ -35,7 +35,7 @@ Outcome animate(const MTRX& m, int X, int N, int type, const std::string& keys) 
     Outcome o;
     test::Screen s(keys);
     try {
-        o.result = Animate(m, *new_table(), X, N, 0, 0, type);
+        o.result = Animate(m, *new_table(), X, N, 0, 0, game_of_code(type));
     } catch (const dos::ProgramExit& e) {
         ADD_FAILURE() << "the animation asked for more keys than \"" << keys << "\" (exit " << e.code << ")";
     }
@@ -159,7 +159,7 @@ TEST(Animate, StartScreenLabelsBoxesAndClearedPanelFields) {
         dos::setfillstyle(dos::SOLID_FILL, dos::WHITE);
         dos::bar(0, 0, 639, 479);
         auto m = lap_of(200);
-        EXPECT_EQ(Animate(*m, *new_table(), 10, 200, 0, 0, 0), 10);
+        EXPECT_EQ(Animate(*m, *new_table(), 10, 200, 0, 0, GameCode::INDYCAR2), 10);
         f = dos::framebuffer();
     }
 
@@ -275,7 +275,8 @@ TEST(Animate, ToneTableBands) {
         {199.9f, 0, 179}, {200, 0, 165},  {250, 0, 180}, {0, 1, 40},    {69.9f, 1, 89},
         {70, 1, 66},     {180, 2, 80},    {220, 2, 90},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine_tone(c.speed, c.type), c.hz) << c.speed << " mph, type " << c.type;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine_tone(c.speed, game_of_code(c.type)), c.hz) << c.speed << " mph, type " << c.type;
 }
 
 TEST(Animate, SoundSwitchTogglesLabelInFastModeToneOnlyInPlay) {

@@ -38,7 +38,7 @@ std::vector<std::uint64_t> frame_starts(LateHost& host) {
     // 170 mph all round: nine tones of 4 ms a frame in IndyCar Racing II.
     auto m = new_table();
     for (int k = 0; k < 200; ++k) (*m)[k][SPEED] = 100000;
-    Animate(*m, *m, 1, 200, 0, 0, INDYCAR2);
+    Animate(*m, *m, 1, 200, 0, 0, GameCode::INDYCAR2);
     dos::closegraph();
     dos::bind_host(nullptr);
     std::vector<std::uint64_t> starts;

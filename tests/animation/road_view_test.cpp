@@ -99,7 +99,7 @@ TEST(DrawRoad, EdgesSolidCentreAndLanesDashedLanesOnlyForStockCars) {
         for (int type : {0, 1, 2}) {
             test::Screen s;
             auto m = table_with_position(pos * 1000);
-            draw_road(g, *m, 10, 100, type);
+            draw_road(g, *m, 10, 100, game_of_code(type));
             const RoadEnds e = road_ends(g, static_cast<float>(pos));
             const auto where = ::testing::Message() << "pos " << pos << " type " << type;
 
@@ -133,7 +133,7 @@ TEST(DrawRoad, ClippedEdgeStopsAtTheSideOfTheStrip) {
     test::Screen s;
     const RoadGeometry g{266, -9};
     auto m = table_with_position(0);
-    draw_road(g, *m, 0, 100, 0);
+    draw_road(g, *m, 0, 100, GameCode::INDYCAR2);
     EXPECT_EQ(s.at(140, 473), 15);
     EXPECT_EQ(s.at(139, 474), 7);  // where the edge would run on
     EXPECT_EQ(s.at(637, 464), 15);
@@ -159,7 +159,7 @@ TEST(DrawRoad, CarPicturesFilledFromTheirSeeds) {
     for (int type : {0, 1, 2}) {
         test::Screen s;
         auto m = table_with_position(0);
-        draw_road(g, *m, 10, 100, type);
+        draw_road(g, *m, 10, 100, game_of_code(type));
         for (const Pixel& p : type == 0 ? open_wheel : stock_car)
             EXPECT_EQ(s.at(p.x, p.y), p.colour) << "type " << type << " at " << p.x << "," << p.y;
     }
@@ -191,10 +191,10 @@ TEST(DrawRoad, BrakeLightsWhereTheSpeedDropsTwoRecordsAhead) {
         (*m)[c.i][SPEED] = c.s0;
         if (c.i + 1 < c.N) (*m)[c.i + 1][SPEED] = c.s1;
         if (c.i + 2 < c.N) (*m)[c.i + 2][SPEED] = c.s2;
-        EXPECT_EQ(brake_lights(*m, c.i, c.N, c.type), c.lit) << c.name;
+        EXPECT_EQ(brake_lights(*m, c.i, c.N, game_of_code(c.type)), c.lit) << c.name;
 
         test::Screen s;
-        draw_road(RoadGeometry{266, -9}, *m, c.i, c.N, c.type);
+        draw_road(RoadGeometry{266, -9}, *m, c.i, c.N, game_of_code(c.type));
         const std::vector<Pixel> lights = c.type == 0
             ? std::vector<Pixel>{{390, 452, 12}, {387, 450, 4}, {393, 455, 4}}
             : std::vector<Pixel>{{372, 445, 12}, {368, 443, 4}, {376, 448, 4},

@@ -13,7 +13,7 @@ using journal::Header;
 
 Header header() {
     Header h;
-    h.game = NASCAR2;
+    h.game = GameCode::NASCAR2;
     h.track = "Atlanta";
     h.N = 2420;
     h.source = journal::Source::TXT;
@@ -185,7 +185,7 @@ TEST(Journal, ForeignOrDamagedHeaderIsRefused) {
 
 TEST(Journal, OutOfRangeFieldsAreNotWritten) {
     const std::vector<void (*)(Header&)> headers = {
-        [](Header& h) { h.game = 3; },
+        [](Header& h) { h.game = game_of_code(3); },
         [](Header& h) { h.track.clear(); },
         [](Header& h) { h.track.assign(256, 'a'); },
         [](Header& h) { h.N = MIN_RECORDS - 1; },

@@ -44,7 +44,7 @@ TEST(PlausibilityBounds, EachLimitIsMetToTheRawUnit) {
         // Whether the record at this raw value lies beyond the limit.
         std::function<bool(std::int32_t raw, const MTRX& m)> beyond;
     };
-    const CheckLimits limits = game_limits(INDYCAR2);
+    const CheckLimits limits = game_limits(GameCode::INDYCAR2);
     const std::int32_t flat = CEIL(150 / SPEED_FACTOR);
     const Case cases[] = {
         {"speed over 300 mph", FindingKind::SPEED_TOO_HIGH, SPEED, 1, false,

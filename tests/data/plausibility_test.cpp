@@ -51,7 +51,7 @@ std::vector<Found> found(const std::vector<Finding>& findings) {
 
 TEST(Plausibility, ASmoothLapHasNoFindingsInAnyGame) {
     auto m = smooth_lap();
-    for (int game : {INDYCAR2, NASCAR1, NASCAR2}) EXPECT_TRUE(check_table(*m, N, game_limits(game)).empty()) << game;
+    for (int code : {0, 1, 2}) EXPECT_TRUE(check_table(*m, N, game_limits(game_of_code(code))).empty()) << code;
 }
 
 TEST(Plausibility, EachFindingAtItsRecord) {
@@ -129,7 +129,7 @@ TEST(Plausibility, EachFindingAtItsRecord) {
         SCOPED_TRACE(c.what);
         auto m = smooth_lap();
         c.edit(*m);
-        EXPECT_EQ(found(check_table(*m, N, game_limits(NASCAR2))), c.findings);
+        EXPECT_EQ(found(check_table(*m, N, game_limits(GameCode::NASCAR2))), c.findings);
     }
 }
 
@@ -138,7 +138,7 @@ TEST(Plausibility, TheSeamOnlyOnAClosedLap) {
     for (int i = 0; i < 10; ++i) set(*m, i, SPEED, get(*m, i, SPEED) - 15);
     set(*m, 0, POSITION, get(*m, 0, POSITION) + 4);
     // A short file's records: record 1 has no neighbour before it.
-    EXPECT_EQ(found(check_table(*m, N, game_limits(NASCAR2), false)),
+    EXPECT_EQ(found(check_table(*m, N, game_limits(GameCode::NASCAR2), false)),
               (std::vector<Found>{{FindingKind::LATERAL_JUMP, 1, POSITION}, {FindingKind::ACCELERATING, 10, SPEED}}));
 }
 
@@ -156,11 +156,11 @@ TEST(Plausibility, LimitsOfTheGamesAndAsOptions) {
         return k;
     };
     using K = FindingKind;
-    EXPECT_EQ(kinds(game_limits(NASCAR1)), (std::vector<K>{K::BRAKING, K::ACCELERATING}));
-    EXPECT_EQ(kinds(game_limits(NASCAR2)), (std::vector<K>{K::BRAKING, K::ACCELERATING}));
-    EXPECT_TRUE(kinds(game_limits(INDYCAR2)).empty());
+    EXPECT_EQ(kinds(game_limits(GameCode::NASCAR1)), (std::vector<K>{K::BRAKING, K::ACCELERATING}));
+    EXPECT_EQ(kinds(game_limits(GameCode::NASCAR2)), (std::vector<K>{K::BRAKING, K::ACCELERATING}));
+    EXPECT_TRUE(kinds(game_limits(GameCode::INDYCAR2)).empty());
     EXPECT_TRUE(kinds(CheckLimits{}).empty()) << "no game: no limit";
-    CheckLimits own = game_limits(INDYCAR2);
+    CheckLimits own = game_limits(GameCode::INDYCAR2);
     own.brake_g = 2.9;
     EXPECT_EQ(kinds(own), (std::vector<K>{K::BRAKING}));
     own.accel_g = 1.1;
@@ -170,8 +170,8 @@ TEST(Plausibility, LimitsOfTheGamesAndAsOptions) {
     auto c = smooth_lap();
     set(*c, 50, CORIOLIS, get(*c, 50, CORIOLIS) + 1.5);  // at the top of its curve
     const auto spikes = [&](const CheckLimits& limits) { return check_table(*c, N, limits).size(); };
-    EXPECT_EQ(spikes(game_limits(NASCAR2)), 1u);
-    CheckLimits absolute = game_limits(NASCAR2);
+    EXPECT_EQ(spikes(game_limits(GameCode::NASCAR2)), 1u);
+    CheckLimits absolute = game_limits(GameCode::NASCAR2);
     absolute.coriolis_spike = 1.6;
     EXPECT_EQ(spikes(absolute), 0u);
     absolute.coriolis_spike = 1.4;
@@ -187,9 +187,9 @@ TEST(Plausibility, ACoriolisPeakIsNoSpikeWhereMostOfTheLapIsSteady) {
         const double turn = i >= 100 && i < 130 ? std::sin(PI * (i - 100) / 30) : 0;
         (*m)[i] = {CEIL(120 / SPEED_FACTOR), CEIL(15 * turn * turn / CORIOLIS_FACTOR), 0};
     }
-    EXPECT_TRUE(check_table(*m, N, game_limits(NASCAR2)).empty());
+    EXPECT_TRUE(check_table(*m, N, game_limits(GameCode::NASCAR2)).empty());
     set(*m, 114, CORIOLIS, get(*m, 114, CORIOLIS) + 8);
-    EXPECT_EQ(found(check_table(*m, N, game_limits(NASCAR2))),
+    EXPECT_EQ(found(check_table(*m, N, game_limits(GameCode::NASCAR2))),
               (std::vector<Found>{{FindingKind::SPIKE, 114, CORIOLIS}}));
 }
 
@@ -246,7 +246,7 @@ TEST(Plausibility, TheSampleGameIsClean) {
     for (const DemoTrack& track : demo_tracks()) {
         const Tables lines = demo_lines(track);
         for (int slot = 1; slot <= 10; ++slot)
-            EXPECT_TRUE(check_table(*lines[slot], track.N, game_limits(NASCAR2)).empty())
+            EXPECT_TRUE(check_table(*lines[slot], track.N, game_limits(GameCode::NASCAR2)).empty())
                 << track.trkid << " " << filenames[slot];
     }
 }

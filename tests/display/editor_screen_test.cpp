@@ -15,7 +15,7 @@ namespace {
 
 TEST(EditorScreen, FrameDividerAndOpenBoxes) {
     test::Screen screen;
-    draw_editor_screen(0, "Test Track");
+    draw_editor_screen(game_of_code(0), "Test Track");
     for (auto [x, y] : {std::pair{0, 0}, {639, 0}, {639, 479}, {0, 479}, {320, 0}, {320, 479}, {0, 240}, {639, 240}})
         EXPECT_EQ(screen.at(x, y), 8) << "frame " << x << "," << y;
     for (int y : {3, 240, 476}) EXPECT_EQ(screen.at(138, y), 8) << "divider " << y;
@@ -43,7 +43,7 @@ TEST(EditorScreen, FrameDividerAndOpenBoxes) {
 
 TEST(EditorScreen, TitleBarWithBlackTitleAndVersionAndWhiteGameCode) {
     test::Screen screen;
-    draw_editor_screen(2, "Test Track");
+    draw_editor_screen(game_of_code(2), "Test Track");
     for (auto [x, y] : {std::pair{3, 461}, {135, 461}, {3, 476}, {135, 476}, {60, 470}, {84, 466}})
         EXPECT_EQ(screen.at(x, y), 8) << x << "," << y;
     EXPECT_EQ(screen.at(2, 470), 0);
@@ -72,7 +72,7 @@ TEST(EditorScreen, GameCodeNamesTheGame) {
         }
 
         test::Screen screen;
-        draw_editor_screen(type, "X");
+        draw_editor_screen(game_of_code(type), "X");
         for (int y = 466; y <= 473; ++y)
             for (int x = 116; x <= 131; ++x) ASSERT_EQ(screen.at(x, y), want.at(x, y)) << codes[type];
     }
@@ -97,7 +97,7 @@ const Label labels[] = {
 
 TEST(EditorScreen, LabelsInTheirColours) {
     test::Screen screen;
-    draw_editor_screen(1, "Test Track");
+    draw_editor_screen(game_of_code(1), "Test Track");
     for (const auto& l : labels) {
         const int right = l.x + 8 * static_cast<int>(std::string(l.text).size()) - 1;
         EXPECT_EQ(test::colours_in(l.x, l.y, right, l.y + 7), (std::set<int>{0, l.colour})) << l.text;
@@ -121,7 +121,7 @@ TEST(EditorScreen, StaticTextsAreTheirExactGlyphs) {
         want = dos::framebuffer();
     }
     test::Screen screen;
-    draw_editor_screen(1, "Test Track");
+    draw_editor_screen(game_of_code(1), "Test Track");
     for (const auto& l : labels) {
         const int right = l.x + 8 * static_cast<int>(std::string(l.text).size()) - 1;
         for (int y = l.y; y <= l.y + 7; ++y)
@@ -143,7 +143,7 @@ TEST(EditorScreen, ReadySignalAndASecondBeforeTheScreenIsCleared) {
         cleared_early |= dos::getpixel(305, 305) != 5;
         if (ms == 1000) signals_before_second = test::count_signals(screen.tones(), 2);
     };
-    draw_editor_screen(0, "X");
+    draw_editor_screen(game_of_code(0), "X");
     EXPECT_FALSE(cleared_early);
     ASSERT_FALSE(pauses.empty());
     EXPECT_EQ(pauses.back(), 1000u);

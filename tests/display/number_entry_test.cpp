@@ -8,6 +8,8 @@
 #include "platform/program_exit.h"
 #include "support/test_support.h"
 
+using namespace number_entry_detail;
+
 namespace {
 
 struct KeyCase {

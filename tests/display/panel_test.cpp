@@ -23,7 +23,7 @@ TEST(FilePanel, MarksOneSlotAndShowsTheTenthOnlyForTheThirdGame) {
     } cases[] = {{0, 2}, {10, 0}, {3, 1}, {9, 0}, {10, 2}};
     for (const auto& c : cases) {
         test::Screen screen;
-        draw_file_panel(c.z, c.type);
+        draw_file_panel(c.z, game_of_code(c.type));
         for (int k = 1; k <= 10; ++k) {
             const auto colours = test::colours_in(16, 50 + 10 * k, 130, 57 + 10 * k);
             if (k == 10 && c.type != 2)
@@ -37,8 +37,8 @@ TEST(FilePanel, MarksOneSlotAndShowsTheTenthOnlyForTheThirdGame) {
 
 TEST(FilePanel, RedrawClearsThePreviousMarking) {
     test::Screen screen;
-    draw_file_panel(3, 2);
-    draw_file_panel(5, 0);
+    draw_file_panel(3, game_of_code(2));
+    draw_file_panel(5, game_of_code(0));
     EXPECT_EQ(test::colours_in(16, 80, 130, 87), DARK);
     EXPECT_EQ(test::colours_in(16, 100, 130, 107), (std::set<int>{0, 7}));
     EXPECT_EQ(test::colours_in(16, 150, 130, 157), std::set<int>{0});
@@ -109,7 +109,7 @@ TEST(Panel, LinesAndMarksAreTheirExactGlyphs) {
         want = dos::framebuffer();
     }
     test::Screen screen;
-    draw_file_panel(NO_SLOT, 2);
+    draw_file_panel(NO_SLOT, game_of_code(2));
     draw_increase_indicator(NOTHING_MARKED);
     draw_autostep_indicator(NOTHING_MARKED);
     draw_animate_indicator(NOTHING_MARKED);

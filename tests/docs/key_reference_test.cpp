@@ -55,13 +55,13 @@ struct LoopRun {
             m[slot] = new_table();
             for (int i = 0; i < 100; ++i) (*m[slot])[i] = {100000, 1000, 0};
         }
-        Editor ed{m, *clip, 100, NASCAR2, 0, 0};
+        Editor ed{m, *clip, 100, GameCode::NASCAR2, 0, 0};
         ed.loaded = copy_of(m);
         try {
             command_loop(ed);
         } catch (const dos::ProgramExit&) {
         }
-        X = ed.X;
+        X = ed.cursor;
     }
     test::Screen screen;
     Tables m;

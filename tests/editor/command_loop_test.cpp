@@ -37,10 +37,10 @@ TEST(CommandLoop, CursorKeysWrapAroundTheLap) {
     };
     for (const auto& c : cases) {
         test::EditorTables t(c.N);
-        t.ed.X = c.X;
+        t.ed.cursor = c.X;
         test::Screen screen(c.keys);
         drive(screen, t.ed);
-        EXPECT_EQ(t.ed.X, c.result) << c.keys << " from " << c.X << " of " << c.N;
+        EXPECT_EQ(t.ed.cursor, c.result) << c.keys << " from " << c.X << " of " << c.N;
     }
 }
 
@@ -67,8 +67,8 @@ TEST(CommandLoop, ZoomAndPanStopAtTheirLimitsWithSignalTwo) {
         test::EditorTables t(100);
         test::Screen screen(c.keys);
         drive(screen, t.ed);
-        EXPECT_EQ(t.ed.ZOOM, c.zoom) << c.keys;
-        EXPECT_EQ(t.ed.Y, c.Y) << c.keys;
+        EXPECT_EQ(t.ed.zoom, c.zoom) << c.keys;
+        EXPECT_EQ(t.ed.pan, c.Y) << c.keys;
         EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.rings) << c.keys;
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 0) << c.keys;
     }
@@ -84,15 +84,15 @@ TEST(CommandLoop, FunctionKeysSwitchFilesAndRefuseAnAbsentTenth) {
         {1, "F5 F10", 5, 1}, {2, "F10", 10, 0}, {2, "F10 F2", 2, 0},
     };
     for (const auto& c : cases) {
-        test::EditorTables t(100, c.type);
-        t.ed.X = 30, t.ed.Y = 2, t.ed.ZOOM = 3;
+        test::EditorTables t(100, game_of_code(c.type));
+        t.ed.cursor = 30, t.ed.pan = 2, t.ed.zoom = 3;
         test::Screen screen(c.keys);
         drive(screen, t.ed);
         EXPECT_EQ(t.ed.slot, c.slot) << c.keys;
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.rings) << c.keys;
-        EXPECT_EQ(t.ed.X, 30);
-        EXPECT_EQ(t.ed.Y, 2);
-        EXPECT_EQ(t.ed.ZOOM, 3);
+        EXPECT_EQ(t.ed.cursor, 30);
+        EXPECT_EQ(t.ed.pan, 2);
+        EXPECT_EQ(t.ed.zoom, 3);
     }
 }
 
@@ -157,12 +157,12 @@ TEST(CommandLoop, PassDrawsGraphFieldsPanelAndIndicators) {
 }
 
 TEST(CommandLoop, APassAllocatesNothing) {
-    test::EditorTables t(2420, 2);
+    test::EditorTables t(2420, GameCode::NASCAR2);
     for (int i = 0; i < 2420; ++i) (*t.m[9])[i] = {50000 + i, 1000 * (i % 50), -3000 * (i % 70)};
     test::Screen screen;
     for (int zoom : {1, 8}) {
-        t.ed.ZOOM = zoom;
-        t.ed.X = 2419;
+        t.ed.zoom = zoom;
+        t.ed.cursor = 2419;
         const long before = test::allocations();
         draw_pass(t.ed);
         EXPECT_EQ(test::allocations() - before, 0) << "zoom " << zoom;
@@ -223,7 +223,7 @@ TEST(CommandLoop, RepeatModeReentersTheEditWithoutReadingAKey) {
     test::Screen screen("TAB s \"100\" ENTER \"50\" ENTER ESC");
     drive(screen, t.ed);
     EXPECT_EQ(t.ed.repeat, RepeatMode{});
-    EXPECT_EQ(t.ed.X, 3);
+    EXPECT_EQ(t.ed.cursor, 3);
     EXPECT_EQ((*t.m[9])[0][SPEED], CEIL(100 / SPEED_FACTOR));
     EXPECT_EQ((*t.m[9])[1][SPEED], CEIL(50 / SPEED_FACTOR));
 }
@@ -232,7 +232,7 @@ TEST(CommandLoop, BackwardEditFromRecordOneWrapsToTheLast) {
     Sample t;
     test::Screen screen("TAB TAB ALT-C UP ENTER ESC");
     drive(screen, t.ed);
-    EXPECT_EQ(t.ed.X, 100);
+    EXPECT_EQ(t.ed.cursor, 100);
     EXPECT_EQ((*t.m[9])[0][CORIOLIS], 4000);
 }
 
@@ -282,12 +282,12 @@ TEST(CommandLoop, AnimationMovesTheCursorToTheRecordReached) {
     } cases[] = {{"ENTER ESC", 5, false}, {"ENTER WAIT 3000 ESC", 5, true}, {"ENTER WAIT 3000 ESC", 100, true}};
     for (const auto& c : cases) {
         Sample t;
-        t.ed.X = c.X;
+        t.ed.cursor = c.X;
         test::Screen screen(c.keys);
         drive(screen, t.ed);
-        EXPECT_EQ(t.ed.X != c.X, c.moved) << c.keys << " from " << c.X << " to " << t.ed.X;
-        EXPECT_GE(t.ed.X, 1);
-        EXPECT_LE(t.ed.X, 100);
+        EXPECT_EQ(t.ed.cursor != c.X, c.moved) << c.keys << " from " << c.X << " to " << t.ed.cursor;
+        EXPECT_GE(t.ed.cursor, 1);
+        EXPECT_LE(t.ed.cursor, 100);
         // The editor is back: the value fields show the record reached.
         EXPECT_GT(test::count_in(56, 320, 119, 327, 7), 0);
     }

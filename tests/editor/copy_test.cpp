@@ -16,7 +16,7 @@ namespace {
 
 TEST(Copy, SingleRecordIntoAnotherFileWhichBecomesCurrent) {
     Bench b;
-    b.ed.X = 7;
+    b.ed.cursor = 7;
     const auto before = b.snapshot();
     test::Screen screen("p INS F1 ENTER");
     ASSERT_TRUE(completes([&] { copy_between_files(b.ed); }));
@@ -27,7 +27,7 @@ TEST(Copy, SingleRecordIntoAnotherFileWhichBecomesCurrent) {
         "11/7/2: 0 -> " + std::to_string(seed(9, 7, 2))};
     EXPECT_EQ(b.changes(before), expected);
     EXPECT_EQ(b.ed.slot, 1);
-    EXPECT_EQ(b.ed.X, 7);
+    EXPECT_EQ(b.ed.cursor, 7);
 }
 
 struct PasteCase {
@@ -56,7 +56,7 @@ TEST(Copy, PastesTheRangeAtThePosition) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         Bench b(N);
-        b.ed.X = c.from;
+        b.ed.cursor = c.from;
         auto expected = b.snapshot();
         const auto source = expected[9];
         for (int r = c.from; r <= c.to; ++r) {
@@ -68,9 +68,9 @@ TEST(Copy, PastesTheRangeAtThePosition) {
         ASSERT_TRUE(completes([&] { copy_between_files(b.ed); }));
         EXPECT_TRUE(b.changes(expected).empty()) << b.changes(expected).front();
         EXPECT_EQ(b.ed.slot, c.target);
-        EXPECT_EQ(b.ed.X, c.at);
-        EXPECT_EQ(b.ed.ZOOM, 1);
-        EXPECT_EQ(b.ed.Y, 0);
+        EXPECT_EQ(b.ed.cursor, c.at);
+        EXPECT_EQ(b.ed.zoom, 1);
+        EXPECT_EQ(b.ed.pan, 0);
     }
 }
 
@@ -97,11 +97,11 @@ TEST(Copy, RangeStopsAtItsStartAndAtTheEndOfTheLap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ": " + c.keys);
         Bench b;
-        b.ed.X = c.from;
+        b.ed.cursor = c.from;
         const auto before = b.snapshot();
         test::Screen screen(std::string("s ") + c.keys);
         EXPECT_FALSE(completes([&] { copy_between_files(b.ed); }));
-        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.cursor, c.X);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.signal2);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.signal1);
         EXPECT_TRUE(b.changes(before).empty());
@@ -110,20 +110,20 @@ TEST(Copy, RangeStopsAtItsStartAndAtTheEndOfTheLap) {
 
 TEST(Copy, PanAndZoomKeepTheirLimitsInTheSelections) {
     Bench b;
-    b.ed.ZOOM = 8;
-    b.ed.Y = 120;
+    b.ed.zoom = 8;
+    b.ed.pan = 120;
     test::Screen screen("p + UP - INS F1 UP DOWN");
     EXPECT_FALSE(completes([&] { copy_between_files(b.ed); }));
     // + and Up refused at their limits; - clamps the pan to the new limit.
-    EXPECT_EQ(b.ed.ZOOM, 7);
-    EXPECT_EQ(b.ed.Y, 104);
+    EXPECT_EQ(b.ed.zoom, 7);
+    EXPECT_EQ(b.ed.pan, 104);
     EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 3);
 }
 
 TEST(Copy, TenthFileOnlyInTenFileGames) {
     {
-        Bench b(200, NASCAR1);
-        b.ed.X = 3;
+        Bench b(200, GameCode::NASCAR1);
+        b.ed.cursor = 3;
         const auto before = b.snapshot();
         test::Screen screen("p INS F10");
         EXPECT_FALSE(completes([&] { copy_between_files(b.ed); }));
@@ -134,8 +134,8 @@ TEST(Copy, TenthFileOnlyInTenFileGames) {
                                                      "update, by pressing", "the key F1...F9."}));
     }
     {
-        Bench b(200, NASCAR2);
-        b.ed.X = 3;
+        Bench b(200, GameCode::NASCAR2);
+        b.ed.cursor = 3;
         test::Screen screen("p INS F10 ENTER");
         ASSERT_TRUE(completes([&] { copy_between_files(b.ed); }));
         EXPECT_EQ(b.at(10, 3, POSITION), seed(9, 3, POSITION));
@@ -164,7 +164,7 @@ TEST(Copy, EscInAnyStepChangesNoTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         Bench b;
-        b.ed.X = 20;
+        b.ed.cursor = 20;
         const auto before = b.snapshot();
         test::Screen screen(c.keys);
         ASSERT_TRUE(completes([&] { copy_between_files(b.ed); }));
@@ -180,7 +180,7 @@ TEST(Copy, EscInAnyStepChangesNoTable) {
 
 TEST(Copy, TargetIsMarkedAndCurLinesShowTheSource) {
     Bench b;
-    b.ed.X = 40;
+    b.ed.cursor = 40;
     test::Screen screen("s RIGHT INS F1");
     EXPECT_FALSE(completes([&] { copy_between_files(b.ed); }));
     EXPECT_TRUE(panel_lit(1));

@@ -31,7 +31,7 @@ struct Bench {
     Bench(const Bench&) = delete;  // the editor refers to the tables
     Bench& operator=(const Bench&) = delete;
 
-    explicit Bench(int N = 200, int type = INDYCAR2) : ed{m, *clip, N, type, 0, 0} {
+    explicit Bench(int N = 200, GameCode type = GameCode::INDYCAR2) : ed{m, *clip, N, type, 0, 0} {
         for (int s = 1; s <= files_of_game(type); ++s) {
             m[s] = new_table();
             for (int r = 1; r <= N; ++r)
@@ -124,7 +124,7 @@ inline bool cell_shows(int x, int y, char ch) {
 // menu) in dir; returns the program directory.
 inline std::string indy_game(const test::TempDir& dir, test::TrackLayout layout = {}) {
     layout.trkid = "indy";
-    const std::string program = test::make_game(dir.path(), INDYCAR2);
+    const std::string program = test::make_game(dir.path(), code_of(GameCode::INDYCAR2));
     test::make_track(dir.path(), layout);
     return program;
 }

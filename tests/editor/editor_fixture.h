@@ -16,13 +16,13 @@ struct EditorTables {
     Editor ed;
 
     // Zero tables for the slots of the game (9, or 10 for game code 2).
-    explicit EditorTables(int N, int type = INDYCAR2, int MAX = 0, int MIN = 0)
+    explicit EditorTables(int N, GameCode type = GameCode::INDYCAR2, int MAX = 0, int MIN = 0)
         : m(zero_tables(type)), ed{m, *clip, N, type, MAX, MIN} {}
     // The editor refers to the tables: they stay where they are.
     EditorTables(const EditorTables&) = delete;
     EditorTables& operator=(const EditorTables&) = delete;
 
-    static Tables zero_tables(int type) {
+    static Tables zero_tables(GameCode type) {
         Tables t;
         for (int k = 1; k <= files_of_game(type); ++k) t[k] = new_table();
         return t;

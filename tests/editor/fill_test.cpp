@@ -40,7 +40,7 @@ std::string fill_keys(const FillCase& c) {
 void check_fill(const FillCase& c) {
     SCOPED_TRACE(fill_keys(c));
     Bench b;
-    b.ed.X = c.from;
+    b.ed.cursor = c.from;
     for (int r = c.from; r <= c.to && c.preset; ++r) b.cur(r, c.field) = *c.preset;
     if (c.preset_start) b.cur(c.from, c.field) = *c.preset_start;
     auto expected = b.snapshot();
@@ -52,7 +52,7 @@ void check_fill(const FillCase& c) {
     ASSERT_TRUE(completes([&] { range_fill(b.ed); }));
     const auto wrong = b.changes(expected);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, first " << wrong.front();
-    EXPECT_EQ(b.ed.X, c.to);
+    EXPECT_EQ(b.ed.cursor, c.to);
 }
 
 auto value(std::int64_t v) {
@@ -109,7 +109,7 @@ TEST(Fill, SumsProductsAndRampsSaturateAtTheRawLimits) {
 // still fits: it counts in full.
 TEST(Fill, RampIncrementBeyondTheLimitCountsInFull) {
     Bench b;
-    b.ed.X = 50;
+    b.ed.cursor = 50;
     b.cur(50, POSITION) = -2147000000;
     test::Screen screen("p RIGHT*39 DEL 9 9 9 9 i ENTER");
     ASSERT_TRUE(completes([&] { range_fill(b.ed); }));
@@ -145,12 +145,12 @@ TEST(Fill, EntryEchoesOnTheFourthPromptLine) {
 
 TEST(Fill, RangeIsConfirmedByDelOnly) {
     Bench b;
-    b.ed.X = 60;
+    b.ed.cursor = 60;
     const auto before = b.snapshot();
     // Ctrl-Left (0, 115) is one refused key, not a 0 and an "s".
     test::Screen screen("P BYTE 0 BYTE 115 s RIGHT*3 INS LEFT*4 PGDN");
     EXPECT_FALSE(completes([&] { range_fill(b.ed); }));
-    EXPECT_EQ(b.ed.X, 60);
+    EXPECT_EQ(b.ed.cursor, 60);
     EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 3);  // P, Ctrl-Left, Ins
     EXPECT_EQ(test::count_signals(screen.host().tones(), 2), 2);  // Left at the start, PgDn
     EXPECT_TRUE(b.changes(before).empty());
@@ -160,7 +160,7 @@ TEST(Fill, EscInEachStepChangesNothing) {
     for (const char* keys : {"ESC", "c RIGHT*5 ESC", "c RIGHT*5 DEL ESC", "c RIGHT*5 DEL - 3 i ESC"}) {
         SCOPED_TRACE(keys);
         Bench b;
-        b.ed.X = 60;
+        b.ed.cursor = 60;
         const auto before = b.snapshot();
         test::Screen screen(keys);
         ASSERT_TRUE(completes([&] { range_fill(b.ed); }));

@@ -45,7 +45,7 @@ Outcome run(Track& t, const char* keys) {
 std::string message_for(const MTRX& m, int r) {
     std::string text;
     int more = -1;
-    for (const Finding& f : check_table(m, 100, game_limits(INDYCAR2))) {
+    for (const Finding& f : check_table(m, 100, game_limits(GameCode::INDYCAR2))) {
         if (f.record != r - 1) continue;
         if (++more == 0) text = finding_text(f);
     }
@@ -65,9 +65,9 @@ TEST(Findings, NextAndPreviousInRecordOrderRoundTheLap) {
     };
     for (const auto& c : cases) {
         Track t;
-        t.ed.X = c.from;
+        t.ed.cursor = c.from;
         const Outcome r = run(t, c.keys);
-        EXPECT_EQ(t.ed.X, c.X) << c.keys << " from " << c.from;
+        EXPECT_EQ(t.ed.cursor, c.X) << c.keys << " from " << c.from;
         EXPECT_EQ(t.ed.message, message_for(*t.m[9], c.X)) << c.keys << " from " << c.from;
         EXPECT_EQ(r.rings1 + r.rings2, 0) << c.keys;
     }
@@ -78,11 +78,11 @@ TEST(Findings, NextAndPreviousInRecordOrderRoundTheLap) {
 TEST(Findings, ACleanFileGivesSignalTwoAndSaysSo) {
     for (const char* keys : {"n", "N", "F3 n"}) {
         Track t(false);
-        t.ed.X = 42;
+        t.ed.cursor = 42;
         const Outcome r = run(t, keys);
         EXPECT_EQ(r.rings2, 1) << keys;
         EXPECT_EQ(r.rings1, 0) << keys;
-        EXPECT_EQ(t.ed.X, 42) << keys;
+        EXPECT_EQ(t.ed.cursor, 42) << keys;
         EXPECT_EQ(t.ed.message, std::string(filenames[t.ed.slot]) + " is clean: no findings") << keys;
         EXPECT_FALSE(t.ed.marks) << keys;
     }
@@ -103,9 +103,9 @@ TEST(Findings, WorkedOutAgainAfterEveryChange) {
     };
     for (const auto& c : cases) {
         Track t;
-        t.ed.X = 1;
+        t.ed.cursor = 1;
         run(t, c.keys);
-        EXPECT_EQ(t.ed.X, c.X) << c.keys;
+        EXPECT_EQ(t.ed.cursor, c.X) << c.keys;
     }
     // Another file has findings of its own, or none.
     Track t;
@@ -150,7 +150,7 @@ TEST(Findings, MarksInTheColumnsOfTheRecordsWithFindings) {
     };
     for (const auto& c : cases) {
         Track t;
-        t.ed.X = 1;
+        t.ed.cursor = 1;
         dos::Framebuffer last;
         {
             test::Screen screen(c.keys);

@@ -43,7 +43,7 @@ std::string journal_file(const test::TempDir& dir) { return dir / "tarvik/journa
 // The bytes of the track's LP files, slot by slot.
 std::vector<std::string> lp_files(const test::TempDir& dir) {
     std::vector<std::string> out;
-    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+    for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot)
         out.push_back(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])));
     return out;
 }
@@ -270,12 +270,12 @@ std::vector<std::string> single_keys(const std::string& script) {
 // the command loop on the loaded files.
 Tables tables_after(const test::TempDir& dir, int N, const std::string& keys) {
     Tables m;
-    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot) {
+    for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot) {
         m[slot] = new_table();
         decode_lp(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])), N, *m[slot]);
     }
     auto clip = new_table();
-    Editor ed{m, *clip, N, INDYCAR2, 0, 0};
+    Editor ed{m, *clip, N, GameCode::INDYCAR2, 0, 0};
     test::Screen screen(keys);
     test::until_keys_end([&] { command_loop(ed); });
     return m;
@@ -293,7 +293,7 @@ TEST(JournalSession, ARunCutOffAtAnyKeyIsRestoredAsItWasAtThatKey) {
         const std::string program = indy_game(dir);
         const Tables expected = tables_after(dir, 100, script);
         const Tables loaded = tables_after(dir, 100, "");
-        for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+        for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot)
             if (*expected[slot] != *loaded[slot]) {
                 ++changed;
                 break;
@@ -302,7 +302,7 @@ TEST(JournalSession, ARunCutOffAtAnyKeyIsRestoredAsItWasAtThatKey) {
         auto cut_off = test::run_program(program, "e " + script);
         EXPECT_EQ(cut_off->exit_code, 3);
         test::run_program(program, "e CTRL-R ESC ENTER");
-        for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot) {
+        for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot) {
             MTRX saved{};
             decode_lp(test::read_file(dir / (std::string("tracks/indy/") + filenames[slot])), 100, saved);
             EXPECT_TRUE(saved == *expected[slot]) << filenames[slot];
@@ -390,7 +390,7 @@ TEST(JournalSession, ASaveStoppedAtAnyFileLosesNothing) {
 // The exports of the track, slot by slot.
 std::vector<std::string> exports(const test::TempDir& dir) {
     std::vector<std::string> out;
-    for (int slot = 1; slot <= files_of_game(INDYCAR2); ++slot)
+    for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot)
         out.push_back(test::read_file(dir / (std::string("tracks/indy/tarvik/") + filenames2[slot])));
     return out;
 }

@@ -21,7 +21,7 @@ namespace {
 
 // The sample road course in the editor's tables, its tables as loaded kept.
 struct RoadCourse : test::EditorTables {
-    RoadCourse() : EditorTables(demo_tracks().back().N, NASCAR2) {
+    RoadCourse() : EditorTables(demo_tracks().back().N, GameCode::NASCAR2) {
         const Tables lines = demo_lines(demo_tracks().back());
         for (int k = 1; k <= 10; ++k) *m[k] = *lines[k];
         ed.loaded = copy_of(m);
@@ -81,7 +81,7 @@ TEST(MapView, KeysMoveTheCursorZoomAndLeave) {
         RoadCourse t;
         const Outcome o = run(t, std::string(c.keys) + " SHOT");
         EXPECT_EQ(o.loop_end, 3);
-        EXPECT_EQ(t.ed.X, c.X);
+        EXPECT_EQ(t.ed.cursor, c.X);
         EXPECT_EQ(t.ed.slot, RACE_SLOT);
         EXPECT_EQ(o.rings1, c.rings1);
         EXPECT_EQ(o.rings2, c.rings2);
@@ -108,11 +108,11 @@ TEST(MapView, TheCursorCrossShowsTheRecordAndAClickPicksOne) {
 
     RoadCourse u;
     run(u, "m CLICK " + std::to_string(at200.x) + " " + std::to_string(at200.y) + " SHOT");
-    EXPECT_NEAR(u.ed.X, 200, 1);
+    EXPECT_NEAR(u.ed.cursor, 200, 1);
     // A click outside the graph area picks nothing.
     RoadCourse v;
     run(v, "m RIGHT*5 CLICK 20 20");
-    EXPECT_EQ(v.ed.X, 6);
+    EXPECT_EQ(v.ed.cursor, 6);
 }
 
 // Zoomed in, the cursor comes toward the middle of the graph area.

@@ -51,15 +51,15 @@ TEST(Mouse, ClicksAndTheWheelDoWhatTheKeysDoWithoutASignal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        test::EditorTables t(100, c.type);
-        t.ed.X = 50;
-        t.ed.ZOOM = c.zoom;
+        test::EditorTables t(100, game_of_code(c.type));
+        t.ed.cursor = 50;
+        t.ed.zoom = c.zoom;
         test::Screen screen(c.input);
         EXPECT_EQ(test::until_keys_end([&] { command_loop(t.ed); }), 3);
-        EXPECT_EQ(t.ed.X, c.X);
+        EXPECT_EQ(t.ed.cursor, c.X);
         EXPECT_EQ(t.ed.slot, c.slot);
-        EXPECT_EQ(t.ed.Y, c.Y);
-        EXPECT_EQ(t.ed.ZOOM, c.ZOOM);
+        EXPECT_EQ(t.ed.pan, c.Y);
+        EXPECT_EQ(t.ed.zoom, c.ZOOM);
         EXPECT_TRUE(screen.host().tones().empty());
     }
 }

@@ -23,7 +23,7 @@ constexpr int NONE = Editor::NO_REFERENCE, LOADED = Editor::LOADED_REFERENCE;
 // with values of its own in race.lp and maxpanic.lp; the tables kept as
 // loaded.
 struct Track : test::EditorTables {
-    explicit Track(int type = INDYCAR2) : EditorTables(100, type) {
+    explicit Track(GameCode type = GameCode::INDYCAR2) : EditorTables(100, type) {
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < 100; ++i) (*m[k])[i] = {CEIL((k == 1 ? 50 : 100) / SPEED_FACTOR), 0, 0};
         (*m[9])[0] = {CEIL(100 / SPEED_FACTOR), 3000, CEIL(2 / POSITION_FACTOR)};
@@ -46,22 +46,22 @@ Outcome run(Track& t, const char* keys) {
 
 TEST(Reference, KeysChooseTheReferenceAndTheMessageLineNamesIt) {
     struct Case {
-        int type;
+        GameCode type;
         const char* keys;
         int reference, rings;
         const char* message;  // of the last pass
     } cases[] = {
-        {INDYCAR2, "SHIFT-F1", 1, 0, "Reference: maxpanic.lp"},
-        {INDYCAR2, "SHIFT-F9", 9, 0, "Reference: race.lp"},
-        {NASCAR2, "SHIFT-F10", 10, 0, "Reference: spot1.lp"},
-        {INDYCAR2, "SHIFT-F10", NONE, 1, ""},
-        {NASCAR1, "SHIFT-F3 SHIFT-F10", 3, 1, ""},
-        {INDYCAR2, "SHIFT-F2 F3", 2, 0, ""},
-        {INDYCAR2, "SHIFT-F2 r", NONE, 0, ""},
-        {INDYCAR2, "r", NONE, 0, ""},
-        {INDYCAR2, "o", LOADED, 0, "Reference: race.lp as loaded, no record differs"},
-        {INDYCAR2, "SHIFT-F4 o", LOADED, 0, "Reference: race.lp as loaded, no record differs"},
-        {INDYCAR2, "o SHIFT-F4", 4, 0, "Reference: minrace.lp"},
+        {GameCode::INDYCAR2, "SHIFT-F1", 1, 0, "Reference: maxpanic.lp"},
+        {GameCode::INDYCAR2, "SHIFT-F9", 9, 0, "Reference: race.lp"},
+        {GameCode::NASCAR2, "SHIFT-F10", 10, 0, "Reference: spot1.lp"},
+        {GameCode::INDYCAR2, "SHIFT-F10", NONE, 1, ""},
+        {GameCode::NASCAR1, "SHIFT-F3 SHIFT-F10", 3, 1, ""},
+        {GameCode::INDYCAR2, "SHIFT-F2 F3", 2, 0, ""},
+        {GameCode::INDYCAR2, "SHIFT-F2 r", NONE, 0, ""},
+        {GameCode::INDYCAR2, "r", NONE, 0, ""},
+        {GameCode::INDYCAR2, "o", LOADED, 0, "Reference: race.lp as loaded, no record differs"},
+        {GameCode::INDYCAR2, "SHIFT-F4 o", LOADED, 0, "Reference: race.lp as loaded, no record differs"},
+        {GameCode::INDYCAR2, "o SHIFT-F4", 4, 0, "Reference: minrace.lp"},
     };
     for (const auto& c : cases) {
         Track t(c.type);

@@ -25,7 +25,7 @@ constexpr int N = 120;
 // corners (apexes at records 21, 61 and 101), coriolis and position rising.
 struct Track : test::EditorTables {
     Track() : EditorTables(N) {
-        for (int k = 1; k <= files_of_game(INDYCAR2); ++k)
+        for (int k = 1; k <= files_of_game(GameCode::INDYCAR2); ++k)
             for (int i = 0; i < N; ++i) {
                 const int from_apex = std::abs(i % 40 - 20);  // 0 at records 21, 61, 101
                 (*m[k])[i] = {60000 + 500 * from_apex, 100 * i, 50 * i};
@@ -207,7 +207,7 @@ TEST(CornerList, ChoosesARowAndGoesToItsApex) {
     EXPECT_FALSE(row_in(o.shots[1], 0, dos::WHITE));
     EXPECT_FALSE(row_in(o.shots[0], 3, dos::LIGHTGRAY)) << "three corners, three rows";
     EXPECT_EQ(o.rings2, 1) << "Down at the last row";
-    EXPECT_EQ(t.ed.X, 61);
+    EXPECT_EQ(t.ed.cursor, 61);
     EXPECT_TRUE(t.ed.history.done.empty());
 }
 
@@ -226,10 +226,10 @@ TEST(CornerList, PagesOfFortyRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        t.ed.X = 1;
+        t.ed.cursor = 1;
         test::Screen screen(c.keys);
         test::until_keys_end([&] { command_loop(t.ed); });
-        EXPECT_EQ(t.ed.X, c.X);
+        EXPECT_EQ(t.ed.cursor, c.X);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.rings2);
     }
 }
@@ -251,7 +251,7 @@ TEST(CornerList, PlusAndMinusScaleTheChosenCornerEachAsAChange) {
     const double now = find_corners(t.race(), N)[1].time_s;
     EXPECT_LT(now, c.time_s);
     EXPECT_EQ(t.ed.message, corner_news(2, c.time_s, now));
-    EXPECT_EQ(t.ed.X, 1) << "ESC leaves the cursor";
+    EXPECT_EQ(t.ed.cursor, 1) << "ESC leaves the cursor";
 
     run(t, "CTRL-Z CTRL-Z");
     EXPECT_EQ(t.race(), *t.ed.loaded[RACE_SLOT]);
@@ -270,7 +270,7 @@ TEST(CornerList, ACornerOverTheLapsEndIsScaledRoundIt) {
     for (std::size_t k = 0; k < v.size(); ++k) expected[(corners[0].first + static_cast<int>(k)) % N][SPEED] = v[k];
     run(t, "l - ENTER");
     EXPECT_EQ(t.race(), expected);
-    EXPECT_EQ(t.ed.X, 1);
+    EXPECT_EQ(t.ed.cursor, 1);
 }
 
 TEST(CornerList, AFlatLapHasNoneAndSaysSo) {
@@ -294,7 +294,7 @@ TEST(TimeDelta, AgainstTheReferenceOrTheFileAsLoaded) {
 
     // With maxpanic.lp's curves shown, against it; at record 50 nothing differs yet.
     run(t, "SHIFT-F1 LEFT*60 d");
-    EXPECT_EQ(t.ed.X, 50);
+    EXPECT_EQ(t.ed.cursor, 50);
     EXPECT_EQ(t.ed.message, time_delta_news(lap, ref, 0));
     EXPECT_EQ(t.ed.message.substr(t.ed.message.size() - 15), "; here +0.00 s.");
 }

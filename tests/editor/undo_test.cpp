@@ -77,12 +77,12 @@ TEST(Undo, EachKindOfChangeIsTakenBackAndMadeAgainWhole) {
         const auto undo_tones = loop(b, "F8 RIGHT*7 CTRL-Z");
         EXPECT_EQ(difference(b, loaded), "");
         EXPECT_EQ(b.ed.slot, c.slot);
-        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.cursor, c.X);
         EXPECT_EQ(b.ed.message, std::string("Undone: ") + c.what + ". No more.");
         const auto redo_tones = loop(b, "F8 RIGHT*7 CTRL-Y");
         EXPECT_EQ(difference(b, changed), "");
         EXPECT_EQ(b.ed.slot, c.slot);
-        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.cursor, c.X);
         EXPECT_EQ(b.ed.message, std::string("Redone: ") + c.what + ". No more.");
         EXPECT_TRUE(undo_tones.empty());
         EXPECT_TRUE(redo_tones.empty());
@@ -122,13 +122,13 @@ TEST(Undo, NothingToTakeBackOrMakeAgainIsSignalTwoAndNothingElse) {
         Bench b;
         loop(b, std::string(c.before) + " RIGHT*5 F4");
         const auto before = tables(b);
-        const int X = b.ed.X;
+        const int X = b.ed.cursor;
         const auto tones = loop(b, c.key);
         EXPECT_EQ(test::count_signals(tones, 2), 1);
         EXPECT_EQ(tones.size(), 21u);  // the signal's 20 steps and its silence
         EXPECT_EQ(difference(b, before), "");
         EXPECT_EQ(b.ed.slot, 4);
-        EXPECT_EQ(b.ed.X, X);
+        EXPECT_EQ(b.ed.cursor, X);
         EXPECT_EQ(b.ed.message, "");
     }
 }

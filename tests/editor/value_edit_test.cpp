@@ -60,7 +60,7 @@ TEST(TypedEntry, StoresTheTypedValueRounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name_of(c.field)) + ": " + c.keys);
         Bench b;
-        b.ed.X = 37;
+        b.ed.cursor = 37;
         const auto before = b.snapshot();
         test::Screen screen(c.keys);
         ASSERT_TRUE(completes([&] { typed_entry(b.ed, c.field); }));
@@ -71,7 +71,7 @@ TEST(TypedEntry, StoresTheTypedValueRounded) {
         } else {
             EXPECT_TRUE(changed.empty()) << changed.front();
         }
-        EXPECT_EQ(b.ed.X, 37);
+        EXPECT_EQ(b.ed.cursor, 37);
         EXPECT_EQ(b.ed.repeat, RepeatMode{});
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), c.signal1);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 2), c.signal2);
@@ -132,7 +132,7 @@ TEST(AdjustMode, StepsByTenToTheIncrease) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name_of(c.field)) + " from " + std::to_string(c.start) + ": " + c.keys);
         Bench b;
-        b.ed.X = 120;
+        b.ed.cursor = 120;
         b.ed.increase = c.increase;
         b.cur(120, c.field) = c.start;
         const auto before = b.snapshot();
@@ -141,14 +141,14 @@ TEST(AdjustMode, StepsByTenToTheIncrease) {
         EXPECT_EQ(b.cur(120, c.field), c.raw);
         EXPECT_LE(b.changes(before).size(), 1u);
         EXPECT_EQ(b.ed.increase, c.increase_after);
-        EXPECT_EQ(b.ed.X, 120);
+        EXPECT_EQ(b.ed.cursor, 120);
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 0);
     }
 }
 
 TEST(AdjustMode, GraphAndNewLineFollowEachStep) {
     Bench b;
-    b.ed.X = 50;
+    b.ed.cursor = 50;
     b.ed.increase = 1;
     b.cur(50, POSITION) = 0;
     test::Screen screen("UP");
@@ -174,7 +174,7 @@ TEST(AdjustMode, LeftRedrawsTheIncreaseIndicatorAtOnce) {
 
 TEST(AdjustMode, OtherKeysAreRefusedWithSignal1) {
     Bench b;
-    b.ed.X = 3;
+    b.ed.cursor = 3;
     const auto before = b.snapshot();
     test::Screen screen("F1 a P HOME TAB 5 ESC");
     EXPECT_TRUE(completes([&] { adjust_mode(b.ed, SPEED); }));
@@ -206,21 +206,21 @@ TEST(AutoStep, CommandsSetTheRepeatModeAndMoveTheCursor) {
             SCOPED_TRACE(std::string(c.name) + " autostep " + std::to_string(autostep));
             {
                 Bench b;
-                b.ed.X = 10;
+                b.ed.cursor = 10;
                 b.ed.autostep = autostep;
                 test::Screen screen(c.confirm);
                 ASSERT_TRUE(completes([&] { c.run(b.ed, c.field); }));
                 EXPECT_EQ(b.ed.repeat, (autostep ? RepeatMode{c.repeat, c.field} : RepeatMode{}));
-                EXPECT_EQ(b.ed.X, 10 + autostep);
+                EXPECT_EQ(b.ed.cursor, 10 + autostep);
             }
             {
                 Bench b;
-                b.ed.X = 10;
+                b.ed.cursor = 10;
                 b.ed.autostep = autostep;
                 test::Screen screen("ESC");
                 ASSERT_TRUE(completes([&] { c.run(b.ed, c.field); }));
                 EXPECT_EQ(b.ed.repeat, RepeatMode{});
-                EXPECT_EQ(b.ed.X, 10);
+                EXPECT_EQ(b.ed.cursor, 10);
             }
         }
     }
@@ -251,7 +251,7 @@ TEST(AutoStep, ChainsRunThroughTheCommandLoopUntilEsc) {
         test::Screen screen(c.keys);
         EXPECT_FALSE(completes([&] { command_loop(b.ed); }));
         for (const auto& [record, raw] : c.records) EXPECT_EQ(b.cur(record, c.field), raw) << "record " << record;
-        EXPECT_EQ(b.ed.X, c.X);
+        EXPECT_EQ(b.ed.cursor, c.X);
         EXPECT_EQ(b.ed.repeat, RepeatMode{});
         EXPECT_EQ(test::count_signals(screen.host().tones(), 1), 0);
     }

@@ -14,7 +14,7 @@ struct Layout {
     const char* name;
     std::vector<std::string> files;
     std::vector<std::string> directories;
-    std::optional<int> game;
+    std::optional<GameCode> game;
 };
 
 // The editor's start and tarvik-lp's commands both ask this, so a game
@@ -22,11 +22,11 @@ struct Layout {
 TEST(GameDetection, TheExecutableFileOfTheDirectoryDecides) {
     const std::vector<Layout> layouts = {
         {"no executable", {"readme.txt"}, {"tracks"}, std::nullopt},
-        {"lower case", {"indycar.exe"}, {}, 0},
-        {"a DOS name in any case", {"NASCAR.EXE"}, {}, 1},
-        {"of several, the last wins", {"nascar2.exe", "indycar.exe", "nascar.exe"}, {}, 2},
+        {"lower case", {"indycar.exe"}, {}, GameCode::INDYCAR2},
+        {"a DOS name in any case", {"NASCAR.EXE"}, {}, GameCode::NASCAR1},
+        {"of several, the last wins", {"nascar2.exe", "indycar.exe", "nascar.exe"}, {}, GameCode::NASCAR2},
         {"a directory of the name is no executable", {}, {"NASCAR2.EXE"}, std::nullopt},
-        {"beside a directory of a later name", {"indycar.exe"}, {"nascar.exe"}, 0},
+        {"beside a directory of a later name", {"indycar.exe"}, {"nascar.exe"}, GameCode::INDYCAR2},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);

@@ -25,7 +25,7 @@ namespace {
 constexpr int N = 20;
 
 // The one track, "trk", with the files of the game.
-test::TrackLayout trk(int type) {
+test::TrackLayout trk(GameCode type) {
     test::TrackLayout layout = test::track_of("trk", N);
     layout.files = files_of_game(type);
     return layout;
@@ -35,18 +35,20 @@ test::TrackLayout trk(int type) {
 struct Game : test::Game {
     std::string track = root / "tracks/trk";
     test::EditorTables t;
-    int type;
+    GameCode type;
 
-    explicit Game(int type_) : test::Game(type_, {trk(type_)}), t(N, type_), type(type_) {
+    explicit Game(int code)
+        : test::Game(code, {trk(game_of_code(code))}), t(N, game_of_code(code)), type(game_of_code(code)) {
         for (int k = 1; k <= files_of_game(type); ++k)
             for (int i = 0; i < N; ++i) (*t.m[k])[i] = {1000 * k + i, -7 * k - i, 300 * i - k};
         for (int k = 1; k <= 10; ++k) loaded[k] = test::read_file(track + "/" + filenames[k]);
     }
 
-    // The track as the current directory, as the editor has it; a host
-    // bound later starts in the process's directory again.
-    Directories enter() const {
-        dos::set_current_directory(track);
+    // The run's directories, with the program directory current as the
+    // editor has it; a host bound later starts in the process's directory
+    // again.
+    Directories directories() const {
+        dos::set_current_directory(program);
         return {program, root.path(), track};
     }
 
@@ -90,7 +92,7 @@ Outcome leave(Game& g, const std::string& keys, const SaveKeeping& keeping = {})
     Outcome o;
     o.keeping = keeping;
     test::Screen screen(keys);
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);  // as the editor leaves it for the menu
     try {
         SessionJournal journal;
@@ -146,11 +148,11 @@ TEST(ExitMenu, EscWritesNothingAndLeavesForTheProgramDirectory) {
 }
 
 // "Ready to leave." stands through the last second, after the ready signal;
-// only then does the working directory move to the program directory.
-TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
+// the current directory stays the program directory throughout.
+TEST(ExitMenu, ReadyToLeaveStandsForASecond) {
     Game g(0);
     test::PausedScreen screen("ESC");
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);
     int seconds = 0, signals = -1, shown = 0;
     std::string dir;
@@ -168,7 +170,7 @@ TEST(ExitMenu, ReadyToLeaveStandsForASecondBeforeTheDirectoryChanges) {
     EXPECT_EQ(seconds, 1);
     EXPECT_EQ(signals, 2);
     EXPECT_GT(shown, 0);
-    EXPECT_EQ(dir, g.track);
+    EXPECT_TRUE(same_dir(dir, g.program));
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));
 }
 
@@ -177,7 +179,7 @@ TEST(ExitMenu, BackspaceReturnsWithoutWriting) {
     const Outcome o = leave(g, "BS");
     EXPECT_EQ(o.answer, 0);
     EXPECT_TRUE(g.lp_untouched());
-    EXPECT_EQ(o.directory, g.track);
+    EXPECT_TRUE(same_dir(o.directory, g.program));
     EXPECT_EQ(o.signals(2), 0);
 }
 
@@ -186,12 +188,12 @@ TEST(ExitMenu, EnterWritesEveryLpFileOfTheGameAndEmptiesThePanel) {
         Game g(type);
         const Outcome o = leave(g, "ENTER");
         EXPECT_EQ(o.answer, 1);
-        for (int k = 1; k <= files_of_game(type); ++k)
+        for (int k = 1; k <= files_of_game(g.type); ++k)
             EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << "type " << type << " slot " << k;
         EXPECT_EQ(test::file_exists(g.track + "/" + filenames[10]), type == 2);
         EXPECT_FALSE(test::file_exists(g.track + "/tarvik"));
         EXPECT_EQ(test::colours_in(o.fb, 10, 60, 130, 160), std::set<int>{0}) << "type " << type;
-        EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(type)))) << "type " << type;
+        EXPECT_TRUE(test::shows(o.fb, lp_lines(files_of_game(g.type)))) << "type " << type;
         EXPECT_TRUE(test::shows(o.fb, MENU));
         EXPECT_TRUE(same_dir(o.directory, g.program));
     }
@@ -263,7 +265,7 @@ TEST(ExitMenu, AFileThatCannotBeWrittenIsReportedAndTheMenuStays) {
     EXPECT_TRUE(fs::is_directory(g.track + "/race.lp"));
     EXPECT_EQ(o.signals(1), 1);
     EXPECT_EQ(o.signals(2), 0);
-    EXPECT_EQ(o.directory, g.track);
+    EXPECT_TRUE(same_dir(o.directory, g.program));
 
     auto lines = lp_lines(8);
     lines.push_back({170, 340, "Encoding file #9..."});
@@ -305,7 +307,7 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
     screen.watch = [&](std::uint32_t) {
         if (!removed) removed = fs::remove(g.track + "/tarvik/pit.txt");
     };
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     draw_file_panel(NO_SLOT, g.type);
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
@@ -319,7 +321,7 @@ TEST(ExitMenu, AFileWrittenAtALaterTryIsNoLongerUnwritten) {
 TEST(ExitMenu, BackToTheEditorThenEnterWritesIntoTheTrack) {
     Game g(0);
     test::Screen screen("ESC BS RIGHT ESC ENTER");
-    const Directories dirs = g.enter();
+    const Directories dirs = g.directories();
     EXPECT_EQ(test::until_keys_end([&] { edit_session(g.t.ed, dirs); }), -1);
     for (int k = 1; k <= 9; ++k) EXPECT_TRUE(g.lp(k) == g.expected_lp(k)) << k;
     EXPECT_TRUE(same_dir(dos::current_directory(), g.program));

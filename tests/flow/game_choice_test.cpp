@@ -108,7 +108,7 @@ struct Chosen {
 };
 Chosen choose(int type, const std::string& keys) {
     Chosen c;
-    c.out = test::run_phase(keys, [&] { c.track = choose_track(type); });
+    c.out = test::run_phase(keys, [&] { c.track = choose_track(game_of_code(type)); });
     return c;
 }
 

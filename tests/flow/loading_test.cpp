@@ -37,8 +37,7 @@ struct Loaded {
 Loaded load(const std::string& track, LoadSource source, int type, const std::string& trk = "Phoenix") {
     Loaded l;
     l.out = test::run_phase("", [&] {
-        dos::set_current_directory(track);
-        load_track_tables(source, N, trk, type, l.m);
+        load_track_tables(track, source, N, trk, game_of_code(type), l.m);
     });
     return l;
 }
@@ -90,7 +89,7 @@ TEST(Loading, ExportsWithoutAnyLpFile) {
             test::write_file(t.track + "/tarvik/" + filenames2[k], crlf);
         }
         const Loaded l = load(t.track, LoadSource::TXT, type, "mytrk");
-        for (int k = 1; k <= files_of_game(type); ++k) {
+        for (int k = 1; k <= files_of_game(game_of_code(type)); ++k) {
             ASSERT_TRUE(l.m[k]) << k;
             MTRX expected{};
             parse_txt(texts[k], N, expected);

@@ -41,7 +41,7 @@ TEST(RunSpine, ASessionFromTheGameDirectoryToTheFarewell) {
         const std::string program = test::make_game(root.path(), type);
         test::TrackLayout layout;
         layout.trkid = type == 0 ? "austral" : "atlanta";
-        layout.files = files_of_game(type);
+        layout.files = files_of_game(game_of_code(type));
         test::make_track(root.path(), layout);
         const std::string race = test::read_file(root / ("tracks/" + layout.trkid + "/race.lp"));
         // The first track, the editor, the exit menu, leave without saving.
@@ -66,7 +66,7 @@ TEST(RunSpine, AClipboardThatCannotBeHadEndsTheRun) {
     EXPECT_EQ(s->exit_code, 1);
     EXPECT_EQ(s->host.console(), "\nNot enough memory. Sorry, I need some more...\n\n");
     EXPECT_EQ(test::count_signals(s->host.tones(), 2), 2);  // the editor screen was drawn first
-    EXPECT_TRUE(test::same_dir(s->directory, root / "tracks/atlanta"));
+    EXPECT_TRUE(test::same_dir(s->directory, program));
 }
 
 // The program comes back to the directory it was started in whatever its

@@ -21,7 +21,8 @@ struct Fixture {
     std::string program, track;
     int type, typenum, N;
 
-    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true) : type(type_), typenum(files_of_game(type_)), N(N_) {
+    explicit Fixture(int type_ = 1, int N_ = 100, bool available = true)
+        : type(type_), typenum(files_of_game(game_of_code(type_))), N(N_) {
         program = test::make_game(root.path(), type);
         test::TrackLayout layout;
         layout.trkid = "atlanta";
@@ -59,10 +60,8 @@ Prepared prepare(Fixture& f, const std::string& keys, const std::string& trkid =
     p.out = test::run_phase(keys, [&] {
         dos::set_current_directory(f.program);
         Directories dirs = program_directories();
-        p.prep = prepare_track(dirs, f.type, trkid);
-        if (p.prep) {
-            EXPECT_EQ(dirs.track, dos::current_directory());
-        }
+        p.prep = prepare_track(dirs, game_of_code(f.type), trkid);
+        EXPECT_EQ(dirs.track.empty(), !p.prep);
     });
     p.cwd = dos::current_directory();
     return p;
@@ -130,7 +129,7 @@ TEST(WorkingFiles, TheQuestionOfLpOrTxt) {
         ASSERT_TRUE(p.prep);
         EXPECT_EQ(p.prep->source, *c.source);
         EXPECT_EQ(p.prep->N, 100);
-        EXPECT_TRUE(test::same_dir(p.cwd, f.track));
+        EXPECT_TRUE(test::same_dir(p.cwd, f.program));
     }
 }
 
@@ -169,7 +168,7 @@ TEST(WorkingFiles, AMissingExportIsNamedAndTheLpFilesAreUsed) {
                                                  {20, 430, "I am sorry. You should have all TXT-files."},
                                                  {20, 440, "This time you have to work from LP-files."},
                                                  {20, 450, "Press a key to continue..."}}));
-        EXPECT_TRUE(test::same_dir(p.cwd, f.track));
+        EXPECT_TRUE(test::same_dir(p.cwd, f.program));
     }
 }
 
@@ -203,7 +202,7 @@ TEST(WorkingFiles, AMissingLpFileNotCreatedEndsTheProgram) {
         EXPECT_EQ(p.out.exit_code, 1);
         EXPECT_EQ(p.out.console, "I am sorry. You should do it for working with me.\nSee you next time...\n\n");
         EXPECT_EQ(p.out.rings(1), 1);
-        EXPECT_TRUE(test::same_dir(p.cwd, f.track));
+        EXPECT_TRUE(test::same_dir(p.cwd, f.program));
         ASSERT_EQ(p.out.shots.size(), 1u);
         EXPECT_TRUE(test::shows(p.out.shots[0], {{20, 400, "Initializing..."},
                                                  {20, 420, "You haven't got the LP-file # ."},
@@ -366,7 +365,7 @@ TEST(StartDialogue, RecordCountEndings) {
         auto s = test::run_program(f.program, c.keys);
         EXPECT_EQ(s->exit_code, 1);
         EXPECT_EQ(s->host.console(), c.console);
-        EXPECT_TRUE(test::same_dir(s->directory, f.track));
+        EXPECT_TRUE(test::same_dir(s->directory, f.program));
         EXPECT_EQ(test::count_signals(s->host.tones(), 2), 0);  // no ready signal
     }
 }
@@ -383,7 +382,7 @@ TEST(StartDialogue, TheTrackMenuComesBackAfterATrackNotThereOrEscAtTheQuestion) 
     }
     EXPECT_TRUE(test::shows(back->host.last_screen(), 16, 20, "Atlanta"));
     EXPECT_EQ(test::count_signals(back->host.tones(), 1), 1);
-    EXPECT_TRUE(test::same_dir(back->directory, f.track));
+    EXPECT_TRUE(test::same_dir(back->directory, f.program));
 
     auto typed = test::run_program(f.program, "s \"..\" ENTER x s \"atlanta\" ENTER l");
     EXPECT_EQ(typed->exit_code, 3);

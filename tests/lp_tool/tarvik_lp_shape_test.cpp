@@ -40,7 +40,8 @@ MTRX dips() {
 
 // A game of the given code with the track "indy" of N records per file
 // (race.lp's speeds rising and falling), in root; its program directory.
-std::string game_with_track(const test::TempDir& root, const std::string& trkid, int game = INDYCAR2) {
+std::string game_with_track(const test::TempDir& root, const std::string& trkid,
+                            int game = code_of(GameCode::INDYCAR2)) {
     const std::string program = test::make_game(root.path(), game);
     test::TrackLayout layout;
     layout.trkid = trkid;

@@ -1,4 +1,4 @@
-// tarvik-lp end to end: the built program on real files in temporary
+// tarvik-lp end to end: its whole run on real files in temporary
 // directories.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include "lp_tool/lp_tool_run.h"
 #include "data/txt_format.h"
 #include "flow/track_files.h"
-#include "platform/dosfile.h"
 #include "platform/shown_path.h"
 #include "support/test_support.h"
 #include "tarvik_version.h"
@@ -41,10 +40,11 @@ std::unique_ptr<MTRX> sample(int N) {
 TEST(TarvikLp, ExportIsTheEditorsExport) {
     SKIP_UNLESS_PROGRAMS_START();
     test::TempDir dir;
+    test::Screen screen;  // for the editor's progress bar
     auto m = sample(300);
     test::write_file(dir / "race.lp", encode_lp(*m, 300));
-    dos::set_current_directory(dir.path());
-    ASSERT_TRUE(write_txt_file("editor.txt", *m, 300));
+    // The file as the editor reads it, exported as its exit menu does.
+    ASSERT_TRUE(write_txt_file(dir.path(), "editor.txt", *read_lp_file(dir.path(), "race.lp", 300), 300));
     const std::string editor = test::read_file(dir / "editor.txt");
 
     const Result to_stdout = lp(dir.path(), "export race.lp");
@@ -55,7 +55,7 @@ TEST(TarvikLp, ExportIsTheEditorsExport) {
     EXPECT_EQ(test::read_file(dir / "out.txt"), editor);
 
     // -n rules the file's count field, as the track's N does in the editor.
-    ASSERT_TRUE(write_txt_file("editor250.txt", *m, 250));
+    ASSERT_TRUE(write_txt_file(dir.path(), "editor250.txt", *read_lp_file(dir.path(), "race.lp", 250), 250));
     EXPECT_EQ(lp(dir.path(), "export race.lp -n 250").out, test::read_file(dir / "editor250.txt"));
 }
 
@@ -68,8 +68,7 @@ TEST(TarvikLp, ImportReadsAsTheEditorAndIsStableWithExport) {
     ASSERT_EQ(lp(dir.path(), "export race.lp -o race.txt").status, 0);
     const Result imported = lp(dir.path(), "import race.txt -n 300 -o back.lp");
     ASSERT_EQ(imported.status, 0) << imported.err;
-    dos::set_current_directory(dir.path());
-    EXPECT_EQ(test::read_file(dir / "back.lp"), encode_lp(*read_txt_file("race.txt", 300), 300));
+    EXPECT_EQ(test::read_file(dir / "back.lp"), encode_lp(*read_txt_file(dir.path(), "race.txt", 300), 300));
     auto back = new_table();
     decode_lp(test::read_file(dir / "back.lp"), 300, *back);
     EXPECT_EQ((*back)[1], (*m)[1]) << "the wide line";

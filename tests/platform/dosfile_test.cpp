@@ -187,6 +187,20 @@ TEST_F(DosFiles, CallsGivenADirectoryWorkThereAndMoveNothing) {
     EXPECT_EQ(dos::mkdir(track, "TARVIK"), -1);
     EXPECT_FALSE(fs::exists(dir / "ELSEWHERE/tarvik"));
 
+    auto file = dos::File::replace(track, "Pit.lp", "wb");
+    ASSERT_TRUE(file);
+    file->write("pit", 3);
+    EXPECT_TRUE(file->commit());
+    EXPECT_EQ(test::read_file(dir / "TRACKS/ATLANTA/Pit.lp"), "pit");
+    EXPECT_TRUE(dos::modified_ns(track, "PIT.LP"));
+    EXPECT_FALSE(dos::modified_ns(d, "pit.lp"));
+    EXPECT_FALSE(dos::read_trouble(track, "pit.lp"));
+    ::chmod((dir / "TRACKS/ATLANTA/Pit.lp").c_str(), 0444);
+    EXPECT_EQ(dos::write_trouble(track, "pit.lp", EACCES), dos::WriteTrouble::read_only);
+    EXPECT_EQ(dos::write_trouble(d, "pit.lp", EACCES), dos::WriteTrouble::no_permission);
+    ::chmod((dir / "TRACKS/ATLANTA/Pit.lp").c_str(), 0644);
+    EXPECT_EQ(test::names_in(d + "/ELSEWHERE"), std::set<std::string>{});
+
     EXPECT_EQ(dos::current_directory(), d + "/ELSEWHERE");
 }
 
