@@ -179,10 +179,6 @@ bool holds_lp_files(const std::vector<std::string>& names) {
 
 std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }
 
-std::string base_name(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && dos::os::is_separator(p.back())) p.pop_back();
-    return p.substr(dos::os::name_start(p));
-}
+std::string base_name(const std::string& path) { return files::last_name(path); }
 
 }  // namespace lp_tool
