@@ -3,11 +3,12 @@
 # change can be judged against what was there before it on the same machine
 # in the same minutes: both trees built alike (Release, as `make bench`, with
 # functions and loops aligned to 64 bytes, so that code that did not change
-# does not run faster or slower for where it lands), then run in turns, ROUNDS rounds of REPS repetitions each, the order of the
-# two swapped every round, so that whatever else the machine does falls on
-# both alike. For each benchmark it prints both medians over all
-# repetitions, the change, and each tree's spread (the interquartile range
-# over the median): the noise, which a change must exceed to count.
+# does not run faster or slower for where it lands), then run in turns,
+# ROUNDS rounds of REPS repetitions each, the order of the two swapped every
+# round, so that whatever else the machine does falls on both alike. For
+# each benchmark it prints both medians over all repetitions, the change,
+# and each tree's spread (the interquartile range over the median): the
+# noise, which a change must exceed to count.
 #
 # usage: tools/bench-compare.sh [OLD_COMMIT [FILTER]]
 #   OLD_COMMIT  the commit to compare with (default fff6632)
@@ -54,7 +55,7 @@ echo "bench-compare: building this tree ($(git -C "$root" rev-parse --short HEAD
 build_bench "$root" "$new_build" "$work/new-build.log"
 new_bench="$new_build/tarvik-bench"
 old_id="$(git -C "$root" rev-parse "$old_commit^{commit}") $aligned"
-if [ -n "${OLD_BUILD:-}" ] && [ -x "$OLD_BUILD/tarvik-bench" ] && [ "$(cat "$OLD_BUILD/commit" 2>/dev/null)" = "$old_id" ]; then
+if [ -n "${OLD_BUILD:-}" ] && [ -x "$OLD_BUILD/tarvik-bench" ] && [ "$(cat "$OLD_BUILD/built-from" 2>/dev/null)" = "$old_id" ]; then
     echo "bench-compare: $old_commit as built before in $OLD_BUILD"
     old_bench="$OLD_BUILD/tarvik-bench"
 else
@@ -65,7 +66,7 @@ else
     if [ -n "${OLD_BUILD:-}" ]; then
         mkdir -p "$OLD_BUILD"
         cp "$old_bench" "$OLD_BUILD/tarvik-bench"
-        echo "$old_id" >"$OLD_BUILD/commit"
+        echo "$old_id" >"$OLD_BUILD/built-from"
         old_bench="$OLD_BUILD/tarvik-bench"
     fi
 fi
