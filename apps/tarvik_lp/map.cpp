@@ -4,6 +4,7 @@
 #include "display/lap_map_view.h"
 #include "files.h"
 #include "platform/dosfile.h"
+#include "display/layout.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
 #include "platform/shown_path.h"
@@ -27,8 +28,8 @@ bool has_extension(const std::string& name, const char* extension) {
 // The picture in the program's palette, drawn as the editor draws it.
 std::string png_of(const MapPicture& picture) {
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::bar(0, 0, WIDTH - 1, HEIGHT - 1);
-    draw_map_picture(picture, {0, 0, WIDTH - 1, HEIGHT - 1});
+    bar(WHOLE_SCREEN);
+    draw_map_picture(picture, {WHOLE_SCREEN.left, WHOLE_SCREEN.top, WHOLE_SCREEN.right, WHOLE_SCREEN.bottom});
     return dos::encode_png(dos::framebuffer());
 }
 

@@ -1,17 +1,20 @@
 #include "animation/road_view.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
+#include "display/layout.h"
 #include "platform/graphics.h"
 
 using namespace dos;
 
 namespace {
 
-constexpr int BOTTOM = 477;  // bottom line of the view
-constexpr int LEFT = 140;    // usable width of the strip
-constexpr int RIGHT = 637;
+constexpr int BOTTOM = RoadLayout::bottom;  // bottom line of the view
+constexpr int LEFT = RoadLayout::left;      // usable width of the strip
+constexpr int RIGHT = RoadLayout::right;
+constexpr int CENTRE = RoadLayout::horizon_centre.x;  // where the road meets the horizon
 
 struct Point {
     int x, y;
@@ -81,22 +84,30 @@ void draw_car(const std::vector<CarStep>& car) {
     }
 }
 
-void light(int left, int top, int right, int bottom) {
-    setfillstyle(SOLID_FILL, LIGHTRED);
-    bar(left, top, right, bottom);
-    setcolor(RED);
-    rectangle(left, top, right, bottom);
+// The cars' brake lights, lit while the car brakes hard.
+constexpr ScreenRect OPEN_WHEEL_LIGHTS[] = {{387, 450, 393, 455}};
+constexpr ScreenRect STOCK_CAR_LIGHTS[] = {{368, 443, 376, 448}, {404, 443, 412, 448}};
+
+void light(std::span<const ScreenRect> lights) {
+    for (const ScreenRect& r : lights) {
+        setfillstyle(SOLID_FILL, LIGHTRED);
+        bar(r);
+        setcolor(RED);
+        rectangle(r);
+    }
 }
+
+ScreenPoint screen_point(RoadPoint p) { return {p.x, p.y}; }
 
 // A line leaving the strip ends on its side, where it crosses x 140 or 637
 // on its way from the horizon centre.
 RoadPoint clip(float x) {
     if (x < LEFT) {
-        const double y = BOTTOM - std::ceil((LEFT - x) * 130 / (390 - x));
+        const double y = BOTTOM - std::ceil((LEFT - x) * 130 / (CENTRE - x));
         return {LEFT, static_cast<int>(y)};
     }
     if (x > RIGHT) {
-        const double y = BOTTOM - std::ceil((x - 638) * 130 / (x - 390));
+        const double y = BOTTOM - std::ceil((x - 638) * 130 / (x - CENTRE));
         return {RIGHT, static_cast<int>(y)};
     }
     return {static_cast<int>(x), BOTTOM};
@@ -132,11 +143,11 @@ RoadEnds road_ends(const RoadGeometry& g, float pos) {
     const float nearest = static_cast<float>(CEIL(p));
     const float w = g.w, ctr = g.ctr;
     RoadEnds e;
-    e.left = clip((390 - w - ctr) + up);
-    e.right = clip((390 + w - ctr) + up);
-    e.centre = clip(nearest + (390 - ctr));
-    e.lane_left = clip(nearest + ((390 - ctr) - w / 2));
-    e.lane_right = clip(nearest + ((390 - ctr) + w / 2));
+    e.left = clip((CENTRE - w - ctr) + up);
+    e.right = clip((CENTRE + w - ctr) + up);
+    e.centre = clip(nearest + (CENTRE - ctr));
+    e.lane_left = clip(nearest + ((CENTRE - ctr) - w / 2));
+    e.lane_right = clip(nearest + ((CENTRE - ctr) + w / 2));
     return e;
 }
 
@@ -148,33 +159,30 @@ bool brake_lights(const MTRX& m, int i, int N, GameCode type) {
 
 void draw_road(const RoadGeometry& g, const MTRX& m, int i, int N, GameCode type) {
     setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(139, 350, 638, 478);
+    bar(RoadLayout::strip);
     setcolor(WHITE);
 
     const float pos = i >= 0 && i < RECORDS ? static_cast<float>(m[i][POSITION] / 1000.0) : 0.0f;
     const RoadEnds e = road_ends(g, pos);
 
     setlinestyle(SOLID_LINE, 0, 1);
-    line(380, 350, 400, 350);
-    line(380, 350, e.left.x, e.left.y);
-    line(400, 350, e.right.x, e.right.y);
+    line(RoadLayout::horizon_left, RoadLayout::horizon_right);
+    line(RoadLayout::horizon_left, screen_point(e.left));
+    line(RoadLayout::horizon_right, screen_point(e.right));
 
     setlinestyle(DASHED_LINE, 0, 1);
-    line(390, 350, e.centre.x, e.centre.y);
+    line(RoadLayout::horizon_centre, screen_point(e.centre));
     if (type != GameCode::INDYCAR2) {
-        line(385, 350, e.lane_left.x, e.lane_left.y);
-        line(395, 350, e.lane_right.x, e.lane_right.y);
+        line(RoadLayout::lane_left_start, screen_point(e.lane_left));
+        line(RoadLayout::lane_right_start, screen_point(e.lane_right));
     }
     setlinestyle(SOLID_LINE, 0, 1);
 
     if (type == GameCode::INDYCAR2) {
         draw_car(OPEN_WHEEL);
-        if (brake_lights(m, i, N, type)) light(387, 450, 393, 455);
+        if (brake_lights(m, i, N, type)) light(OPEN_WHEEL_LIGHTS);
     } else {
         draw_car(STOCK_CAR);
-        if (brake_lights(m, i, N, type)) {
-            light(368, 443, 376, 448);
-            light(404, 443, 412, 448);
-        }
+        if (brake_lights(m, i, N, type)) light(STOCK_CAR_LIGHTS);
     }
 }

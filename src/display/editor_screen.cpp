@@ -1,6 +1,7 @@
 #include "display/editor_screen.h"
 
 #include "data/mtrx.h"
+#include "display/layout.h"
 #include "display/panel.h"
 #include "display/signals.h"
 #include "platform/graphics.h"
@@ -11,20 +12,26 @@ using namespace dos;
 namespace {
 
 struct Label {
-    int x, y;
+    ScreenPoint at;
     const char* text;
 };
 
 // Open boxes of the status panel: no left edge.
-void box(int top, int bottom) {
-    moveto(3, top);
-    lineto(135, top);
-    lineto(135, bottom);
-    lineto(3, bottom);
+void box(const ScreenRect& r) {
+    moveto({r.left, r.top});
+    lineto({r.right, r.top});
+    lineto({r.right, r.bottom});
+    lineto({r.left, r.bottom});
 }
 
 void labels(const Label* list, int count) {
-    for (int i = 0; i < count; ++i) outtextxy(list[i].x, list[i].y, list[i].text);
+    for (int i = 0; i < count; ++i) outtextxy(list[i].at, list[i].text);
+}
+
+// A value field's heading and the labels of its two lines.
+void value_field_labels(const ValueFieldLayout& f, const char* heading) {
+    const Label list[] = {{f.heading(), heading}, {f.current_label(), "cur.:"}, {f.second_label(), "new :"}};
+    labels(list, 3);
 }
 
 }  // namespace
@@ -39,52 +46,56 @@ void draw_editor_screen(GameCode type, const std::string& trackname) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
 
+    using L = EditorLayout;
+    constexpr int X = L::label_x;
     static const Label dark[] = {
-        {8, 10, "Track:"},    {8, 50, "LP-files:"},  {8, 180, "Distance:"}, {8, 190, "Length  :"},
-        {8, 220, "Laptime:"}, {8, 230, "Avg.SPD:"},  {8, 240, "Top SPD:"},  {8, 400, "Increase:"},
-        {8, 420, "AutoStep:"}, {8, 440, "Animate:"},
+        {L::track_label, "Track:"},
+        {L::files_label, "LP-files:"},
+        {{X, L::distance_reading.y}, "Distance:"},
+        {{X, L::length_reading.y}, "Length  :"},
+        {L::lap_statistic_label(0), "Laptime:"},
+        {L::lap_statistic_label(1), "Avg.SPD:"},
+        {L::lap_statistic_label(2), "Top SPD:"},
+        {{X, L::increase_indicator.top}, "Increase:"},
+        {{X, L::autostep_indicator.top}, "AutoStep:"},
+        {{X, L::animate_indicator.top}, "Animate:"},
     };
     setcolor(DARKGRAY);
     labels(dark, sizeof dark / sizeof dark[0]);
 
-    static const Label position[] = {{8, 270, "POSITION [ft]:"}, {16, 280, "cur.:"}, {16, 290, "new :"}};
-    static const Label speed[] = {{8, 310, "SPEED [mph]:"}, {16, 320, "cur.:"}, {16, 330, "new :"}};
-    static const Label coriolis[] = {{8, 350, "CORIOLIS FORCE:"}, {16, 360, "cur.:"}, {16, 370, "new :"}};
     setcolor(WHITE);
-    labels(position, 3);
+    value_field_labels(L::position_value, "POSITION [ft]:");
     setcolor(YELLOW);
-    labels(speed, 3);
+    value_field_labels(L::speed_value, "SPEED [mph]:");
     setcolor(CYAN);
-    labels(coriolis, 3);
+    value_field_labels(L::coriolis_value, "CORIOLIS FORCE:");
 
     setcolor(DARKGRAY);
-    bar(3, 461, 135, 476);
-    moveto(0, 0);
-    lineto(639, 0);
-    lineto(639, 479);
-    lineto(0, 479);
-    lineto(0, 0);
-    line(138, 3, 138, 476);
-    moveto(135, 3);
-    lineto(135, 38);
-    lineto(3, 38);
-    box(41, 168);
-    box(171, 208);
-    box(211, 258);
-    box(261, 388);
-    box(391, 458);
+    bar(L::name_plate);
+    const ScreenRect& b = L::border;
+    moveto({b.left, b.top});
+    lineto({b.right, b.top});
+    lineto({b.right, b.bottom});
+    lineto({b.left, b.bottom});
+    lineto({b.left, b.top});
+    line(L::divider);
+    const ScreenRect& t = L::track_box;
+    moveto({t.right, t.top});
+    lineto({t.right, t.bottom});
+    lineto({t.left, t.bottom});
+    for (const ScreenRect& r : L::panel_boxes) box(r);
 
     setcolor(BLACK);
-    outtextxy(7, 466, "Tarvik");
+    outtextxy(L::program_name, "Tarvik");
     // The blanks are transparent: the version lands right of the title.
-    outtextxy(5, 466, "          4.0");
+    outtextxy(L::program_version, "          4.0");
 
     static const char* const codes[] = {"I2", "N1", "N2"};
     setcolor(WHITE);
-    if (code_of(type) >= 0 && code_of(type) <= 2) outtextxy(116, 466, codes[code_of(type)]);
+    if (code_of(type) >= 0 && code_of(type) <= 2) outtextxy(L::game_code, codes[code_of(type)]);
 
     setcolor(LIGHTGRAY);
-    outtextxy(16, 20, trackname.c_str());
+    outtextxy(L::track_name, trackname.c_str());
 
     draw_file_panel(RACE_SLOT, type);
 }

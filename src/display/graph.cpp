@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "data/lap.h"
+#include "display/layout.h"
 #include "platform/graphics.h"
 
 using namespace dos;
 
 namespace {
 
-constexpr int CURSOR_X = 390;
-constexpr int LEFT_X = 139, RIGHT_X = 638;
-constexpr int TOP_Y = 1, BOTTOM_Y = 478;
+constexpr int CURSOR_X = GraphLayout::cursor_x;
+constexpr int LEFT_X = EditorLayout::graph_area.left, RIGHT_X = EditorLayout::graph_area.right;
+constexpr int TOP_Y = EditorLayout::graph_area.top, BOTTOM_Y = EditorLayout::graph_area.bottom;
 
 // Decimal text of a number of at most four characters (the record numbers
 // and the axis labels), without the formatting machinery of the library.
@@ -33,7 +34,7 @@ void number(int v, char (&text)[5]) {
 constexpr int CURVE_COLOURS[3] = {YELLOW, CYAN, WHITE};
 constexpr int REFERENCE_COLOURS[3] = {BROWN, BLUE, DARKGRAY};
 constexpr int MARK_COLOUR = LIGHTRED;
-constexpr int MARK_TOP = 476, MARK_BOTTOM = 477;
+constexpr int MARK_TOP = GraphLayout::mark_top, MARK_BOTTOM = GraphLayout::mark_bottom;
 
 // The three points of record t in column x; the later colour wins.
 void points(const MTRX& m, int t, int x, double base, int ZOOM, const int (&colours)[3]) {
@@ -58,47 +59,46 @@ void column(const MTRX& m, int t, int x, double base, int ZOOM, const GraphExtra
 void draw_distance_fields(int X, int N) {
     char text[5];
     setfillstyle(SOLID_FILL, BLACK);
-    bar(80, 180, 130, 200);
+    bar(EditorLayout::distance_fields);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(RIGHT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
     number(X, text);
-    outtextxy(120, 180, text);
+    outtextxy(EditorLayout::distance_reading, text);
     setcolor(DARKGRAY);
     number(N, text);
-    outtextxy(120, 190, text);
+    outtextxy(EditorLayout::length_reading, text);
 }
 
 void draw_graph(const MTRX& m, int X, int Y, int ZOOM, int N, const GraphExtras& extras) {
     char text[5];
 
     setfillstyle(SOLID_FILL, BLACK);
-    bar(LEFT_X, TOP_Y, RIGHT_X, BOTTOM_Y);
+    bar(EditorLayout::graph_area);
     draw_distance_fields(X, N);
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(DARKGRAY);
-    line(CURSOR_X, 9, CURSOR_X, 470);
-    const int y0 = 240 + 60 * Y;
+    line(GraphLayout::cursor_line);
+    const int y0 = GraphLayout::zero_y + GraphLayout::pan_step * Y;
     if (y0 >= TOP_Y && y0 <= BOTTOM_Y) {
-        // The gap leaves room for the label 0.
-        line(143, y0, 373, y0);
-        line(386, y0, 634, y0);
+        line(GraphLayout::zero_line_left(y0));
+        line(GraphLayout::zero_line_right(y0));
     }
-    outtextxy(403, 15, "L");
-    outtextxy(403, 465, "R");
+    outtextxy(GraphLayout::left_label, "L");
+    outtextxy(GraphLayout::right_label, "R");
 
     settextjustify(RIGHT_TEXT, CENTER_TEXT);
     for (int v = -600; v <= 600; v += 20) {
-        const int y = 240 - ZOOM * v + 60 * Y;
+        const int y = GraphLayout::zero_y - ZOOM * v + GraphLayout::pan_step * Y;
         if (y < TOP_Y || y > BOTTOM_Y) continue;
-        line(387, y, 390, y);
+        line(GraphLayout::tick(y));
         number(v, text);
-        outtextxy(385, y + 1, text);
+        outtextxy(GraphLayout::tick_label(y), text);
     }
 
-    const double base = 240.0 + 60.0 * Y;
+    const double base = GraphLayout::zero_y + static_cast<double>(GraphLayout::pan_step) * Y;
     if (N < 1 || N > RECORDS || ZOOM < 1) {
         setcolor(BLACK);
         return;

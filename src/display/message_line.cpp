@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/layout.h"
 #include "platform/graphics.h"
 
 void draw_message_line(const char* text) {
@@ -9,10 +10,10 @@ void draw_message_line(const char* text) {
     std::strncpy(line, text, MESSAGE_LINE_LENGTH);
     const dos::DrawingState before = dos::drawing_state();
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-    dos::bar(139, 468, 638, 477);
+    bar(EditorLayout::message_line);
     dos::settextstyle(dos::DEFAULT_FONT, dos::HORIZ_DIR, 1);
     dos::settextjustify(dos::LEFT_TEXT, dos::TOP_TEXT);
     dos::setcolor(dos::WHITE);
-    dos::outtextxy(150, 469, line);
+    outtextxy(EditorLayout::message_text, line);
     dos::set_drawing_state(before);
 }

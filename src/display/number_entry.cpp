@@ -1,5 +1,6 @@
 #include "display/number_entry.h"
 
+#include "display/layout.h"
 #include "display/signals.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -98,7 +99,7 @@ NumberEntry read_number(const NumberField& field, char* S) {
                 --i;
                 if (S[i] == '.') dot = 0;
                 dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
-                dos::bar(field.x + 8 * i, field.y, field.x + 8 + 8 * i, field.y + 8);
+                bar(character_cell({field.x, field.y}, i));
             }
             letter = 0;
             continue;
@@ -114,7 +115,7 @@ NumberEntry read_number(const NumberField& field, char* S) {
         if (S[i] == '.') dot = 1;
         const char cell[2] = {S[i], 0};
         dos::setcolor(dos::LIGHTGRAY);
-        dos::outtextxy(field.x + 8 * i, field.y, cell);
+        outtextxy(cell_right({field.x, field.y}, i), cell);
         ++i;
     }
 }

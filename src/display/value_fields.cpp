@@ -1,5 +1,6 @@
 #include "display/value_fields.h"
 
+#include "display/layout.h"
 #include "platform/graphics.h"
 
 using namespace dos;
@@ -10,10 +11,12 @@ namespace {
 // labels are in the colour of the quantity's curve.
 struct ValueField {
     int field;
-    int top;
+    ValueFieldLayout place;
     int colour;
 };
-constexpr ValueField value_fields[3] = {{POSITION, 280, WHITE}, {SPEED, 320, YELLOW}, {CORIOLIS, 360, CYAN}};
+constexpr ValueField value_fields[3] = {{POSITION, EditorLayout::position_value, WHITE},
+                                        {SPEED, EditorLayout::speed_value, YELLOW},
+                                        {CORIOLIS, EditorLayout::coriolis_value, CYAN}};
 
 const ValueField& value_field(int field) {
     for (const auto& f : value_fields)
@@ -24,16 +27,16 @@ const ValueField& value_field(int field) {
 // The label of a value field's second line: "ref :" or "new :".
 void label_second_line(const ValueField& f, bool reference) {
     setfillstyle(SOLID_FILL, BLACK);
-    bar(16, f.top + 10, 54, f.top + 17);
+    bar(f.place.second_label_clear());
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(f.colour);
-    outtextxy(16, f.top + 10, reference ? "ref :" : "new :");
+    outtextxy(f.place.second_label(), reference ? "ref :" : "new :");
 }
 
 void clear_fields() {
     setfillstyle(SOLID_FILL, BLACK);
-    for (const auto& f : value_fields) bar(55, f.top, 130, f.top + 20);
+    for (const auto& f : value_fields) bar(f.place.values());
 }
 
 }  // namespace
@@ -48,10 +51,10 @@ void draw_value_fields(const MTRX& table, const MTRX* reference, int X) {
     char text[16];
     for (const auto& f : value_fields) {
         Gcvt(table[X - 1][f.field] * FACTOR[f.field], text);
-        outtextxy(120, f.top, text);
+        outtextxy(f.place.current_reading(), text);
         if (!reference) continue;
         Gcvt((*reference)[X - 1][f.field] * FACTOR[f.field], text);
-        outtextxy(120, f.top + 10, text);
+        outtextxy(f.place.second_reading(), text);
     }
 }
 
@@ -63,28 +66,25 @@ void clear_value_fields() {
 void free_new_line(int field) {
     const ValueField& f = value_field(field);
     setfillstyle(SOLID_FILL, BLACK);
-    bar(55, f.top + 10, 130, f.top + 20);
+    bar(f.place.second_value());
     label_second_line(f, false);
 }
 
-// An edit's text and underline start here, clear of the label.
-constexpr int NEW_LINE_LEFT = 64;
-
-NumberField new_line_entry(int field) { return {NEW_LINE_LEFT, value_field(field).top + 10, 8, true, false}; }
-
-void underline_new_line(int field) {
-    const int y = value_field(field).top + 10;
-    line(NEW_LINE_LEFT, y + 9, 128, y + 9);
+NumberField new_line_entry(int field) {
+    const ScreenPoint entry = value_field(field).place.entry();
+    return {entry.x, entry.y, 8, true, false};
 }
 
+void underline_new_line(int field) { line(value_field(field).place.entry_underline()); }
+
 void draw_new_line_value(int field, double value) {
-    const int y = value_field(field).top + 10;
+    const ValueFieldLayout& place = value_field(field).place;
     setfillstyle(SOLID_FILL, BLACK);
-    bar(60, y, 130, y + 10);
+    bar(place.adjusted_value());
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
     char text[16];
     Gcvt(value, text);
-    outtextxy(NEW_LINE_LEFT, y, text);
+    outtextxy(place.entry(), text);
     underline_new_line(field);
 }

@@ -7,6 +7,7 @@
 #include "data/lap.h"
 #include "data/lap_stats.h"
 #include "display/graph.h"
+#include "display/layout.h"
 #include "display/message_line.h"
 #include "display/panel.h"
 #include "display/signals.h"
@@ -32,7 +33,7 @@ constexpr const char* CAPS_LOCK_NOTICE = "Caps Lock is on.";
 void show_lap_statistics(Editor& ed) {
     const PanelStats s = panel_stats(ed.current_table(), ed.N);
     setfillstyle(SOLID_FILL, BLACK);
-    bar(70, 220, 130, 250);
+    bar(EditorLayout::lap_statistics);
     setcolor(LIGHTGRAY);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(RIGHT_TEXT, TOP_TEXT);
@@ -40,7 +41,7 @@ void show_lap_statistics(Editor& ed) {
     for (int i = 0; i < 3; ++i) {
         char text[16];
         Gcvt(values[i], text);
-        outtextxy(130, 220 + 10 * i, text);
+        outtextxy(EditorLayout::lap_statistic(i), text);
     }
 }
 
@@ -48,11 +49,11 @@ void show_lap_statistics(Editor& ed) {
 // no reference.
 void blank_for_exit_menu(Editor& ed) {
     setfillstyle(SOLID_FILL, BLACK);
-    bar(139, 1, 638, 478);
-    bar(80, 180, 130, 200);
+    bar(EditorLayout::graph_area);
+    bar(EditorLayout::distance_fields);
     clear_value_fields();
     ed.reference = Editor::NO_REFERENCE;
-    bar(70, 220, 130, 250);
+    bar(EditorLayout::lap_statistics);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     draw_file_panel(NO_SLOT, ed.game);
     draw_increase_indicator(NOTHING_MARKED);

@@ -7,6 +7,7 @@
 
 #include "data/lap.h"
 #include "data/mtrx.h"
+#include "display/layout.h"
 #include "display/panel.h"
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -31,7 +32,7 @@ void prompt(const char* const lines[4]) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    for (int k = 0; k < 4 && lines[k]; ++k) outtextxy(150, 435 + 10 * k, lines[k]);
+    for (int k = 0; k < 4 && lines[k]; ++k) outtextxy(EditorLayout::prompt_line(k), lines[k]);
 }
 
 int choose_quantity(const char* line1, const char* line2, bool speed_only) {

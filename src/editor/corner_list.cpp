@@ -8,6 +8,7 @@
 
 #include "data/lap.h"
 #include "data/shaping.h"
+#include "display/layout.h"
 #include "display/signals.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
@@ -17,12 +18,7 @@ using namespace dos;
 
 namespace {
 
-constexpr int LEFT = 144;
-constexpr int TITLE_Y = 8;
-constexpr int HEAD_Y = 24;
-constexpr int FIRST_ROW_Y = 40;
-constexpr int ROWS = 40;          // a page, down to y 439
-constexpr int LAST_LINE_Y = 456;  // the list's own news, above the message line
+constexpr int ROWS = CornerListLayout::rows;
 
 // A number of a row: two decimals, a magnitude past the column's width as
 // ">9999.99".
@@ -65,24 +61,24 @@ std::string row_text(const List& list, int i, int N) {
 
 void draw(Editor& ed, const List& list) {
     setfillstyle(SOLID_FILL, BLACK);
-    bar(139, 1, 638, 478);
+    bar(EditorLayout::graph_area);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
     const std::string title = std::string("Corners of ") + filenames[ed.slot] + " (mph, g, s)";
-    outtextxy(LEFT, TITLE_Y, title.c_str());
+    outtextxy(CornerListLayout::title, title.c_str());
     char head[96];
     std::snprintf(head, sizeof head, "%3s  %-9s  %8s %8s %8s %8s %s", "No", "Records", "Apex", "Entry", "Braking",
                   "Time", list.reference_times.empty() ? "" : "   Delta");
-    outtextxy(LEFT, HEAD_Y, head);
+    outtextxy(CornerListLayout::head, head);
     const int top = list.chosen / ROWS * ROWS;
     const int end = std::min(static_cast<int>(list.corners.size()), top + ROWS);
     for (int i = top; i < end; ++i) {
         setcolor(i == list.chosen ? WHITE : LIGHTGRAY);
-        outtextxy(LEFT, FIRST_ROW_Y + 10 * (i - top), row_text(list, i, ed.N).c_str());
+        outtextxy(line_below(CornerListLayout::first_row, i - top), row_text(list, i, ed.N).c_str());
     }
     setcolor(LIGHTGRAY);
-    outtextxy(LEFT, LAST_LINE_Y, list.last_line.c_str());
+    outtextxy(CornerListLayout::last_line, list.last_line.c_str());
 }
 
 // Moves the choice by `step` rows, to the first or last row at most; the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/mtrx.h"
+#include "display/layout.h"
 #include "display/number_entry.h"
 #include "editor/commands.h"
 #include "platform/graphics.h"
@@ -71,9 +72,10 @@ void range_fill(Editor& ed) {
     static const char* const value_lines[4] = {"Now type the new value", "for this range:", nullptr, nullptr};
     prompt(value_lines);
     setcolor(LIGHTGRAY);
-    line(150, 474, 214, 474);
+    line(EditorLayout::prompt_entry_underline);
     NumberText text;
-    const NumberEntry entry = read_number({150, 465, 8, true, true}, text.chars);
+    const NumberEntry entry =
+        read_number({EditorLayout::prompt_entry.x, EditorLayout::prompt_entry.y, 8, true, true}, text.chars);
     if (entry.end != EntryEnd::enter) return;
     const Rel rel = rel_of(entry.letter);
 

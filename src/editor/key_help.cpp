@@ -1,4 +1,5 @@
 // ?: the keys of the editor in the graph area, until any key.
+#include "display/layout.h"
 #include "editor/commands.h"
 #include "editor/key_table.h"
 #include "platform/graphics.h"
@@ -8,18 +9,18 @@ using namespace dos;
 
 void show_key_help() {
     setfillstyle(SOLID_FILL, BLACK);
-    bar(KEY_HELP_LEFT - 3, 1, 638, 467);
+    bar(KeyHelpLayout::area);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(WHITE);
-    outtextxy(KEY_HELP_LEFT, KEY_HELP_TOP, "Keys of the editor; any key returns.");
-    int y = KEY_HELP_TOP + 2 * KEY_HELP_LINE;
+    outtextxy(KeyHelpLayout::first_line, "Keys of the editor; any key returns.");
+    ScreenPoint row_at = line_below(KeyHelpLayout::first_line, 2, KeyHelpLayout::line_step);
     for (const KeyRow& row : editor_keys()) {
         setcolor(YELLOW);
-        outtextxy(KEY_HELP_LEFT, y, row.key);
+        outtextxy(row_at, row.key);
         setcolor(LIGHTGRAY);
-        outtextxy(KEY_HELP_LEFT + 8 * KEY_HELP_KEY_WIDTH, y, row.short_text);
-        y += KEY_HELP_LINE;
+        outtextxy(cell_right(row_at, KEY_HELP_KEY_WIDTH), row.short_text);
+        row_at = line_below(row_at, 1, KeyHelpLayout::line_step);
     }
     // Whatever key it is, it only ends the help; one without a character
     // brings its scan code too.

@@ -15,11 +15,7 @@ struct KeyRow {
 // In the manual's order; the last row is every key the editor refuses.
 std::span<const KeyRow> editor_keys();
 
-// The help screen: its first line's place, the rows' spacing and the key
-// column's width in characters (a key name and the blank after it). A row
-// is at most 62 characters, the graph area's width.
-constexpr int KEY_HELP_LEFT = 142;
-constexpr int KEY_HELP_TOP = 6;
-constexpr int KEY_HELP_LINE = 12;
+// The help screen's key column's width in characters (a key name and the
+// blank after it). A row is at most 62 characters, the graph area's width.
 constexpr int KEY_HELP_KEY_WIDTH = 13;
 constexpr int KEY_HELP_ROW_LENGTH = 62;

@@ -6,6 +6,7 @@
 #include "data/lap_map.h"
 #include "data/shaping.h"
 #include "display/graph.h"
+#include "display/layout.h"
 #include "display/lap_map_view.h"
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -16,9 +17,9 @@ using namespace dos;
 
 namespace {
 
-constexpr MapRect GRAPH_AREA = {139, 1, 638, 478};
-// The map keeps clear of the area's edges and of the message line.
-constexpr MapRect MAP_AREA = {147, 9, 630, 463};
+constexpr MapRect map_rect(const ScreenRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+constexpr MapRect GRAPH_AREA = map_rect(EditorLayout::graph_area);
+constexpr MapRect MAP_AREA = map_rect(MapViewLayout::map);
 constexpr int MAX_ZOOM = 8;
 
 struct MapSession {
@@ -34,7 +35,7 @@ MapFrame frame_of(const MapSession& s, const Editor& ed) {
 
 void draw_map_pass(Editor& ed, const MapSession& s) {
     setfillstyle(SOLID_FILL, BLACK);
-    bar(GRAPH_AREA.left, GRAPH_AREA.top, GRAPH_AREA.right, GRAPH_AREA.bottom);
+    bar(EditorLayout::graph_area);
     const MapFrame frame = frame_of(s, ed);
     draw_map_picture(map_picture(s.map, ed.current_table(), ed.N, frame, s.corners, s.reference), GRAPH_AREA);
     const MapPoint& cursor = s.map.line[static_cast<std::size_t>(ed.cursor - 1)];

@@ -10,6 +10,7 @@
 #include "data/lap_stats.h"
 #include "data/plausibility.h"
 #include "data/shaping.h"
+#include "display/layout.h"
 #include "display/number_entry.h"
 #include "display/signals.h"
 #include "editor/commands.h"
@@ -42,8 +43,8 @@ std::optional<double> read_bounded_number(Editor& ed, const char* line1, const c
     const char* const lines[4] = {line1, line2, nullptr, nullptr};
     prompt(lines);
     setcolor(LIGHTGRAY);
-    line(150, 474, 214, 474);
-    const NumberField field{150, 465, 8, points, false, true};
+    line(EditorLayout::prompt_entry_underline);
+    const NumberField field{EditorLayout::prompt_entry.x, EditorLayout::prompt_entry.y, 8, points, false, true};
     for (;;) {
         NumberText text;
         if (read_number(field, text.chars).end != EntryEnd::enter) return std::nullopt;
@@ -52,7 +53,7 @@ std::optional<double> read_bounded_number(Editor& ed, const char* line1, const c
         if (end != text.chars && *end == 0 && v >= low && v <= high) return v;
         limit_signal();
         setfillstyle(SOLID_FILL, BLACK);
-        bar(150, 465, 150 + 8 * field.length, 473);
+        bar(EditorLayout::prompt_entry_cells(field.length));
     }
 }
 

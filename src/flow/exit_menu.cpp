@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/layout.h"
 #include "display/signals.h"
 #include "files/backups.h"
 #include "files/program_files.h"
@@ -82,7 +83,7 @@ void draw_menu() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(LIGHTGRAY);
-    for (int n = 0; n < 6; ++n) outtextxy(150, 10 + 10 * n, lines[n]);
+    for (int n = 0; n < 6; ++n) outtextxy(ExitMenuLayout::menu_line(n), lines[n]);
 }
 
 // One pass over the game's files: each written, and its line below the
@@ -105,11 +106,12 @@ struct SavePass {
 std::string lp_path(int slot) { return filenames[slot]; }
 std::string export_path(int slot) { return std::string("tarvik\\") + filenames2[slot]; }
 
-constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", 170, "Encoding file #", "OK.",
-                              "OK, no backup.", "OK, outside change kept.", "", lp_path, "", lp_file_bytes, true, false};
-constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", 150, "  Creating TXT-file #", "  OK.",
-                               "  OK, no backup.", "  OK, outside change kept.", "  ", export_path, "tarvik/",
-                               txt_file_bytes, false, true};
+constexpr SavePass LP_PASS = {"Say 'GOOD BYE' to your latest LP-s. Updating...", ExitMenuLayout::lp_file_x,
+                              "Encoding file #", "OK.", "OK, no backup.", "OK, outside change kept.", "", lp_path, "",
+                              lp_file_bytes, true, false};
+constexpr SavePass TXT_PASS = {"Here come some dust to your hard drive...", ExitMenuLayout::export_file_x,
+                               "  Creating TXT-file #", "  OK.", "  OK, no backup.", "  OK, outside change kept.", "  ",
+                               export_path, "tarvik/", txt_file_bytes, false, true};
 
 // Writes one file of a pass in the track directory unless the disk holds
 // its bytes already, keeping the old one first; the line under the file's
@@ -163,14 +165,14 @@ bool write_pass(const SavePass& pass, const std::string& track, GameCode type, i
     bool all = true;
     setfillstyle(SOLID_FILL, BLACK);
     // Clean ground for a second attempt after a failed one.
-    bar(139, 70, 638, 478);
+    bar(ExitMenuLayout::save_area);
     setcolor(LIGHTGRAY);
-    outtextxy(150, 80, pass.heading);
+    outtextxy(ExitMenuLayout::save_heading, pass.heading);
     for (int k = 1; k <= files_of_game(type); ++k) {
-        const int row = 100 + 30 * (k - 1);
+        const ScreenPoint progress = {pass.x, ExitMenuLayout::file_line_y(k)};
         std::snprintf(text, sizeof text, "%s%d...", pass.progress, k);
         setcolor(LIGHTGRAY);
-        outtextxy(pass.x, row, text);
+        outtextxy(progress, text);
         const std::string path = pass.path(k);
         const char* line = pass.ok;
         int error = refused;
@@ -182,13 +184,13 @@ bool write_pass(const SavePass& pass, const std::string& track, GameCode type, i
             ok ? "" : pass.indent + std::string(refusal ? refusal : failure_text(track, path, error));
         setcolor(LIGHTGRAY);
         settextjustify(LEFT_TEXT, TOP_TEXT);
-        outtextxy(pass.x, row + 10, ok ? line : failed.c_str());
+        outtextxy(line_below(progress, 1), ok ? line : failed.c_str());
         if (ok) note_written_file(journal, k, pass.exports, *m[k]);
         if (ok) unwritten.written(dos::resolve(track, path));
         else unwritten.failed(dos::resolve(track, path), error);
         if (ok && pass.empties_panel) {
             setfillstyle(SOLID_FILL, BLACK);
-            bar(10, 60 + 10 * (k - 1), 130, 69 + 10 * (k - 1));
+            bar(ExitMenuLayout::file_panel_line_clear(k));
         }
         if (!ok) {
             refusal_signal();
@@ -283,15 +285,21 @@ ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, U
         // knowing ESC, and says what was not written and where.
         draw_menu();
         setcolor(LIGHTGRAY);
-        if (!lp) outtextxy(150, 420, ("Some LP-files were not written in " + track_place(dirs) + ".").c_str());
-        if (!txt) outtextxy(150, 430, ("Some TXT-files were not written in " + export_place(dirs) + ".").c_str());
-        outtextxy(150, 440, "Choose again.");
+        if (!lp) {
+            const std::string text = "Some LP-files were not written in " + track_place(dirs) + ".";
+            outtextxy(ExitMenuLayout::unwritten_line(0), text.c_str());
+        }
+        if (!txt) {
+            const std::string text = "Some TXT-files were not written in " + export_place(dirs) + ".";
+            outtextxy(ExitMenuLayout::unwritten_line(1), text.c_str());
+        }
+        outtextxy(ExitMenuLayout::unwritten_line(2), "Choose again.");
     }
 
     ready_signal();
     setcolor(LIGHTGRAY);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    outtextxy(150, 400, "Ready to leave.");
+    outtextxy(ExitMenuLayout::ready_to_leave, "Ready to leave.");
     dos::sleep(1);
     return choice;
 }

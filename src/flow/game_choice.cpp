@@ -6,6 +6,7 @@
 
 #include "data/games.h"
 #include "data/mtrx.h"
+#include "display/layout.h"
 #include "display/signals.h"
 #include "files/game_detection.h"
 #include "flow/dialogue.h"
@@ -74,8 +75,8 @@ std::span<const Row> rows_of(GameCode type) {
 void draw_menu(GameCode type) {
     constexpr int PER_LINE = 4, COLUMN = 17;
     strip_style();
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "Choose a track to edit...");
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "Choose a track to edit...");
     const std::span<const Row> rows = rows_of(type);
     std::string line;
     for (std::size_t k = 0; k <= rows.size(); ++k) {
@@ -84,7 +85,7 @@ void draw_menu(GameCode type) {
         line += ": ";
         line += k < rows.size() ? rows[k].trk : "other...";
         if (k % PER_LINE == PER_LINE - 1 || k == rows.size()) {
-            dos::outtextxy(40, 420 + 10 * static_cast<int>(k / PER_LINE), line.c_str());
+            outtextxy(Dialogue::choice(static_cast<int>(k / PER_LINE)), line.c_str());
             line.clear();
         }
     }
@@ -101,8 +102,8 @@ bool leads_elsewhere(int c) { return c == '\\' || c == '/' || c == ':'; }
 // The typed directory name, at most `limit` characters; nothing on ESC.
 std::optional<std::string> typed_entry(int limit) {
     strip_style();
-    dos::bar(20, 410, 640, 480);
-    dos::outtextxy(36, 420, "Type the track directory's name here, please:");
+    bar(Dialogue::strip_from(1));
+    outtextxy(Dialogue::typed_name_prompt, "Type the track directory's name here, please:");
     std::string name;
     while (static_cast<int>(name.size()) < limit) {
         const int c = dos::getch();
@@ -112,7 +113,7 @@ std::optional<std::string> typed_entry(int limit) {
         if (c == dos::KEY_BACKSPACE) {
             if (k > 0) {
                 name.pop_back();
-                dos::bar(400 + 8 * (k - 1), 420, 408 + 8 * (k - 1), 430);
+                bar(Dialogue::typed_name_cell(k - 1));
             }
             continue;
         }
@@ -127,7 +128,7 @@ std::optional<std::string> typed_entry(int limit) {
             continue;
         }
         const char cell[2] = {static_cast<char>(c), 0};
-        dos::outtextxy(400 + 8 * k, 420, cell);
+        outtextxy(cell_right(Dialogue::typed_name, k), cell);
         name.push_back(static_cast<char>(c));
     }
     return name;
@@ -149,11 +150,11 @@ GameCode identify_game(const Directories& dirs) {
     dos::cprintf("Tarvik looks for %s, %s or %s in %s.\n", GAME_EXECUTABLES[0], GAME_EXECUTABLES[1],
                  GAME_EXECUTABLES[2], where.c_str());
     strip_style();
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "I cannot identify the game. Choose one, please...");
-    dos::outtextxy(40, 420, "a: IndyCar Racing II");
-    dos::outtextxy(40, 430, "b: NASCAR Racing");
-    dos::outtextxy(40, 440, "c: NASCAR Racing 2");
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "I cannot identify the game. Choose one, please...");
+    outtextxy(Dialogue::choice(0), "a: IndyCar Racing II");
+    outtextxy(Dialogue::choice(1), "b: NASCAR Racing");
+    outtextxy(Dialogue::choice(2), "c: NASCAR Racing 2");
     for (;;) {
         const int c = dos::getch();
         if (c >= 'a' && c <= 'c') return game_of_code(c - 'a');

@@ -6,6 +6,7 @@
 
 #include "flow/dialogue.h"
 #include "data/txt_format.h"
+#include "display/layout.h"
 #include "flow/track_files.h"
 #include "platform/calendar.h"
 #include "platform/dosfile.h"
@@ -61,13 +62,13 @@ std::vector<std::string> load_track_tables(const std::string& track, LoadSource 
                                            GameCode type, Tables& m) {
     std::vector<std::string> notices;
     strip_style();
-    dos::bar(20, 400, 640, 480);
+    bar(Dialogue::strip);
     const std::string line = "Loading  " + trk + "...";
-    dos::outtextxy(20, 400, line.c_str());
+    outtextxy(Dialogue::row(0), line.c_str());
 
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         strip_style();  // the readers' progress bars draw in their own colours
-        dos::outtextxy(35, 420, message_of(source, slot).c_str());
+        outtextxy(Dialogue::loading_file, message_of(source, slot).c_str());
         if (source == LoadSource::LP) {
             LpFileShape shape;
             m[slot] = read_lp_file(track, filenames[slot], N, &shape);
@@ -81,6 +82,6 @@ std::vector<std::string> load_track_tables(const std::string& track, LoadSource 
         }
     }
     strip_style();
-    dos::outtextxy(35, 430, "Ready to start.");
+    outtextxy(Dialogue::ready_to_start, "Ready to start.");
     return notices;
 }

@@ -6,6 +6,7 @@
 
 #include "data/lp_codec.h"
 #include "data/mtrx.h"
+#include "display/layout.h"
 #include "display/number_entry.h"
 #include "display/signals.h"
 #include "flow/dialogue.h"
@@ -52,11 +53,11 @@ bool available(const std::string& track, const std::string& trkid) {
 }
 
 // Ends the run over a file of the track: the line in the cleared strip at
-// row y, a key, then the line on the console.
-[[noreturn]] void finish_over_a_file(const std::string& line, int y) {
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, y, line.c_str());
-    dos::outtextxy(20, y + 20, "Press a key to finish...");
+// its row k, a key, then the line on the console.
+[[noreturn]] void finish_over_a_file(const std::string& line, int k) {
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(k), line.c_str());
+    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
     dos::getch();
     dos::closegraph();
     dos::cprintf("%s\n", line.c_str());
@@ -69,18 +70,19 @@ bool available(const std::string& track, const std::string& trkid) {
 // creation is offered and nothing replaces it. `what` names it: "LP-file #9".
 void refuse_unreadable(const std::string& track, const std::string& path, const std::string& what) {
     if (const auto trouble = dos::read_trouble(track, path))
-        finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 420);
+        finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 2);
 }
 
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
 int typed_count() {
     for (;;) {
-        dos::bar(20, 410, 640, 480);
-        dos::outtextxy(20, 410, "It mustn't higher than 2420. Please, type your choice: ");
+        bar(Dialogue::strip_from(1));
+        outtextxy(Dialogue::row(1), "It mustn't higher than 2420. Please, type your choice: ");
         char T[10] = {};
         // Whole numbers of four digits at most: a fifth key other than ENTER
         // starts again.
-        const EntryEnd end = read_number({452, 410, 4, false, false}, T).end;
+        const ScreenPoint at = Dialogue::record_count_entry;
+        const EntryEnd end = read_number({at.x, at.y, 4, false, false}, T).end;
         if (end == EntryEnd::overflow) refusal_signal();
         if (end != EntryEnd::enter) continue;
         const long count = std::strtol(T, nullptr, 10);
@@ -98,46 +100,46 @@ bool write_new_lp(const std::string& track, const char* name, int R) {
 // Asks for the count and writes the missing file. A file that cannot be
 // written ends the program: loading would find nothing there.
 void create_lp(const std::string& track, int slot) {
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "You should know the number of records in the file.");
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "You should know the number of records in the file.");
     const int R = typed_count();
     const std::string name = filenames[slot];
-    if (!write_new_lp(track, name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 400);
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "This one is ready.");
+    if (!write_new_lp(track, name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 0);
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "This one is ready.");
 }
 
 // True when every export of the game is there; otherwise the user is told
 // which one is missing and the LP files are used.
 bool txt_check(const std::string& track, GameCode type) {
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "Initializing...");
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "Initializing...");
     bool all = true;
     for (int slot = 1; slot <= files_of_game(type) && all; ++slot) {
         const std::string path = std::string("tarvik\\") + filenames2[slot];
         refuse_unreadable(track, path, "TXT-file #" + slot_text(slot));
         if (dos::File::open(track, path, "rt")) continue;
         all = false;
-        dos::outtextxy(20, 420, "You haven't got the TXT-file # .");
-        dos::outtextxy(260, 420, slot_text(slot).c_str());
-        dos::outtextxy(20, 430, "I am sorry. You should have all TXT-files.");
-        dos::outtextxy(20, 440, "This time you have to work from LP-files.");
-        dos::outtextxy(20, 450, "Press a key to continue...");
+        outtextxy(Dialogue::row(2), "You haven't got the TXT-file # .");
+        outtextxy(Dialogue::missing_txt_number, slot_text(slot).c_str());
+        outtextxy(Dialogue::row(3), "I am sorry. You should have all TXT-files.");
+        outtextxy(Dialogue::row(4), "This time you have to work from LP-files.");
+        outtextxy(Dialogue::row(5), "Press a key to continue...");
         dos::getch();
     }
     return all;
 }
 
 void lp_check(const std::string& track, GameCode type) {
-    dos::bar(20, 400, 640, 480);
-    dos::outtextxy(20, 400, "Initializing...");
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(0), "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         refuse_unreadable(track, filenames[slot], "LP-file #" + slot_text(slot));
         if (dos::File::open(track, filenames[slot], "rb")) continue;
-        dos::bar(20, 420, 400, 460);
-        dos::outtextxy(20, 420, "You haven't got the LP-file # .");
-        dos::outtextxy(252, 420, slot_text(slot).c_str());
-        dos::outtextxy(20, 430, "Would you like to create it now (y/n) ?");
+        bar(Dialogue::missing_lp_question);
+        outtextxy(Dialogue::row(2), "You haven't got the LP-file # .");
+        outtextxy(Dialogue::missing_lp_number, slot_text(slot).c_str());
+        outtextxy(Dialogue::row(3), "Would you like to create it now (y/n) ?");
         for (;;) {
             const int c = dos::getch();
             if (c == 'y') break;
@@ -207,21 +209,21 @@ std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const
                          dirs.game.c_str());
         else
             dos::cprintf("Tarvik looked for the track in %s: it has no %s.txt.\n", dirs.track.c_str(), trkid.c_str());
-        dos::bar(20, 420, 640, 480);
-        dos::outtextxy(40, 420, "This track is not available. Choose another...");
+        bar(Dialogue::strip_from(2));
+        outtextxy(Dialogue::choice(0), "This track is not available. Choose another...");
         refusal_signal();
         dos::getch();
         return back_to_menu(dirs);
     }
 
-    dos::bar(20, 400, 640, 480);
+    bar(Dialogue::strip);
     Preparation prep;
     bool lp = true;
     if (answer) {
         lp = *answer == LoadSource::LP || !txt_check(dirs.track, type);
     } else if (dos::find_directory(dirs.track, "tarvik")) {
-        dos::outtextxy(20, 400, "I have found some pre-saved TXT-files in this track's directory.");
-        dos::outtextxy(20, 420, "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
+        outtextxy(Dialogue::row(0), "I have found some pre-saved TXT-files in this track's directory.");
+        outtextxy(Dialogue::row(2), "Would you like to import datas from 'LP' or 'TXT' files ?   T / L");
         for (;;) {
             const int c = dos::getch();
             if (c == 't') {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "display/layout.h"
 #include "platform/graphics.h"
 
 using namespace dos;
@@ -97,24 +98,25 @@ void Intro() {
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
     settextjustify(CENTER_TEXT, TOP_TEXT);
-    outtextxy(320, 200, "version 4.0  -  for");
+    outtextxy(TitleLayout::version, "version 4.0  -  for");
 
     // Blue first, cyan 2 pixels up and left: the blue shows as a shadow.
     setcolor(BLUE);
-    for (int i = 0; i < 3; ++i) outtextxy(320, 232 + 20 * i, GAMES[i]);
+    for (int i = 0; i < 3; ++i)
+        outtextxy(line_below(TitleLayout::first_game_shadow, i, TitleLayout::game_step), GAMES[i]);
     setcolor(CYAN);
-    for (int i = 0; i < 3; ++i) outtextxy(318, 230 + 20 * i, GAMES[i]);
+    for (int i = 0; i < 3; ++i) outtextxy(line_below(TitleLayout::first_game, i, TitleLayout::game_step), GAMES[i]);
 
     settextjustify(LEFT_TEXT, TOP_TEXT);
     setcolor(DARKGRAY);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    outtextxy(460, 35, "by");
-    for (int i = 0; i < 6; ++i) outtextxy(20, 310 + 10 * i, NOTICE[i]);
-    outtextxy(380, 70, "a free racing-line editor");
+    outtextxy(TitleLayout::by, "by");
+    for (int i = 0; i < 6; ++i) outtextxy(line_below(TitleLayout::notice, i), NOTICE[i]);
+    outtextxy(TitleLayout::tagline, "a free racing-line editor");
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 2);
-    outtextxy(350, 50, "Tarvik project");
+    outtextxy(TitleLayout::maker, "Tarvik project");
 
-    line(20, 380, 600, 380);
+    line(TitleLayout::rule);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }

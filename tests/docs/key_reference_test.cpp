@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "display/layout.h"
 #include "editor/command_loop.h"
 #include "editor/key_table.h"
 #include "flow/flow_fixture.h"
@@ -171,16 +172,17 @@ TEST(KeyHelp, ShowsEveryRowOfTheKeyTableWithinTheGraphAreaAndTakesTheNextKeyForI
     const auto& shots = run.screen.host().shots();
     ASSERT_EQ(shots.size(), 2u);
     const dos::Framebuffer& help = shots[0];
-    EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT, KEY_HELP_TOP, "Keys of the editor; any key returns.", dos::WHITE));
-    int y = KEY_HELP_TOP + 2 * KEY_HELP_LINE;
+    const ScreenPoint first = KeyHelpLayout::first_line;
+    EXPECT_TRUE(test::shows(help, first.x, first.y, "Keys of the editor; any key returns.", dos::WHITE));
+    int y = first.y + 2 * KeyHelpLayout::line_step;
     for (const KeyRow& row : editor_keys()) {
         SCOPED_TRACE(row.key);
         EXPECT_LT(std::string(row.key).size(), static_cast<std::size_t>(KEY_HELP_KEY_WIDTH));
         EXPECT_LE(KEY_HELP_KEY_WIDTH + std::string(row.short_text).size(),
                   static_cast<std::size_t>(KEY_HELP_ROW_LENGTH));
-        EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT, y, row.key, dos::YELLOW));
-        EXPECT_TRUE(test::shows(help, KEY_HELP_LEFT + 8 * KEY_HELP_KEY_WIDTH, y, row.short_text));
-        y += KEY_HELP_LINE;
+        EXPECT_TRUE(test::shows(help, first.x, y, row.key, dos::YELLOW));
+        EXPECT_TRUE(test::shows(help, first.x + 8 * KEY_HELP_KEY_WIDTH, y, row.short_text));
+        y += KeyHelpLayout::line_step;
     }
     EXPECT_LE(y, 467);
     // Nothing outside the graph area is drawn over; the panel is the editor's.
