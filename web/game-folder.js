@@ -293,6 +293,20 @@ const tarvikFolder = (() => {
           await dir.getDirectoryHandle(name, { create: true });
         });
       },
+      // The file as the folder has it once the operations so far are done
+      // (another tab may have written it since this one read the folder);
+      // null where there is none.
+      read(path) {
+        return queue.then(async () => {
+          try {
+            const [dir, name] = await parentOf(path, false);
+            return new Uint8Array(await (await (await dir.getFileHandle(name)).getFile()).arrayBuffer());
+          } catch (e) {
+            if (e.name === 'NotFoundError') return null;
+            throw e;
+          }
+        });
+      },
       // Resolves once every operation so far has been done.
       settled() {
         return queue;

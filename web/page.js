@@ -83,6 +83,9 @@ const tarvikPage = (() => {
     if (M && e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD && PAD_LOCKED.test(e.code)) {
       M._tarvik_page_num_lock(padCharacter(e) ? 1 : 0);
     }
+    // Caps Lock as the key has it (SDL knows only its presses in the page);
+    // the Caps Lock key's own press SDL counts itself.
+    if (M && e.code !== 'CapsLock') M._tarvik_page_caps_lock(e.getModifierState('CapsLock') ? 1 : 0);
   }, true);
   window.addEventListener('keydown', (e) => {
     const M = running();
@@ -210,6 +213,7 @@ const tarvikPage = (() => {
       files,
       sink,
       settled: () => sink.settled(),
+      readNow: (path) => sink.read(path),
       persistent: false,
       where: 'Saved files go straight into the folder ' + handle.name +
         ', and so do the journal and backups, in its tarvik folder.',
@@ -241,10 +245,11 @@ const tarvikPage = (() => {
     };
   }
 
-  // --- The locks of tracks: while the program holds a track's lock file
-  // (tarvik/journal/TRKID.lock), the page holds a Web Lock of the same
-  // name for the folder, which the browser lets go with the tab, however
-  // it ends; another tab sees it held.
+  // --- The locks of tracks: the program in a tab writes a track's lock
+  // file (tarvik/journal/TRKID.lock) only while the tab holds a Web Lock of
+  // the same name for the folder, which the browser lets go with the tab,
+  // however it ends; a lock file of a tab whose Web Lock no tab holds is
+  // stale (src/files/track_lock.h).
 
   const TRACK_LOCK = /^tarvik\/journal\/([^/]+)\.lock$/i;
 
@@ -252,22 +257,22 @@ const tarvikPage = (() => {
     const held = new Map();  // lock file -> the release of its Web Lock
     const name = (path) => 'tarvik:' + folder + '/' + path.match(TRACK_LOCK)[1].toLowerCase();
     return {
-      name,
-      // The program made or removed a file of the folder.
-      wrote(path) {
-        if (!TRACK_LOCK.test(path) || held.has(path) || !navigator.locks) return;
-        let release;
-        const released = new Promise((resolve) => { release = resolve; });
-        held.set(path, release);
-        navigator.locks.request(name(path), () => released).catch((e) => trouble('The lock of ' + path + ': ' + e.message));
+      // Whether this tab now holds the lock of the lock file `path`: false
+      // where another tab does.
+      take(path) {
+        if (held.has(path)) return Promise.resolve(true);
+        return new Promise((resolve, reject) => {
+          navigator.locks.request(name(path), { ifAvailable: true }, (lock) => {
+            resolve(lock !== null);
+            if (!lock) return undefined;
+            return new Promise((release) => held.set(path, release));
+          }).catch(reject);
+        });
       },
-      removed(path) {
-        for (const [file, release] of [...held]) {
-          if (file === path || file.startsWith(path + '/')) {
-            held.delete(file);
-            release();
-          }
-        }
+      release(path) {
+        const release = held.get(path);
+        held.delete(path);
+        if (release) release();
       },
       releaseAll() {
         for (const release of held.values()) release();
@@ -276,24 +281,18 @@ const tarvikPage = (() => {
     };
   }
 
-  // A lock file the page's program wrote (it names no process start: a
-  // page has none) whose Web Lock no tab holds was left by a tab that
-  // ended: removed before the program looks, as the window removes a lock
-  // of a process that ended. Gives the paths removed, inside the folder.
-  async function removeStaleLocks(FS, root, locks) {
-    const dir = root + '/tarvik/journal';
-    if (!navigator.locks || !FS.analyzePath(dir).exists) return [];
-    const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
-    const removed = [];
-    for (const name of FS.readdir(dir)) {
-      const rel = 'tarvik/journal/' + name;
-      if (!TRACK_LOCK.test(rel)) continue;
-      const text = new TextDecoder().decode(FS.readFile(dir + '/' + name));
-      if (!/^tarvik lock\n/.test(text) || !/^started $/m.test(text) || held.has(locks.name(rel))) continue;
-      FS.unlink(dir + '/' + name);
-      removed.push(rel);
-    }
-    return removed;
+  // The file at `path` of the IDBFS mount at `mountpoint` as the browser's
+  // storage has it (another tab may have written it since this one read
+  // it); null where there is none.
+  function storedFile(M, mountpoint, path) {
+    return new Promise((resolve, reject) => {
+      M.IDBFS.getDB(mountpoint, (e, db) => {
+        if (e) return reject(e);
+        const req = db.transaction([M.IDBFS.DB_STORE_NAME], 'readonly').objectStore(M.IDBFS.DB_STORE_NAME).get(path);
+        req.onsuccess = () => resolve(req.result && req.result.contents ? req.result.contents : null);
+        req.onerror = () => reject(req.error);
+      });
+    });
   }
 
   // --- A session.
@@ -312,10 +311,12 @@ const tarvikPage = (() => {
     return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
-  // Files of the IDBFS mount at `mountpoint` written to the browser's
-  // storage at once, each whole, in one transaction that is on the disk when
-  // it resolves. (A whole sync goes by the files' times, which two appends
-  // within a millisecond share.)
+  // Paths of the IDBFS mount at `mountpoint` written to the browser's
+  // storage at once, in one transaction that is on the disk when it
+  // resolves: each as it now is, whole, or gone with all under it. Only the
+  // paths this tab changed: another tab on the same game keeps its own
+  // there, which a whole sync would take back or remove (and a whole sync
+  // goes by the files' times, which two appends within a millisecond share).
   function storeFiles(M, mountpoint, paths) {
     return new Promise((resolve, reject) => {
       M.IDBFS.getDB(mountpoint, (e, db) => {
@@ -325,8 +326,15 @@ const tarvikPage = (() => {
         tx.onerror = tx.onabort = () => reject(tx.error);
         const store = tx.objectStore(M.IDBFS.DB_STORE_NAME);
         for (const path of paths) {
+          if (!M.FS.analyzePath(path).exists) {
+            store.delete(path);
+            store.delete(IDBKeyRange.bound(path + '/', path + '/\uffff'));
+            continue;
+          }
           const stat = M.FS.stat(path);
-          store.put({ timestamp: stat.mtime, mode: stat.mode, contents: M.FS.readFile(path) }, path);
+          const entry = { timestamp: stat.mtime, mode: stat.mode };
+          if (!M.FS.isDir(stat.mode)) entry.contents = M.FS.readFile(path);
+          store.put(entry, path);
         }
       });
     });
@@ -374,9 +382,11 @@ const tarvikPage = (() => {
 
     // The program directory: in the browser's storage for a folder in
     // memory, a file of the folder where it is newer.
+    const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
+    // The program directory's paths changed since they were last stored in
+    // the browser's storage.
+    const unstored = new Set();
     let persist = () => Promise.resolve();
-    let saving = Promise.resolve();
-    let pending = false;
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
@@ -389,42 +399,56 @@ const tarvikPage = (() => {
         return !there.exists || there.object.timestamp < f.modified;
       });
       persist = () => {
-        if (pending) return saving;
-        pending = true;
-        saving = saving.then(() => {
-          pending = false;
-          return syncfs(FS, false);
-        }).catch((e) => trouble('The browser could not keep the journal and backups: ' + e));
-        return saving;
+        const paths = [...unstored];
+        unstored.clear();
+        return paths.length ? storeFiles(M, programDir, paths).catch((e) => {
+          trouble('The browser could not keep the journal and backups: ' + e);
+        }) : Promise.resolve();
       };
     }
     folders.populate(FS, root, files);
+    // The folder's own program files, where newer than the storage's, are
+    // the storage's from now on: the directories on their way too.
+    for (const f of source.persistent ? files : []) {
+      if (!inProgramDir(f.path)) continue;
+      const names = f.path.split('/');
+      for (let k = 2; k <= names.length; k++) unstored.add(root + '/' + names.slice(0, k).join('/'));
+    }
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
-    for (const rel of await removeStaleLocks(FS, root, locks)) source.sink.remove(rel);
     if (source.persistent) await persist();
+    // The program takes a track's lock among the tabs (sdl_page.cpp) before
+    // it looks at the lock file; where another tab has it, it is told that
+    // tab's lock file as the folder or the browser's storage has it now.
+    M.tarvikTakeLock = async (path) => {
+      const rel = folders.inside(root, path);
+      if (!navigator.locks || !rel || !TRACK_LOCK.test(rel)) return { outcome: -1 };
+      try {
+        if (await locks.take(rel)) return { outcome: 1 };
+      } catch (e) {
+        trouble('The lock of ' + rel + ': ' + e.message);
+        return { outcome: -1 };
+      }
+      const bytes = await (source.persistent ? storedFile(M, programDir, path) : source.readNow(rel)).catch(() => null);
+      return { outcome: 0, held: bytes ? new TextDecoder().decode(bytes) : '' };
+    };
+    M.tarvikReleaseLock = (path) => locks.release(folders.inside(root, path));
 
     FS.mkdirTree(SCREENSHOTS);
-    const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    // The program directory's files written since the last key, for the
-    // browser's storage.
-    const unstored = new Set();
     const watcher = folders.watch(FS, root, {
       write(path, bytes) {
-        locks.wrote(path);
         source.sink.write(path, bytes);
         if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
         refreshDownload();
       },
       remove(path) {
-        locks.removed(path);
         source.sink.remove(path);
-        if (inProgramDir(path)) persist();
+        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
         refreshDownload();
       },
       mkdir(path) {
         source.sink.mkdir(path);
-        if (inProgramDir(path)) persist();
+        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);
@@ -433,14 +457,9 @@ const tarvikPage = (() => {
     // page.
     const keep = async () => {
       watcher.keep();
-      const paths = [...unstored].filter((path) => FS.analyzePath(path).exists);
-      unstored.clear();
-      const stored = paths.length ? storeFiles(M, programDir, paths).catch((e) => {
-        trouble('The browser could not keep the journal and backups: ' + e);
-      }) : null;
-      await Promise.all([source.settled(), stored, saving]);
+      await Promise.all([source.settled(), persist()]);
     };
-    M.tarvikUnkept = watcher.unkept;
+    M.tarvikUnkept = () => watcher.unkept() || unstored.size > 0;
     M.tarvikKeep = keep;
 
     const refreshDownload = () => {

@@ -5,8 +5,13 @@
 
 separate_arguments(web_node_link UNIX_COMMAND "${TARVIK_WEB_NODE_LINK}")
 
-# tarvik-headless, tarvik-lp and every test program.
-set(web_node_programs tarvik-headless tarvik-lp)
+# The summary of the editor's keys on the start page, written from the key
+# table at build time.
+add_executable(tarvik-key-summary apps/tarvik_key_summary.cpp)
+target_link_libraries(tarvik-key-summary PRIVATE tarvik_core)
+
+# tarvik-headless, tarvik-lp, the key summary and every test program.
+set(web_node_programs tarvik-headless tarvik-lp tarvik-key-summary)
 get_property(web_targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
 list(FILTER web_targets INCLUDE REGEX "^test_")
 list(APPEND web_node_programs ${web_targets})
@@ -67,7 +72,15 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/make-icon.py AND EXISTS ${CMAKE_SOURCE_DIR}/
 else()
   set(web_icon "data:,")
 endif()
-configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_BINARY_DIR}/shell.html @ONLY)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/shell.html
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvik-key-summary> > ${CMAKE_BINARY_DIR}/key-summary.html
+  COMMAND ${CMAKE_COMMAND} -Dweb_icon=${web_icon} -Dtemplate=${CMAKE_SOURCE_DIR}/web/shell.html
+          -Dsummary=${CMAKE_BINARY_DIR}/key-summary.html -Dout=${CMAKE_BINARY_DIR}/shell.html
+          -P ${CMAKE_SOURCE_DIR}/web/shell.cmake
+  DEPENDS tarvik-key-summary ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/shell.cmake
+  COMMENT "The start page, with the summary of the editor's keys")
+add_custom_target(web_shell DEPENDS ${CMAKE_BINARY_DIR}/shell.html)
 
 set(web_page_files page.js game-folder.js zip.js report.js tone.js tone-worklet.js)
 foreach(file ${web_page_files})
@@ -77,7 +90,7 @@ endforeach()
 # The page: index.html, index.js and index.wasm. Each start of the program
 # is a new instance (createTarvik), so that a session begins as a fresh
 # process would.
-add_dependencies(tarvik web_sample_pack web_manual)
+add_dependencies(tarvik web_sample_pack web_manual web_shell)
 if(TARGET web_favicon)
   add_dependencies(tarvik web_favicon)
 endif()

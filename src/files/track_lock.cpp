@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "data/journal.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -50,8 +51,10 @@ LockHolder this_process(const std::string& now) {
 
 // Whether the holder has certainly ended: a process of this host whose id
 // now names no process, or another one, started at another time. A lock of
-// this very process is one an earlier run in it left.
-bool ended(const LockHolder& holder, const LockHolder& me) {
+// this very process is one an earlier run in it left. A tab of a page, which
+// tells no start, has ended when this one holds the tabs' lock of the track.
+bool ended(const LockHolder& holder, const LockHolder& me, bool sole_tab) {
+    if (sole_tab && holder.started.empty()) return holder.host == me.host;
     if (holder.host != me.host || holder.host.empty() || holder.started.empty() || me.started.empty()) return false;
     if (holder.pid == me.pid && holder.started == me.started) return true;
     return dos::os::process_start_time(holder.pid) != holder.started;
@@ -78,11 +81,56 @@ bool create_lock(const std::string& path, const LockHolder& me) {
     return placed;
 }
 
-// What takers of the lock killed half way left.
+// The mark that one taker alone is taking over the lock whose text is
+// `text`: made exclusively, so that of the editors that found that lock
+// stale only one removes it. A lock that was removed never comes back with
+// the same text (another process, or another time), so a taker that comes
+// late and finds no mark makes one and then sees the lock changed.
+std::string takeover_mark(const std::string& path, const std::string& text) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(journal::crc32(text)));
+    return path + ".taking-" + crc;
+}
+
+// Makes the mark, naming this process, where none is: a file made
+// exclusively, which only one taker can do on any file system (a rename
+// where nothing is can be preceded where there are no hard links). One
+// half written says nothing whole: no one's to take over.
+bool create_mark(const std::string& mark, const LockHolder& me) {
+    std::FILE* stream = dos::os::create_new(mark, nullptr);
+    if (!stream) return false;
+    const std::string text = lock_text(me);
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fclose(stream) == 0 && written;
+}
+
+// Removes the stale lock at `path` whose text is `text`, if this process
+// is the one to take it over; false when another is. A mark left by a
+// taker that ended half way is itself taken over the same way, once (where
+// that too was cut off, the track stays held until the lock is cleared by
+// hand, which loses nothing).
+bool remove_stale_lock(const std::string& path, const std::string& text, const LockHolder& me, bool sole_tab,
+                       int depth = 1) {
+    const std::string mark = takeover_mark(path, text);
+    if (!create_mark(mark, me)) {
+        if (errno != EEXIST || depth == 0) return false;
+        const auto marked = dos::read_host_file(mark);
+        const auto taker = marked ? parse_lock(*marked) : std::nullopt;
+        if (!taker || !ended(*taker, me, sole_tab) || !remove_stale_lock(mark, *marked, me, sole_tab, depth - 1) ||
+            !create_mark(mark, me))
+            return false;
+    }
+    // The mark is this process's: nobody else removes the lock as read.
+    return dos::read_host_file(path) == text && dos::os::remove_file(path);
+}
+
+// What takers of the lock killed half way left, and the marks of takeovers
+// done: none of them stands for a lock any more.
 void remove_cut_off_lock_temporaries(const std::string& path, const std::string& key) {
     const std::string dir = dos::host_parent(path);
     for (const std::string& name : dos::os::list_directory(dir).value_or(std::vector<std::string>{}))
-        if (dos::is_replacement_temporary(name, key + ".lock")) dos::os::remove_file(dir + "/" + name);
+        if (dos::is_replacement_temporary(name, key + ".lock") || name.starts_with(key + ".lock.taking-"))
+            dos::os::remove_file(dir + "/" + name);
 }
 
 }  // namespace
@@ -96,17 +144,27 @@ std::optional<LockHolder> read_lock(const std::string& path) {
     return text ? parse_lock(*text) : std::nullopt;
 }
 
-TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now) {
+TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now,
+                          const dos::TabLock& tab) {
     TrackLock lock;
+    // Another tab has the track (nothing may be written, not even the
+    // journal's directory): its lock file as the tabs keep it tells since when.
+    if (tab.outcome == dos::TabLock::HELD) {
+        lock.outcome = LockOutcome::HELD;
+        lock.other = parse_lock(tab.lock_file).value_or(LockHolder{});
+        return lock;
+    }
     const std::string path = lock_path(program, key);
     const LockHolder me = this_process(now);
     const std::string journal = dos::host_parent(path);
     // No lock where a link leads: none is written, as where none can be.
     if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
-    // A process whose start the system does not tell (the page) could never
-    // have its lock found stale: it heeds another's lock and writes none.
-    if (me.started.empty()) {
+    const bool sole_tab = tab.outcome == dos::TabLock::TAKEN;
+    // A process whose start the system does not tell could never have its
+    // lock found stale, unless its host locks tracks too: it heeds another's
+    // lock and writes none.
+    if (me.started.empty() && !sole_tab) {
         if (const auto text = dos::read_host_file(path)) {
             lock.outcome = LockOutcome::HELD;
             lock.other = parse_lock(*text).value_or(LockHolder{});
@@ -127,14 +185,17 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
         if (!text) continue;  // gone meanwhile: try again
         const auto holder = parse_lock(*text);
         // What no editor wrote whole is no one's to take over either.
-        if (!holder || !ended(*holder, me)) {
+        if (!holder || !ended(*holder, me, sole_tab)) {
             lock.outcome = LockOutcome::HELD;
             if (holder) lock.other = *holder;
             return lock;
         }
         lock.other = *holder;
-        // Only the stale lock as read goes: one taken meanwhile is left.
-        if (dos::read_host_file(path) == text) took_over = dos::os::remove_file(path) || took_over;
+        // A tab's lock is what closing or reloading it leaves (a page can
+        // remove no file as it goes): taken without a word, as a window
+        // closed leaves none.
+        const bool tabs = sole_tab && holder->started.empty();
+        if (remove_stale_lock(path, *text, me, sole_tab)) took_over = took_over || !tabs;
     }
     lock.outcome = LockOutcome::HELD;
     return lock;
@@ -146,6 +207,21 @@ void release_track_lock(TrackLock& lock) {
     if (holder && holder->pid == dos::os::process_id() && holder->host == dos::os::host_name())
         dos::os::remove_file(lock.path);
     lock.path.clear();
+}
+
+TrackLockHold::TrackLockHold(const std::string& program, const std::string& key, const std::string& now,
+                             dos::Host* tabs)
+    : tab_lock_(lock_path(program, key)) {
+    const dos::TabLock tab = tabs ? tabs->take_tab_lock(tab_lock_) : dos::TabLock{};
+    if (tab.outcome == dos::TabLock::TAKEN) tabs_ = tabs;
+    lock_ = take_track_lock(program, key, now, tab);
+}
+
+// The lock file goes before the tabs' lock, so that no tab finds it without
+// that lock and takes it for a stale one while this tab still runs.
+TrackLockHold::~TrackLockHold() {
+    release_track_lock(lock_);
+    if (tabs_) tabs_->release_tab_lock(tab_lock_);
 }
 
 std::string held_notice(const LockHolder& other) {

@@ -3,11 +3,16 @@
 // process that has the track open (host paths, for the editor and
 // tarvik-lp alike). A lock whose process no longer runs on this host is
 // stale and may be taken over; one of another host, or of a process whose
-// start the system does not tell (the page), never is, so such a process
-// writes none itself: it would hold the track for good.
+// start the system does not tell, never is, so such a process writes none
+// itself: it would hold the track for good. The page's tabs are such
+// processes, but their host locks the track among them as well (a Web
+// Lock, gone with its tab): a tab writes the lock file while it has that
+// lock, and a tab's lock file no tab has that lock for is stale in a page.
 
 #include <optional>
 #include <string>
+
+#include "platform/host.h"
 
 struct LockHolder {
     unsigned long pid = 0;
@@ -35,8 +40,10 @@ std::string lock_path(const std::string& program, const std::string& key);
 // The lock's holder; nullopt when no lock is there or it says nothing whole.
 std::optional<LockHolder> read_lock(const std::string& path);
 // Takes the track's lock for this process, `now` the calendar stamp to
-// record, taking over a stale one.
-TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now);
+// record, taking over a stale one; `tab` is the track's lock among the
+// page's tabs, taken first.
+TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now,
+                          const dos::TabLock& tab = {});
 // Removes the lock when it is still this process's.
 void release_track_lock(TrackLock& lock);
 
@@ -45,16 +52,19 @@ void release_track_lock(TrackLock& lock);
 std::string held_notice(const LockHolder& other);
 std::string took_over_notice(const LockHolder& ended);
 
-// Holds a track's lock for a scope.
+// Holds a track's lock for a scope, and its lock among the page's tabs
+// where `tabs`, the host, keeps one.
 class TrackLockHold {
 public:
-    TrackLockHold(const std::string& program, const std::string& key, const std::string& now)
-        : lock_(take_track_lock(program, key, now)) {}
-    ~TrackLockHold() { release_track_lock(lock_); }
+    TrackLockHold(const std::string& program, const std::string& key, const std::string& now,
+                  dos::Host* tabs = nullptr);
+    ~TrackLockHold();
     TrackLockHold(const TrackLockHold&) = delete;
     TrackLockHold& operator=(const TrackLockHold&) = delete;
     const TrackLock& lock() const { return lock_; }
 
 private:
+    dos::Host* tabs_ = nullptr;  // where the tabs' lock was taken
+    std::string tab_lock_;       // its name: the lock file's path
     TrackLock lock_;
 };

@@ -84,7 +84,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     // even the clearing away of what the first one's saves have under way.
     const auto key = track_key_of(dirs.track);
     std::optional<TrackLockHold> hold;
-    if (key) hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()));
+    if (key) hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()), &dos::host());
     const bool elsewhere = hold && hold->lock().outcome == LockOutcome::HELD;
     if (!elsewhere) remove_cut_off_temporaries(dirs.program, dirs.track);
 

@@ -12,6 +12,14 @@
 
 namespace dos {
 
+// A track's lock among the page's tabs (Host::take_tab_lock).
+struct TabLock {
+    enum Outcome { NONE, TAKEN, HELD } outcome = NONE;
+    // HELD: the text of the track's lock file where the tabs keep it (the
+    // opened folder or the browser's storage); empty when there is none.
+    std::string lock_file;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -51,6 +59,16 @@ public:
 
     // The window's title, where there is one: what the program is working on.
     virtual void show_title(const std::string& title) = 0;
+
+    // The page's tabs tell no process start, so a track is also locked
+    // among them with a lock of the browser's own (named by the track's
+    // lock file), which the browser lets go with its tab however that ends.
+    // NONE where the host keeps no such lock.
+    virtual TabLock take_tab_lock(const std::string& lock_file) {
+        (void)lock_file;
+        return {};
+    }
+    virtual void release_tab_lock(const std::string& lock_file) { (void)lock_file; }
 
     // The text console before graphics starts and after it ends.
     virtual void console_write(std::string_view text) = 0;

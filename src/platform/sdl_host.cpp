@@ -433,6 +433,9 @@ bool SdlHost::key_waiting() {
 // the buffer have set it since.
 bool SdlHost::caps_lock() { return impl_->taken_caps_lock; }
 
+TabLock SdlHost::take_tab_lock(const std::string& lock_file) { return sdl::page::take_tab_lock(lock_file); }
+void SdlHost::release_tab_lock(const std::string& lock_file) { sdl::page::release_tab_lock(lock_file); }
+
 std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
 
 void SdlHost::wait_ms(std::uint32_t ms) {

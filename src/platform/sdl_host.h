@@ -42,6 +42,8 @@ public:
     void tone(int hz) override;
     void visual_bell() override;
     void show_title(const std::string& title) override;
+    TabLock take_tab_lock(const std::string& lock_file) override;
+    void release_tab_lock(const std::string& lock_file) override;
     void console_write(std::string_view text) override;
     void console_clear() override;
 

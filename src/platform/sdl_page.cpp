@@ -14,6 +14,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_num_lock(int on) {
     SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_NUM : others));
 }
 
+// Sets Caps Lock for the key SDL is about to read: SDL's handler in the
+// browser learns it only from the Caps Lock key's own presses in the page,
+// never the state it was in before.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_caps_lock(int on) {
+    const SDL_Keymod others = static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_CAPS);
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? others | KMOD_CAPS : others));
+}
+
 // The character of a key SDL has just read, as the text it would have sent.
 extern "C" EMSCRIPTEN_KEEPALIVE void tarvik_page_text(const char* utf8) {
     SDL_Event e{};
@@ -65,9 +73,33 @@ EM_JS(int, tarvik_tone_rate, (), { return Module.tarvikTone ? Module.tarvikTone.
 EM_JS(double, tarvik_tone_frame, (), { return Module.tarvikTone.frame(); });
 EM_JS(void, tarvik_tone_change, (double at, int hz), { Module.tarvikTone.change(at, hz); });
 
+// The page's locks of tracks among its tabs (page.js): 1 taken, 0 held by
+// another tab, with the lock file's text where the tabs keep it written
+// into `text`; -1 where the page keeps none.
+EM_ASYNC_JS(int, tarvik_take_tab_lock, (const char* path, char* text, int size), {
+    if (!Module.tarvikTakeLock) return -1;
+    const taken = await Module.tarvikTakeLock(UTF8ToString(path));
+    if (taken.held !== undefined) stringToUTF8(taken.held, text, size);
+    return taken.outcome;
+});
+EM_JS(void, tarvik_release_tab_lock, (const char* path), {
+    if (Module.tarvikReleaseLock) Module.tarvikReleaseLock(UTF8ToString(path));
+});
+
 }  // namespace
 
 namespace dos::sdl::page {
+
+TabLock take_tab_lock(const std::string& lock_file) {
+    // A lock file is a few short lines.
+    char text[1024] = {};
+    const int outcome = tarvik_take_tab_lock(lock_file.c_str(), text, sizeof text);
+    if (outcome < 0) return {};
+    if (outcome == 1) return {TabLock::TAKEN, {}};
+    return {TabLock::HELD, text};
+}
+
+void release_tab_lock(const std::string& lock_file) { tarvik_release_tab_lock(lock_file.c_str()); }
 
 void suspend_audio() { tarvik_audio_context(0); }
 void resume_audio() { tarvik_audio_context(1); }
@@ -97,6 +129,8 @@ void resume_audio() {}
 int tone_rate() { return 0; }
 std::uint64_t tone_frame() { return 0; }
 void tone_change(std::uint64_t, int) {}
+TabLock take_tab_lock(const std::string&) { return {}; }
+void release_tab_lock(const std::string&) {}
 
 }  // namespace dos::sdl::page
 

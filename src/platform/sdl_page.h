@@ -2,11 +2,14 @@
 // The browser page's side of the SDL host: a wait that hands the browser its
 // thread until something happens, the files the program wrote kept in the
 // page's lasting storage before the next key, and the audio context at rest.
-// (The number pad's Num Lock and characters, which SDL's handler in the
-// browser loses, come from page.js into sdl_page.cpp.) Each does nothing in
+// (The number pad's Num Lock and characters, and Caps Lock, which SDL's
+// handler in the browser loses, come from page.js into sdl_page.cpp.) Each does nothing in
 // a native build.
 
 #include <cstdint>
+#include <string>
+
+#include "platform/host.h"
 
 namespace dos::sdl::page {
 
@@ -29,5 +32,10 @@ int tone_rate();
 std::uint64_t tone_frame();
 // From frame `at` on, `hz` (0: silence).
 void tone_change(std::uint64_t at, int hz);
+
+// The track's lock among the page's tabs, a Web Lock named by its lock
+// file (page.js), taken where no other tab has it.
+TabLock take_tab_lock(const std::string& lock_file);
+void release_tab_lock(const std::string& lock_file);
 
 }  // namespace dos::sdl::page

@@ -1,5 +1,5 @@
 // The page's keyboard and window: the number pad types as in the native
-// program (Num Lock on and off); the picture keeps its aspect in windows of
+// program (Num Lock on and off), and Caps Lock is known as natively; the picture keeps its aspect in windows of
 // any size, with no scroll bar, and comes back at once after a resize; the
 // canvas shows when it has the keys, and says so when it has not.
 //
@@ -75,6 +75,22 @@ test('the number pad and the window', { timeout: 240000 }, async (t) => {
     const saved = await page.evaluate((file) => btoa(String.fromCharCode(...tarvikPage.session.module.FS.readFile(file))),
       '/games/sample/' + LP);
     assert.strictEqual(saved, native.saved);
+  });
+
+  await t.test('Caps Lock on before the page opened: a refused capital says so, as natively', async () => {
+    const native = nativeRun(work, 'caps', 'q CAPSLOCK "X" SHOT');
+    await start();
+    await page.keyboard.type('q');
+    // A key with Caps Lock on whose press the page never saw, as the
+    // browser reports it: SDL hears the key, and the page its lock state.
+    await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const key = { key: 'X', code: 'KeyX', keyCode: 88, which: 88, modifierCapsLock: true, bubbles: true, cancelable: true };
+      canvas.dispatchEvent(new KeyboardEvent('keydown', key));
+      canvas.dispatchEvent(new KeyboardEvent('keypress', { ...key, charCode: 88 }));
+      canvas.dispatchEvent(new KeyboardEvent('keyup', key));
+    });
+    await expectPicture(page, native.pictures[0], 'the capital refused');
   });
 
   await t.test('any window: the aspect kept, no scroll bar, the picture at least half the window', async () => {

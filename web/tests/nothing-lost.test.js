@@ -134,42 +134,95 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
     });
   }
-  await t.test("a track's lock file is a Web Lock, held till the file goes or the tab does", async () => {
-    await page.goto(server.url, { waitUntil: 'load' });
-    await modes['the sample game'].open(page, true);
-    await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
-    const other = await newTab(browser, downloads, problems, dialogs);
-    await other.goto(server.url, { waitUntil: 'load' });
-    // The locks another tab sees held, once they are as wanted (the browser
-    // lets a closed tab's go soon after).
-    const held = async (want) => {
-      let names;
-      for (let tries = 0; tries < 50; tries++) {
-        names = await other.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
-        if (JSON.stringify(names) === JSON.stringify(want)) break;
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-      return names;
+  // Two tabs on one track behave as two native editors: the second is told
+  // the first has it since when, every file of its exit menu fails, and it
+  // writes nothing, even after the first has written more meanwhile. The
+  // first tab's lock file stands for a Web Lock that goes with its tab.
+  const storedFiles = (p, folder) => p.evaluate((db) => new Promise((resolve, reject) => {
+    const req = indexedDB.open(db);
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      if (!req.result.objectStoreNames.contains('FILE_DATA')) return resolve({});
+      const store = req.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+      const all = store.getAll(), keys = store.getAllKeys();
+      const base64 = (bytes) => {
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+        return btoa(text);
+      };
+      keys.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, all.result[i].contents ? base64(all.result[i].contents) : null])));
     };
-    // As the program takes and lets go of a lock: a file made, then removed.
-    const file = (make) => page.evaluate(async (make) => {
-      const M = tarvikPage.session.module;
-      const path = M.FS.cwd() + '/journal/watglen.lock';
-      M.FS.mkdirTree(M.FS.cwd() + '/journal');
-      if (make) M.FS.writeFile(path, 'lock');
-      else M.FS.unlink(path);
-      await M.tarvikKeep();
-    }, make);
-    await file(true);
-    assert.deepStrictEqual(await held(['tarvik:sample/watglen']), ['tarvik:sample/watglen']);
-    await file(false);
-    assert.deepStrictEqual(await held([]), []);
-    await file(true);
-    await page.close();
-    page = await newTab(browser, downloads, problems, dialogs);
-    assert.deepStrictEqual(await held([]), []);
-    await other.close();
-  });
+  }), '/games/' + folder + '/tarvik');
+  const twoTabModes = {
+    'an opened folder': { folder: 'game', files: (p) => readPrivateFolder(p, 'game') },
+    'the sample game': { folder: 'sample', files: (p) => storedFiles(p, 'sample') },
+  };
+  const SECOND = 'q SHOT s 1 ENTER ESC SPACE SHOT ESC';
+  const heldNames = async (p, want) => {
+    let names;
+    for (let tries = 0; tries < 50; tries++) {
+      names = await p.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
+      if (JSON.stringify(names) === JSON.stringify(want)) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return names;
+  };
+  for (const [mode, { folder, files }] of Object.entries(twoTabModes)) {
+    await t.test(mode + ': two tabs on one track, the second writes nothing', async () => {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, true);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the first session');
+      await page.focus('#canvas');
+      await sendUntilShot(page, steps(EDIT));
+      await expectPicture(page, native.filled, 'the fill in the first tab');
+      const at = (name) => (mode === 'an opened folder' ? '' : '/games/sample/') + 'tarvik/journal/' + name;
+      const lockFile = Buffer.from((await files(page))[at('watglen.lock')], 'base64').toString();
+      assert.match(lockFile, /^tarvik lock\npid \d+\nstarted \nhost .+\nsince \d{8}-\d{6}\n$/);
+      const other = await newTab(browser, downloads, problems, dialogs);
+      await other.goto(server.url, { waitUntil: 'load' });
+      assert.deepStrictEqual(await heldNames(other, ['tarvik:' + folder + '/watglen']), ['tarvik:' + folder + '/watglen']);
+      await modes[mode].open(other, false);
+      await waitFor(other, () => tarvikPage.session && tarvikPage.session.running, 'the start of the second session');
+      // The first tab writes on after the second has read the game.
+      // (A file of the folder being written cannot be read meanwhile.)
+      const journal = async () => (await files(page).catch(() => ({})))[at('watglen.jnl')];
+      const filled = await journal();
+      await page.bringToFront();
+      await page.focus('#canvas');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.type('s7');
+      await page.keyboard.press('Enter');
+      let grown;
+      for (let tries = 0; tries < 100 && [filled, undefined].includes(grown = await journal()); tries++) {
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.ok(grown && grown !== filled, 'the first tab\'s change journaled');
+      const before = await files(page);
+
+      // The native program with another machine's editor of the same time
+      // on the track.
+      const game = path.join(work, 'held-' + folder);
+      execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
+      fs.mkdirSync(path.join(game, 'tarvik', 'journal'), { recursive: true });
+      fs.writeFileSync(path.join(game, 'tarvik', 'journal', 'watglen.lock'),
+        lockFile.replace(/^started $/m, 'started 1').replace(/^host .*$/m, 'host elsewhere'));
+      const held = runNative(NATIVE, work, game, 'held-' + folder, SECOND);
+      await other.bringToFront();
+      await other.focus('#canvas');
+      let rest = await sendUntilShot(other, steps(SECOND));
+      await expectPicture(other, held[0], 'the second tab told of the first');
+      rest = await sendUntilShot(other, rest);
+      await expectPicture(other, held[1], 'the second tab\'s exit menu');
+      await sendUntilShot(other, rest);
+      await waitFor(other, () => tarvikPage.session && tarvikPage.session.done, 'the end of the second session');
+      assert.deepStrictEqual(await files(page), before, 'what the second tab wrote');
+
+      // The first tab's lock goes with it, however it ends.
+      await page.close();
+      page = other;
+      assert.deepStrictEqual(await heldNames(page, []), []);
+    });
+  }
 
   assert.deepStrictEqual(problems, []);
 });

@@ -1,5 +1,5 @@
 // The site make web builds: each file compressed beside it and served so to
-// a browser that takes it; the page fetches the sample game only for a
+// a browser that takes it; the start page lists the editor's keys; the page fetches the sample game only for a
 // session on it, and asks for nothing the site lacks.
 //
 // TARVIK_NATIVE_BUILD: the native build; TARVIK_WEB_BUILD: the browser build.
@@ -66,6 +66,21 @@ test('every file of the site is there compressed, and served so where the browse
   const page = await get(server.url, 'br');
   assert.strictEqual(page.headers['content-type'], 'text/html');
   assert.ok(zlib.brotliDecompressSync(page.body).equals(fs.readFileSync(path.join(site, 'index.html'))));
+});
+
+test("the start page lists the editor's keys as the manual's keyboard reference does", () => {
+  assert.ok(WEB, 'set TARVIK_WEB_BUILD');
+  const page = fs.readFileSync(path.join(WEB, 'site', 'index.html'), 'utf8');
+  const table = page.match(/<table id="key-summary">([\s\S]*?)<\/table>/);
+  assert.ok(table, 'no key summary on the start page');
+  const text = (html) => html.replace(/<[^>]*>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+  const rows = [...table[1].matchAll(/<tr><td>(.*?)<\/td><td>(.*?)<\/td><\/tr>/g)].map((m) => [text(m[1]), text(m[2])]);
+  const manual = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'manual.md'), 'utf8');
+  const section = manual.slice(manual.indexOf('### In the editor'), manual.indexOf('### ', manual.indexOf('### In the editor') + 4));
+  const keys = [...section.matchAll(/^\| (.+?) \| .* \|$/gm)].map((m) => m[1].replace(/`/g, '')).filter((k) => k !== 'Key');
+  assert.ok(keys.length > 30, 'the manual\'s table was not found');
+  assert.deepStrictEqual(rows.map((r) => r[0]), keys);
+  for (const [key, does] of rows) assert.ok(does.length > 0, key + ' says nothing');
 });
 
 test('the page fetches the sample game only for a session on it, and nothing the site lacks', { timeout: 120000 }, async (t) => {
