@@ -9,12 +9,14 @@
 # make windows-check: the Windows test programs and programs under wine,
 #   against the Linux build.
 # make package: a .deb of the Linux programs and the manual.
+# make bench-compare: the benchmarks of the pass, the animation frame, load and
+#   save, this tree's beside BENCH_OLD's (fff6632), run in turns.
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_GAME := $(BUILD)/demo-game
 
-.PHONY: all deps build test demo bench clean docs fuzz web windows windows-check package
+.PHONY: all deps build test demo bench bench-compare clean docs fuzz web windows windows-check package
 
 all: build
 
@@ -49,6 +51,11 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS) --target tarvik-bench
 	$(BUILD)-bench/tarvik-bench
+
+BENCH_OLD ?= fff6632
+
+bench-compare: deps
+	BUILD=$(BUILD) JOBS=$(JOBS) tools/bench-compare.sh $(BENCH_OLD)
 
 WEB_BUILD ?= build-web
 

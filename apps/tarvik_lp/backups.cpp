@@ -57,7 +57,9 @@ int run(const Arguments& args) {
             ++sets;
         }
     }
-    if (sets == 0) report("no backup sets in " + all + (args.operands.size() == 2 ? " of " + keys[0] : std::string()));
+    if (sets == 0)
+        report("no backup sets in " + dos::shown_path(all) +
+               (args.operands.size() == 2 ? " of " + keys[0] : std::string()));
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

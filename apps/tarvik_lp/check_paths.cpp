@@ -45,7 +45,7 @@ private:
     std::optional<GameCode> game_for(const std::string& path) {
         if (request_.game) return request_.game;
         if (const auto game = game_found_with(path)) return game;
-        report_.notes.push_back("note: " + path +
+        report_.notes.push_back("note: " + dos::shown_path(path) +
                                 ": no indycar.exe, nascar.exe or nascar2.exe found with it; braking and "
                                 "accelerating are not checked (give --game)");
         return std::nullopt;
@@ -64,7 +64,7 @@ private:
     // from -n or the track: those it holds, a closed lap only when it holds them all.
     void records(const std::string& path, const MTRX& m, int N, long long held, const CheckLimits& limits) {
         if (request_.N && N > held)
-            report_.notes.push_back("warning: " + path + " holds " + std::to_string(held) +
+            report_.notes.push_back("warning: " + dos::shown_path(path) + " holds " + std::to_string(held) +
                                     " records; only those are checked");
         const int checked = static_cast<int>(std::min<long long>(N, held));
         found(path, check_table(m, checked, limits, held >= N));
@@ -108,7 +108,7 @@ private:
             whole(path, Severity::ERROR, "unreadable", r.error);
             return;
         }
-        for (const std::string& w : r.warnings) report_.notes.push_back("warning: " + path + ": " + w);
+        for (const std::string& w : r.warnings) report_.notes.push_back("warning: " + dos::shown_path(path) + ": " + w);
         records(path, *r.table, request_.N.value_or(r.records), r.records, limits);
     }
 

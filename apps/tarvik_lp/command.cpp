@@ -18,9 +18,8 @@ const std::string* Arguments::value(std::string_view name) const {
     return found;
 }
 
-// The lines hold no separator but those of their paths.
-void report(const std::string& line) { dos::print(stderr, "tarvik-lp: %s\n", dos::shown_path(line).c_str()); }
-void warn(const std::string& line) { dos::print(stderr, "tarvik-lp: warning: %s\n", dos::shown_path(line).c_str()); }
+void report(const std::string& line) { dos::print(stderr, "tarvik-lp: %s\n", line.c_str()); }
+void warn(const std::string& line) { dos::print(stderr, "tarvik-lp: warning: %s\n", line.c_str()); }
 
 int usage(const Command& command, const std::string& line) {
     report(line + " (tarvik-lp " + command.name + " --help)");
@@ -38,7 +37,7 @@ bool parse_arguments(const Command& command, int argc, char** argv, Arguments& a
         if (arg.size() < 2 || arg[0] != '-') {
             const std::vector<std::string> paths = dos::expand_wildcards(arg);
             if (paths.empty()) {
-                report(arg + ": no file matches");
+                report(dos::shown_path(arg) + ": no file matches");
                 return false;
             }
             args.operands.insert(args.operands.end(), paths.begin(), paths.end());

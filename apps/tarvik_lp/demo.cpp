@@ -24,13 +24,13 @@ int run(const Arguments& args) {
     const dos::HostPathKind kind = dos::host_path_kind(dir);
     const bool existed = kind != dos::HostPathKind::MISSING;
     if (existed && kind != dos::HostPathKind::DIRECTORY) {
-        report(dir + ": exists and is not a directory");
+        report(dos::shown_path(dir) + ": exists and is not a directory");
         return 1;
     }
     if (existed) {
         const auto names = dos::list_host_directory(dir);
         if (!names || !names->empty()) {
-            report(dir + ": exists and is not empty; give a new directory");
+            report(dos::shown_path(dir) + ": exists and is not empty; give a new directory");
             return 1;
         }
     }
@@ -42,16 +42,18 @@ int run(const Arguments& args) {
         return 1;
     };
     if (!existed) {
-        if (!dos::make_host_directories(dir)) return fail(with_reason(dir + ": cannot be created"));
+        if (!dos::make_host_directories(dir)) return fail(with_reason(dos::shown_path(dir) + ": cannot be created"));
         made.push_back(dir);
     }
     const DemoGame game = demo_game();
     for (const std::string& d : game.directories) {
-        if (!dos::make_host_directory(joined(dir, d))) return fail(with_reason(joined(dir, d) + ": cannot be created"));
+        if (!dos::make_host_directory(joined(dir, d)))
+            return fail(with_reason(dos::shown_path(joined(dir, d)) + ": cannot be created"));
         if (existed) made.push_back(joined(dir, d));
     }
     for (const DemoGame::File& f : game.files) {
-        if (!dos::replace_host_file(joined(dir, f.path), f.bytes)) return fail(with_reason(joined(dir, f.path) + ": cannot be written"));
+        if (!dos::replace_host_file(joined(dir, f.path), f.bytes))
+            return fail(with_reason(dos::shown_path(joined(dir, f.path)) + ": cannot be written"));
         if (existed && f.path.find('/') == std::string::npos) made.push_back(joined(dir, f.path));
     }
     dos::print(stdout, "%s: a NASCAR Racing 2 game with %zu tracks; start the editor in %s\n",

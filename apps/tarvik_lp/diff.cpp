@@ -196,11 +196,11 @@ int run(const Arguments& args) {
         bool missing = false;
         for (const std::string& p : {A, B})
             if (dos::host_path_kind(p) == dos::HostPathKind::MISSING) {
-                report(p + ": no such file or directory");
+                report(dos::shown_path(p) + ": no such file or directory");
                 missing = true;
             }
         if (missing) return TROUBLE;
-        return usage(DIFF, (dir_a ? A : B) + " is a directory and " + (dir_a ? B : A) +
+        return usage(DIFF, dos::shown_path(dir_a ? A : B) + " is a directory and " + dos::shown_path(dir_a ? B : A) +
                                " a file: give two files or two track directories");
     }
     if (dir_a) {
@@ -209,14 +209,14 @@ int run(const Arguments& args) {
             const std::string& dir = side ? B : A;
             const auto names = dos::list_host_directory(dir);
             if (!names) {
-                report(with_reason(dir + ": cannot be read"));
+                report(with_reason(dos::shown_path(dir) + ": cannot be read"));
                 return TROUBLE;
             }
             files[side] = slot_files(dir, *names);
             bool any = false;
             for (int slot = 1; slot <= 10; ++slot) any = any || !files[side][slot].empty();
             if (!any) {
-                report(dir + ": no LP files or TXT exports of a track");
+                report(dos::shown_path(dir) + ": no LP files or TXT exports of a track");
                 return TROUBLE;
             }
         }
@@ -252,8 +252,8 @@ int run(const Arguments& args) {
         for (const std::string& f : only_a) out += "only in " + dos::shown_path(A) + ": " + base_name(f) + "\n";
         for (const std::string& f : only_b) out += "only in " + dos::shown_path(B) + ": " + base_name(f) + "\n";
     } else if (format == "csv") {
-        for (const std::string& f : only_a) report("only in " + A + ": " + base_name(f));
-        for (const std::string& f : only_b) report("only in " + B + ": " + base_name(f));
+        for (const std::string& f : only_a) report("only in " + dos::shown_path(A) + ": " + base_name(f));
+        for (const std::string& f : only_b) report("only in " + dos::shown_path(B) + ": " + base_name(f));
     } else {
         const auto list = [](const std::vector<std::string>& names) {
             std::string l = "[";

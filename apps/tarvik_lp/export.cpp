@@ -9,6 +9,7 @@
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -54,7 +55,7 @@ int run(const Arguments& args) {
     for (const std::string& input : args.operands) {
         targets.push_back(into_directory ? output_in(*out, input, format) : out ? *out : std::string());
         if (into_directory && !seen.insert(targets.back()).second)
-            return usage(EXPORT, "two of the files would export to " + targets.back());
+            return usage(EXPORT, "two of the files would export to " + dos::shown_path(targets.back()));
     }
     // Every input is read before anything is written: bad input writes nothing.
     std::vector<std::string> texts;
@@ -77,7 +78,7 @@ int run(const Arguments& args) {
         if (key && !lock_for_writing(track->program, *key, hold)) return 1;
     }
     if (into_directory && !dos::make_host_directories(*out)) {
-        report(with_reason(*out + ": cannot be created"));
+        report(with_reason(dos::shown_path(*out) + ": cannot be created"));
         return 1;
     }
     for (std::size_t k = 0; k < texts.size(); ++k) {

@@ -18,6 +18,7 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -27,25 +28,26 @@ namespace {
 std::string unread(const std::string& path) {
     const int reason = errno;
     switch (dos::host_path_kind(path)) {
-    case dos::HostPathKind::MISSING: return path + ": no such file";
-    case dos::HostPathKind::DIRECTORY: return path + ": is a directory";
+    case dos::HostPathKind::MISSING: return dos::shown_path(path) + ": no such file";
+    case dos::HostPathKind::DIRECTORY: return dos::shown_path(path) + ": is a directory";
     default: break;
     }
+    const std::string line = dos::shown_path(path) + ": cannot be read";
     errno = reason;
-    return reason != 0 ? with_reason(path + ": cannot be read") : path + ": cannot be read";
+    return reason != 0 ? with_reason(line) : line;
 }
 
 // Whether the bytes read are an LP file: a size of whole records, and as
 // many of them as its count field says; false with `error` saying why not.
 bool is_lp_file(const std::string& path, const LpFile& lp, std::string& error) {
     if (!lp.whole()) {
-        error = path + ": not an LP file: its size, " + std::to_string(lp.bytes.size()) +
+        error = dos::shown_path(path) + ": not an LP file: its size, " + std::to_string(lp.bytes.size()) +
                 " bytes, is not 4 + 12 per record";
         return false;
     }
     if (lp.count > lp.records) {
-        error = path + ": not an LP file: its count field says " + count_text(lp.count) + " records, it holds " +
-                std::to_string(lp.records);
+        error = dos::shown_path(path) + ": not an LP file: its count field says " + count_text(lp.count) +
+                " records, it holds " + std::to_string(lp.records);
         return false;
     }
     return true;
@@ -77,7 +79,8 @@ bool records_to_use(const std::string& path, long long count, long long records,
                     std::string& error) {
     if (!N) {
         if (count < MIN_RECORDS || count > RECORDS) {
-            error = path + ": its count field, " + count_text(count) + ", is outside 10 to 2420 (give -n N)";
+            error = dos::shown_path(path) + ": its count field, " + count_text(count) +
+                    ", is outside 10 to 2420 (give -n N)";
             return false;
         }
         use = static_cast<int>(count);
@@ -85,8 +88,8 @@ bool records_to_use(const std::string& path, long long count, long long records,
     }
     use = *N;
     if (use > records)
-        warn(path + " holds " + std::to_string(records) + " records; records " + std::to_string(records + 1) +
-             " to " + std::to_string(use) + " read as 0");
+        warn(dos::shown_path(path) + " holds " + std::to_string(records) + " records; records " +
+             std::to_string(records + 1) + " to " + std::to_string(use) + " read as 0");
     return true;
 }
 
@@ -105,10 +108,10 @@ bool read_racing_file(const std::string& path, RacingLine& line, std::string& er
     if (line.format) {
         ExportReading r = read_export(*bytes, *line.format);
         if (!r.table) {
-            error = path + ": " + r.error;
+            error = dos::shown_path(path) + ": " + r.error;
             return false;
         }
-        for (const std::string& w : r.warnings) warn(path + ": " + w);
+        for (const std::string& w : r.warnings) warn(dos::shown_path(path) + ": " + w);
         line.file_records = r.records;
         line.count = line.held = r.records;
         line.table = std::move(r.table);
@@ -138,14 +141,15 @@ bool write_output(const std::optional<std::string>& out, const std::string& byte
                 usable_backups_path(in_track->program, in_track->track).value_or(""), in_track->track,
                 {{in_track->name, bytes}}, dos::local_calendar_time());
             if (r.unwritten.empty()) return true;
-            error = *out + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
+            error =
+                dos::shown_path(*out) + (r.backed_up ? ": cannot be written" : ": cannot be backed up; not replaced");
             return false;
         }
         // What a run cut off while writing this file left beside it goes first.
         const std::size_t name = dos::os::name_start(*out);
         dos::remove_replacement_temporaries(name == 0 ? "." : out->substr(0, name), base_name(*out));
         if (dos::replace_host_file(*out, bytes)) return true;
-        error = with_reason(*out + ": cannot be written");
+        error = with_reason(dos::shown_path(*out) + ": cannot be written");
         return false;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
@@ -175,10 +179,6 @@ bool holds_lp_files(const std::vector<std::string>& names) {
 
 std::string with_reason(const std::string& line) { return line + ": " + dos::error_text(errno); }
 
-std::string base_name(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && dos::os::is_separator(p.back())) p.pop_back();
-    return p.substr(dos::os::name_start(p));
-}
+std::string base_name(const std::string& path) { return files::last_name(path); }
 
 }  // namespace lp_tool

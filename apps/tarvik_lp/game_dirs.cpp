@@ -8,6 +8,7 @@
 #include "files/program_files.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -36,12 +37,12 @@ std::string entry_named(const std::string& dir, const std::string& name) {
 
 bool program_directory(const std::string& game, std::string& program, std::string& error) {
     if (!is_directory(game)) {
-        error = game + ": no such directory";
+        error = dos::shown_path(game) + ": no such directory";
         return false;
     }
     const std::string name = entry_named(game, "tarvik");
     if (name.empty() || !is_directory(joined(game, name))) {
-        error = game + ": no program directory 'tarvik' in it";
+        error = dos::shown_path(game) + ": no program directory 'tarvik' in it";
         return false;
     }
     program = joined(game, name);
@@ -58,7 +59,7 @@ bool track_directory(const std::string& game, const std::string& key, std::strin
             return true;
         }
     }
-    error = joined(game, "tracks") + ": no track directory '" + key + "'";
+    error = dos::shown_path(joined(game, "tracks")) + ": no track directory '" + key + "'";
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "files/program_files.h"
 #include "game_dirs.h"
 #include "platform/host_dirs.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -22,16 +23,16 @@ std::vector<std::string> count_doubts(const std::string& path, const ExportReadi
                                       const std::string& out) {
     std::vector<std::string> doubts;
     for (const std::string& w : r.warnings)
-        if (w == NO_FOOTER) doubts.push_back(path + ": " + w);
+        if (w == NO_FOOTER) doubts.push_back(dos::shown_path(path) + ": " + w);
     const int writes = N.value_or(r.records);
     if (N && *N != r.records)
-        doubts.push_back(path + ": holds " + std::to_string(r.records) + " records; -n " + std::to_string(*N) +
-                         " writes " + std::to_string(*N) + ".");
+        doubts.push_back(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records; -n " +
+                         std::to_string(*N) + " writes " + std::to_string(*N) + ".");
     LpFile old;
     std::string not_lp;
     if (dos::host_path_kind(out) == dos::HostPathKind::FILE && read_lp_file(out, old, not_lp) && old.count != writes)
-        doubts.push_back(path + ": writes " + std::to_string(writes) + " records; " + out +
-                         ", which it replaces, counts " + count_text(old.count) + ".");
+        doubts.push_back(dos::shown_path(path) + ": writes " + std::to_string(writes) + " records; " +
+                         dos::shown_path(out) + ", which it replaces, counts " + count_text(old.count) + ".");
     return doubts;
 }
 
@@ -58,11 +59,12 @@ int run(const Arguments& args) {
                                              : *export_format_of_word(word);
     const ExportReading r = read_export(*text, format);
     if (!r.table) {
-        report(path + ": " + r.error);
+        report(dos::shown_path(path) + ": " + r.error);
         return 1;
     }
     if (N && *N > r.records) {
-        report(path + ": holds " + std::to_string(r.records) + " records, fewer than -n " + std::to_string(*N));
+        report(dos::shown_path(path) + ": holds " + std::to_string(r.records) + " records, fewer than -n " +
+               std::to_string(*N));
         return 1;
     }
     const std::vector<std::string> doubts = count_doubts(path, r, N, *out);
@@ -78,7 +80,7 @@ int run(const Arguments& args) {
     }
     for (const std::string& d : doubts) warn(d);
     for (const std::string& w : r.warnings)
-        if (w != NO_FOOTER) warn(path + ": " + w);
+        if (w != NO_FOOTER) warn(dos::shown_path(path) + ": " + w);
     if (!write_output(*out, encode_lp(*r.table, N.value_or(r.records)), error)) {
         report(error);
         return 1;

@@ -7,6 +7,7 @@
 #include "display/layout.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -47,7 +48,7 @@ int run(const Arguments& args) {
     }
     const MapResult result = lap_map(*line.table, line.records);
     if (!result.map) {
-        report(path + ": " + no_map_text(result));
+        report(dos::shown_path(path) + ": " + no_map_text(result));
         return 1;
     }
     std::optional<std::vector<MapPoint>> reference;
@@ -63,7 +64,7 @@ int run(const Arguments& args) {
         map_picture_in(*result.map, *line.table, line.records, PICTURE, reference ? &*reference : nullptr);
     const std::string bytes = png ? png_of(picture) : map_svg(picture, WIDTH, HEIGHT);
     if (bytes.empty()) {
-        report(path + ": no memory for the picture");
+        report(dos::shown_path(path) + ": no memory for the picture");
         return 1;
     }
     std::optional<std::string> target;

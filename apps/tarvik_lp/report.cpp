@@ -13,6 +13,7 @@
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/os_files.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -96,7 +97,7 @@ bool track_directories(const std::string& path, std::vector<std::string>& dirs, 
                        std::string& error) {
     const auto names = dos::list_host_directory(path);
     if (!names) {
-        error = path + ": no such directory";
+        error = dos::shown_path(path) + ": no such directory";
         return false;
     }
     const std::string tracks = entry_named(path, "tracks");
@@ -109,11 +110,12 @@ bool track_directories(const std::string& path, std::vector<std::string>& dirs, 
             const auto inside = dos::list_host_directory(dir);
             if (inside && holds_lp_files(*inside)) dirs.push_back(dir);
         }
-        if (dirs.empty()) error = path + ": no track directory holds LP files";
+        if (dirs.empty()) error = dos::shown_path(path) + ": no track directory holds LP files";
         return !dirs.empty();
     }
     if (!holds_lp_files(*names)) {
-        error = path + ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
+        error = dos::shown_path(path) +
+                ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
         return false;
     }
     dirs.push_back(path);
@@ -139,7 +141,7 @@ int run(const Arguments& args) {
 
     const std::string title = "Tarvik report: " + base_name(dos::host_absolute(args.operands[0]));
     if (!dos::make_host_directories(*out)) {
-        report(*out + ": cannot be made");
+        report(dos::shown_path(*out) + ": cannot be made");
         return 1;
     }
     // The index last, so that it links only pages that are there.
@@ -153,7 +155,8 @@ int run(const Arguments& args) {
         report(error);
         return 1;
     }
-    std::printf("%s: %zu track%s\n", joined(*out, "index.html").c_str(), tracks.size(), tracks.size() == 1 ? "" : "s");
+    std::printf("%s: %zu track%s\n", dos::shown_path(joined(*out, "index.html")).c_str(), tracks.size(),
+                tracks.size() == 1 ? "" : "s");
     return 0;
 }
 

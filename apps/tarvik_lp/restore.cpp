@@ -104,7 +104,7 @@ int run(const Arguments& args) {
     // Twins share one key: a set of one must not land in the other.
     if (const auto twins = tracks_named(game, args.operands[1]); twins.size() > 1) {
         std::string names;
-        for (const std::string& t : twins) names += (names.empty() ? "" : ", ") + t;
+        for (const std::string& t : twins) names += (names.empty() ? "" : ", ") + dos::shown_path(t);
         report(args.operands[1] + ": names several track directories (" + names + "); nothing restored");
         return 1;
     }
@@ -112,21 +112,23 @@ int run(const Arguments& args) {
     const std::string set = joined(backups_path(program, *key), set_name);
     if ((!backups::is_set_name(set_name) && set_name != backups::ORIGINAL) || !sets || dos::os::is_link(set) ||
         dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) {
-        report(set + ": no such backup set (tarvik-lp backups " + game + " " + *key + ")");
+        report(dos::shown_path(set) + ": no such backup set (tarvik-lp backups " + dos::shown_path(game) + " " +
+               *key + ")");
         return 1;
     }
     std::optional<TrackLockHold> hold;
     if (!lock_for_writing(program, *key, hold)) return 1;
     const auto list = backups::list_of(set);
     if (list && list->track != base_name(track)) {
-        report(set + ": a set of the track directory '" + list->track + "', not of " + track);
+        report(dos::shown_path(set) + ": a set of the track directory '" + list->track + "', not of " +
+               dos::shown_path(track));
         return 1;
     }
     std::vector<backups::NewFile> files;
     int status = 0;
     for (const std::string& name : entries_of(set)) {
         if (const auto fault = fault_of(set, name, list)) {
-            report(joined(set, name) + ": " + *fault);
+            report(dos::shown_path(joined(set, name)) + ": " + *fault);
             status = 1;
             continue;
         }
@@ -135,15 +137,15 @@ int run(const Arguments& args) {
     if (list)
         for (const backups::SetList::File& f : list->files)
             if (!dos::os::exists(joined(set, f.name))) {
-                report(joined(set, f.name) + ": in the set's list, not in the set");
+                report(dos::shown_path(joined(set, f.name)) + ": in the set's list, not in the set");
                 status = 1;
             }
     if (status != 0) {
-        report(set + ": nothing restored");
+        report(dos::shown_path(set) + ": nothing restored");
         return 1;
     }
     if (files.empty()) {
-        report(set + ": the set holds no files");
+        report(dos::shown_path(set) + ": the set holds no files");
         return 1;
     }
 
@@ -151,11 +153,12 @@ int run(const Arguments& args) {
     // that cannot be done nothing is replaced.
     const backups::Replaced r = backups::replace_in_track(*sets, track, files, dos::local_calendar_time());
     if (!r.backed_up) {
-        report(r.unwritten.front() + ": cannot be backed up; nothing restored");
+        report(dos::shown_path(r.unwritten.front().path) + ": cannot be backed up; nothing restored");
         return 1;
     }
     for (const std::string& path : r.written) dos::print(stdout, "restored %s\n", dos::shown_path(path).c_str());
-    for (const std::string& path : r.unwritten) report(path + ": cannot be written; it is as it was");
+    for (const backups::Replaced::Unwritten& f : r.unwritten)
+        report(dos::shown_path(f.path) + ": cannot be written: " + dos::error_text(f.error) + "; it is as it was");
     if (!r.set.empty()) dos::print(stdout, "the files it replaced are in %s\n", dos::shown_path(r.set).c_str());
     return std::fflush(stdout) == 0 && r.unwritten.empty() ? 0 : 1;
 }

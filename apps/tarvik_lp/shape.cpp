@@ -18,6 +18,8 @@
 #include "game_dirs.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
+#include "platform/dosfile.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -93,7 +95,7 @@ bool targets_of(const std::string& path, std::vector<Target>& out, std::string& 
     }
     const auto names = dos::list_host_directory(path);
     if (!names) {
-        error = path + ": cannot be read";
+        error = dos::shown_path(path) + ": cannot be read";
         return false;
     }
     const std::string tracks = entry_named(path, "tracks");
@@ -111,7 +113,8 @@ bool targets_of(const std::string& path, std::vector<Target>& out, std::string& 
         add_track(path, *names, out);
         return true;
     }
-    error = path + ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
+    error = dos::shown_path(path) +
+            ": neither a track directory (no LP files) nor a game directory (no tracks directory)";
     return false;
 }
 
@@ -141,16 +144,16 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     if (!read_racing_line(t.path, std::nullopt, line, error)) return false;
     const int N = line.records;
     if (!line.format && t.race_count && *t.race_count != N) {
-        error = t.path + ": holds " + std::to_string(N) + " records, race.lp " + std::to_string(*t.race_count) +
-                "; the game reads race.lp's count (open the track in the editor)";
+        error = dos::shown_path(t.path) + ": holds " + std::to_string(N) + " records, race.lp " +
+                std::to_string(*t.race_count) + "; the game reads race.lp's count (open the track in the editor)";
         return false;
     }
     MTRX& m = *line.table;
     int first = 0, last = N - 1;
     if (q.records) {
         if (q.records->second > N) {
-            error = t.path + ": records " + std::to_string(q.records->first) + "-" + std::to_string(q.records->second) +
-                    " are not all within its 1-" + std::to_string(N);
+            error = dos::shown_path(t.path) + ": records " + std::to_string(q.records->first) + "-" +
+                    std::to_string(q.records->second) + " are not all within its 1-" + std::to_string(N);
             return false;
         }
         first = q.records->first - 1;
@@ -158,8 +161,8 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
     } else if (q.corner) {
         const std::vector<Corner> corners = find_corners(m, N);
         if (*q.corner > static_cast<int>(corners.size())) {
-            error = t.path + ": has " + std::to_string(corners.size()) + " corners of 3 % or more, no corner " +
-                    std::to_string(*q.corner);
+            error = dos::shown_path(t.path) + ": has " + std::to_string(corners.size()) +
+                    " corners of 3 % or more, no corner " + std::to_string(*q.corner);
             return false;
         }
         const Corner& c = corners[static_cast<std::size_t>(*q.corner - 1)];
@@ -180,7 +183,8 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
         const std::optional<double> brake = q.brake_g ? q.brake_g : limits.brake_g;
         const std::optional<double> accel = q.accel_g ? q.accel_g : limits.accel_g;
         if (!brake || !accel) {
-            error = t.path + ": no game's executable found with it; give --game or --brake-g and --accel-g";
+            error = dos::shown_path(t.path) +
+                    ": no game's executable found with it; give --game or --brake-g and --accel-g";
             return false;
         }
         FeasibleSpeeds f = feasible_speeds(m, N, first, last, *brake, *accel);
@@ -206,7 +210,7 @@ bool shape_file(const Target& t, const Request& q, Shaped& out, std::string& err
         out.line += ' ';
         out.line += outside_warning_news(f, N);
     }
-    out.line = t.path + ": " + out.line;
+    out.line = dos::shown_path(t.path) + ": " + out.line;
 
     // An export is written anew; an LP file keeps the bytes around its records.
     std::optional<std::string> bytes = line.format ? std::string() : read_input(t.path, error);
@@ -319,11 +323,15 @@ int run(const Arguments& args) {
             usable_backups_path(shapes.place.program, track).value_or(""), track, shapes.files, now);
         for (std::size_t k = 0; k < shapes.files.size(); ++k) {
             const std::string path = backups::track_path(track, shapes.files[k].name);
-            if (std::find(r.unwritten.begin(), r.unwritten.end(), path) == r.unwritten.end()) {
+            const auto failed = std::find_if(r.unwritten.begin(), r.unwritten.end(),
+                                             [&](const backups::Replaced::Unwritten& f) { return f.path == path; });
+            if (failed == r.unwritten.end()) {
                 std::printf("%s\n", shapes.lines[k].c_str());
                 continue;
             }
-            report(path + (r.backed_up ? ": cannot be written" : ": cannot be backed up") + "; it is as it was");
+            report(dos::shown_path(path) +
+                   (r.backed_up ? ": cannot be written: " + dos::error_text(failed->error) : ": cannot be backed up") +
+                   "; it is as it was");
             status = 1;
         }
     }

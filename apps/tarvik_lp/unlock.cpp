@@ -9,6 +9,7 @@
 #include "platform/host_files.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#include "platform/shown_path.h"
 
 namespace lp_tool {
 
@@ -38,7 +39,7 @@ int run(const Arguments& args) {
         return 1;
     }
     if (!dos::remove_host_path(path)) {
-        report(path + ": cannot be removed");
+        report(dos::shown_path(path) + ": cannot be removed");
         return 1;
     }
     if (holder)

@@ -1,6 +1,7 @@
 #include "files/backups.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +39,7 @@ bool older(const std::string& a, const std::string& b) {
 }
 
 using files::joined;
+using files::last_name;
 
 // A real directory, not a link to one: nothing is made or removed through a link.
 bool own_directory(const std::string& path) {
@@ -55,8 +57,6 @@ bool remove_set(const std::string& set) {
     if (own_directory(joined(set, EXPORTS))) all = dos::remove_host_path(joined(set, EXPORTS)) && all;
     return dos::remove_host_path(set) && all;
 }
-
-std::string last_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The entry of `dir` that `name` is to DOS, as it is stored; empty for none.
 std::string entry_as_stored(const std::string& dir, const std::string& name) {
@@ -342,8 +342,9 @@ Replaced replace_in_track(const std::string& track_backups, const std::string& t
     Set set(track_backups, track, when);
     for (const NewFile* f : changing)
         if (!set.keep(track_path(track, f->name), inside(f))) {
+            const int error = errno;
             r.backed_up = false;
-            for (const NewFile* g : changing) r.unwritten.push_back(track_path(track, g->name));
+            for (const NewFile* g : changing) r.unwritten.push_back({track_path(track, g->name), error});
             r.set = set.finish();  // nothing was replaced: it keeps nothing
             return r;
         }
@@ -355,8 +356,9 @@ Replaced replace_in_track(const std::string& track_backups, const std::string& t
         if (dos::replace_host_file(path, f->bytes)) {
             r.written.push_back(path);
         } else {
+            const int error = errno;  // before the drop's own calls
             set.drop(inside(f));
-            r.unwritten.push_back(path);
+            r.unwritten.push_back({path, error});
         }
     }
     r.set = set.finish();

@@ -120,9 +120,13 @@ struct NewFile {
     std::string bytes;
 };
 struct Replaced {
-    std::string set;                     // the set's path; empty when none was needed
-    std::vector<std::string> written;    // host paths
-    std::vector<std::string> unwritten;  // host paths, as they were
+    struct Unwritten {
+        std::string path;  // a host path, as it was
+        int error;         // errno of the failure, for the message
+    };
+    std::string set;                   // the set's path; empty when none was needed
+    std::vector<std::string> written;  // host paths
+    std::vector<Unwritten> unwritten;
     bool backed_up = true;               // false: nothing was replaced, since no set could be kept
 };
 // Replaces the files in the track directory as a save does: each old file

@@ -1,6 +1,7 @@
 #include "files/program_files.h"
 
 #include "files/backups.h"
+#include "files/paths.h"
 #include "platform/dosfile.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
@@ -26,10 +27,7 @@ std::optional<std::string> track_key(std::string_view name) {
 }
 
 std::optional<std::string> track_key_of(const std::string& track_directory) {
-    std::string path = track_directory;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    return track_key(slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
+    return track_key(files::last_name(track_directory));
 }
 
 std::string journal_path(const std::string& program, const std::string& key) {
@@ -40,7 +38,7 @@ std::string backups_path(const std::string& program, const std::string& key) { r
 
 bool has_case_twin(const std::string& track_directory) {
     const std::string parent = dos::host_parent(track_directory);
-    const std::string name = track_directory.substr(track_directory.rfind('/') + 1);
+    const std::string name = files::last_name(track_directory);
     for (const std::string& entry : dos::list_host_directory(parent).value_or(std::vector<std::string>{}))
         if (entry != name && dos::same_name(entry, name) &&
             dos::host_path_kind(parent + "/" + entry) == dos::HostPathKind::DIRECTORY)

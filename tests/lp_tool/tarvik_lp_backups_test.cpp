@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,16 @@
 #include "data/txt_format.h"
 #include "files/backups.h"
 #include "flow/tree_fixture.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "platform/dosfile.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#include "platform/shown_path.h"
 #include "support/game_fixture.h"
+#ifndef _WIN32
 #include "support/process_fixture.h"
+#endif
 #include "support/test_support.h"
-#include "tarvik_lp/tool.h"
 
 namespace {
 
@@ -42,8 +45,8 @@ std::string txt_file(int seed) {
 // backup sets of both.
 struct Game : test::Game {
     Game() : test::Game(0, {test::track_of("austral"), test::track_of("monza")}) {
-        std::filesystem::rename(root / "tracks/austral", root / "tracks/AUSTRAL");
-        std::filesystem::rename(root / "tracks/AUSTRAL/race.lp", root / "tracks/AUSTRAL/RACE.LP");
+        lp_test::recase(root / "tracks/austral", root / "tracks/AUSTRAL");
+        lp_test::recase(root / "tracks/AUSTRAL/race.lp", root / "tracks/AUSTRAL/RACE.LP");
         test::make_dirs(root / "tracks/AUSTRAL/TARVIK");
         test::write_file(root / "tracks/AUSTRAL/TARVIK/RACE.TXT", "the export now");
         set("austral/20261222-093015", {{"race.lp", lp_file(1)}, {"tarvik/race.txt", txt_file(1)}});
@@ -62,9 +65,10 @@ TEST(TarvikLpBackups, ListsTheSetsOfATrackOrOfAll) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
     const std::string austral =
-        "2026-12-22 09:30:15  austral  20261222-093015  race.lp tarvik/race.txt\n"
+        "2026-12-22 09:30:15  austral  20261222-093015  race.lp " + dos::shown_path("tarvik/race.txt") + "\n" +
         "2026-12-22 09:30:15  austral  20261222-093015-2  pit.lp\n";
-    const std::string monza = "2026-12-01 08:00:00  monza  20261201-080000  race.lp tarvik/race.txt\n";
+    const std::string monza =
+        "2026-12-01 08:00:00  monza  20261201-080000  race.lp " + dos::shown_path("tarvik/race.txt") + "\n";
     const struct {
         std::string args;
         int status;
@@ -72,7 +76,7 @@ TEST(TarvikLpBackups, ListsTheSetsOfATrackOrOfAll) {
     } cases[] = {
         {"backups .", 0, austral + monza, ""},
         {"backups . AUSTRAL", 0, austral, ""},
-        {"backups . pit", 0, "", "tarvik-lp: no backup sets in ./tarvik/backups of pit\n"},
+        {"backups . pit", 0, "", "tarvik-lp: no backup sets in " + dos::shown_path("./tarvik/backups") + " of pit\n"},
         {"backups", 2, "", ""},
         {"backups . a/b", 2, "", ""},
         {"backups . austral monza", 2, "", ""},
@@ -101,7 +105,7 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::read_file(track + "/RACE.LP"), lp_file(1));
     EXPECT_EQ(test::read_file(track + "/TARVIK/RACE.TXT"), txt_file(1));
-    EXPECT_FALSE(test::file_exists(track + "/race.lp"));
+    EXPECT_EQ(test::names_in(track).count("race.lp"), 0u) << "no second race.lp beside RACE.LP";
     EXPECT_FALSE(test::file_exists(track + "/.RACE.LP.tmp-999-1"));
     EXPECT_TRUE(test::file_exists(track + "/.pit.lp.tmp-999-2"));
 
@@ -113,8 +117,9 @@ TEST(TarvikLpBackups, RestoreCopiesASetBackAndKeepsWhatItReplaces) {
     EXPECT_EQ(backups::files_of(kept), (std::vector<std::string>{"RACE.LP", "tarvik/RACE.TXT"}));
     EXPECT_EQ(test::read_file(kept + "/RACE.LP"), race_before);
     EXPECT_EQ(test::read_file(kept + "/tarvik/RACE.TXT"), "the export now");
-    EXPECT_EQ(r.out, "restored ./tracks/AUSTRAL/RACE.LP\nrestored ./tracks/AUSTRAL/TARVIK/RACE.TXT\n"
-                     "the files it replaced are in ./tarvik/backups/austral/" + sets.back() + "\n");
+    EXPECT_EQ(r.out, dos::shown_path("restored ./tracks/AUSTRAL/RACE.LP\nrestored ./tracks/AUSTRAL/TARVIK/RACE.TXT\n"
+                                     "the files it replaced are in ./tarvik/backups/austral/" +
+                                     sets.back() + "\n"));
 
     // An export directory that is not there is made.
     const auto m = lp(g.root.path(), "restore . monza 20261201-080000");
@@ -157,7 +162,7 @@ TEST(TarvikLpBackups, RestoreRefusals) {
         const auto r = lp(g.root.path(), c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         if (c.status == 1) {
-            EXPECT_EQ(r.err, c.err) << c.args;
+            EXPECT_EQ(r.err, dos::shown_path(c.err)) << c.args;  // no separator in them but their paths'
         }
         EXPECT_EQ(r.out, "") << c.args;
     }
@@ -185,19 +190,34 @@ TEST(TarvikLpBackups, NothingIsRestoredWhatCannotBeKeptFirst) {
         Game g;
         const std::string track = g.root / "tracks/AUSTRAL";
         const test::Tree before = test::game_files(g.root.path());
-        std::vector<std::string> args = {"tarvik-lp", "restore", g.root.path(), "austral", "20261222-093015"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        testing::internal::CaptureStderr();
         dos::inject_write_failure(fault);
-        const int status = lp_tool::tarvik_lp(static_cast<int>(args.size()), argv.data());
+        const auto r = lp_test::run_tool({"restore", g.root.path(), "austral", "20261222-093015"});
         dos::inject_write_failure({});
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, 1);
-        EXPECT_EQ(err, "tarvik-lp: " + track + "/RACE.LP: cannot be backed up; nothing restored\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err,
+                  "tarvik-lp: " + dos::shown_path(track + "/RACE.LP") + ": cannot be backed up; nothing restored\n");
         const test::Tree after = test::game_files(g.root.path());
         EXPECT_TRUE(after == before) << test::tree_diff(before, after);
     }
+}
+
+// A file the restore cannot write is named with the system's reason, whose
+// own '/' stays as it is where paths show '\\'; the set of what it would
+// have replaced is kept.
+TEST(TarvikLpBackups, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    const std::string race = g.root / "tracks/AUSTRAL/RACE.LP";
+    const std::string before = test::read_file(race);
+    dos::inject_write_failure({.kind = dos::WriteFault::SYNC, .error = EIO});
+    const auto r = lp_test::run_tool({"restore", g.root.path(), "austral", "20261222-093015"});
+    dos::inject_write_failure({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tarvik-lp: " + dos::shown_path(race) + ": cannot be written: " + dos::error_text(EIO) +
+                         "; it is as it was\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(test::read_file(race), before);
 }
 
 // Only whole LP files and exports of a track's names, regular files, and as
@@ -236,6 +256,9 @@ TEST(TarvikLpBackups, RestoreRefusesWhatIsNotAsTheSetHadIt) {
         }
         g.set("austral/" + SET, c.files);
         if (c.link) {
+#ifdef _WIN32
+            continue;  // no symbolic links there without a privilege (none under wine)
+#endif
             test::write_file(g.root / "outside.lp", lp_file(9));
             std::filesystem::remove(set + "/" + c.link);
             std::filesystem::create_symlink(g.root / "outside.lp", set + "/" + c.link);
@@ -244,7 +267,8 @@ TEST(TarvikLpBackups, RestoreRefusesWhatIsNotAsTheSetHadIt) {
         const auto r = lp(g.root.path(), "restore . austral " + SET);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("tarvik-lp: ./tarvik/backups/austral/" + SET + "/" + c.named + ": " + c.why + "\n"),
+        EXPECT_NE(r.err.find("tarvik-lp: " + dos::shown_path("./tarvik/backups/austral/" + SET + "/" + c.named) + ": " +
+                             c.why + "\n"),
                   std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find(SET + ": nothing restored\n"), std::string::npos) << r.err;
@@ -253,6 +277,7 @@ TEST(TarvikLpBackups, RestoreRefusesWhatIsNotAsTheSetHadIt) {
     }
 }
 
+#ifndef _WIN32  // case twins need a file system that tells case apart
 TEST(TarvikLpBackups, RestoreRefusesATrackNameOfCaseTwins) {
     SKIP_UNLESS_PROGRAMS_START();
     Game g;
@@ -265,6 +290,8 @@ TEST(TarvikLpBackups, RestoreRefusesATrackNameOfCaseTwins) {
                      "nothing restored\n");
     EXPECT_TRUE(test::game_files(g.root.path()) == before);
 }
+
+#endif
 
 // The first save that replaces a file keeps the whole track as it was; it is
 // listed first and restored by its name.
@@ -288,9 +315,10 @@ TEST(TarvikLpBackups, TheOriginalSetIsListedFirstAndRestored) {
     const auto r = lp(g.root.path(), "restore . monza original");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::read_file(track + "/race.lp"), race);
-    EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), "restored ./tracks/monza");
+    EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), dos::shown_path("restored ./tracks/monza"));
 }
 
+#ifndef _WIN32  // no symbolic links there without a privilege (none under wine)
 // A track's file named by a way through a link (here a link to the track
 // directory) is still the track's: replaced only with its old bytes kept.
 TEST(TarvikLpBackups, ATrackFileReachedThroughALinkIsBackedUp) {
@@ -304,7 +332,10 @@ TEST(TarvikLpBackups, ATrackFileReachedThroughALinkIsBackedUp) {
     EXPECT_NE(test::read_file(g.root / "tracks/monza/race.lp"), race);
     EXPECT_EQ(test::read_file(g.program + "/backups/monza/original/race.lp"), race);
 }
+#endif
 
+#ifndef _WIN32
+// The editor that holds the lock is another process, started here by fork.
 // A lock as an editor writes it.
 void write_lock(const Game& g, unsigned long pid, const std::string& host) {
     test::make_dirs(g.program + "/journal");
@@ -357,6 +388,7 @@ TEST(TarvikLpLock, WritesRefusedWhileAnEditorHasTheTrackAndUnlockLeavesARunningO
     EXPECT_EQ(lp(g.root.path(), "import ../monza.txt -o tracks/AUSTRAL/RACE.LP").status, 0);
     EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
 }
+#endif
 
 }  // namespace
 

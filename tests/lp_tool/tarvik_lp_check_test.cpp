@@ -9,7 +9,8 @@
 #include "data/json.h"
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 
 namespace {
@@ -108,12 +109,13 @@ TEST(TarvikLpCheck, AGameDirectoryWithABrokenTrack) {
     const auto r = lp(root.path(), "check game");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out,
-              "game/tracks/bristol/maxrace.lp: warning: 3 bytes after its 285 records\n"
-              "game/tracks/bristol/pace.lp: warning: missing\n"
-              "game/tracks/bristol/pit.lp: error: holds 200 records, fewer than its count field 285\n"
-              "game/tracks/bristol/race.lp:100: error: speed 0 mph, not above 0\n"
-              "game/tracks/bristol/race.lp:100: warning: speed spike 121.35 mph below both neighbours\n"
-              "2 errors and 3 warnings in 39 files\n");
+              dos::shown_path("game/tracks/bristol/maxrace.lp: warning: 3 bytes after its 285 records\n"
+                              "game/tracks/bristol/pace.lp: warning: missing\n"
+                              "game/tracks/bristol/pit.lp: error: holds 200 records, fewer than its count field 285\n"
+                              "game/tracks/bristol/race.lp:100: error: speed 0 mph, not above 0\n"
+                              "game/tracks/bristol/race.lp:100: warning: speed spike 121.35 mph below both "
+                              "neighbours\n"
+                              "2 errors and 3 warnings in 39 files\n"));
 
     // The same in JSON, an object per finding.
     const auto json = lp(root.path(), "check game --format json");
@@ -157,11 +159,12 @@ TEST(TarvikLpCheck, ExportsCountsAndWhatCannotBeRead) {
     const auto r = lp(root.path(), "check game/tracks/daytona/tarvik/race.txt gone.lp nothing count.lp --game nascar");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "game/tracks/daytona/tarvik/race.txt: error: line 7: not a record line\n"
-              "gone.lp: error: no such file or directory\n"
-              "nothing: error: neither a track directory (no LP files) nor a game directory (no tracks directory)\n"
-              "count.lp: warning: 588 bytes after its 11 records\n"
-              "3 errors and 1 warning in 2 files\n");
+              dos::shown_path("game/tracks/daytona/tarvik/race.txt") +
+                  ": error: line 7: not a record line\n"
+                  "gone.lp: error: no such file or directory\n"
+                  "nothing: error: neither a track directory (no LP files) nor a game directory (no tracks directory)\n"
+                  "count.lp: warning: 588 bytes after its 11 records\n"
+                  "3 errors and 1 warning in 2 files\n");
 
     for (const char* usage : {"check", "check count.lp --game gp", "check count.lp --brake-g 0",
                               "check count.lp --format csv", "check count.lp -n 3"}) {

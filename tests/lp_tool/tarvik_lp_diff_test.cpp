@@ -9,7 +9,8 @@
 #include "data/json.h"
 #include "data/lp_codec.h"
 #include "data/txt_format.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 
 namespace {
@@ -107,13 +108,16 @@ TEST(TarvikLpDiff, TrackDirectoriesSlotBySlot) {
         if (slot != 8) test::write_file(dir / ("new/" + std::string(filenames[slot])), encode_lp(slot == 9 ? *edited() : *flat(), N));
     }
     // Names as a DOS disk gives them, and an export where the LP file is missing.
-    std::rename((dir / "new/pace.lp").c_str(), (dir / "new/PACE.LP").c_str());
+    lp_test::recase(dir / "new/pace.lp", dir / "new/PACE.LP");
     test::write_file(dir / "new/spot1.txt", to_crlf(format_txt(*flat(), N)));
     const auto r = lp(dir.path(), "diff old new");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find("new/PACE.LP: the same values as old/pace.lp in all 50 records\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("new/race.lp:11: speed differs by +8.5 mph"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("new/race.lp: differs from old/race.lp in 7 of 50 records"), std::string::npos);
+    EXPECT_NE(r.out.find(dos::shown_path("new/PACE.LP: the same values as old/pace.lp in all 50 records\n")),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(dos::shown_path("new/race.lp:11: speed differs by +8.5 mph")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(dos::shown_path("new/race.lp: differs from old/race.lp in 7 of 50 records")),
+              std::string::npos);
     EXPECT_NE(r.out.find("only in old: pit.lp\nonly in new: spot1.txt\n"), std::string::npos) << r.out;
     EXPECT_EQ(lp_test::lines(r.out), 8 + 3 + 2);
     EXPECT_EQ(lp(dir.path(), "diff old old").status, 0);

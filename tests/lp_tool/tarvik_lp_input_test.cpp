@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/lp_codec.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "support/test_support.h"
 
 namespace {

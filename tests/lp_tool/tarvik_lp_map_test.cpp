@@ -12,7 +12,7 @@
 
 #include "data/demo_game.h"
 #include "data/lp_codec.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "support/png_reader.h"
 #include "support/test_support.h"
 #include "support/xml_check.h"
@@ -138,10 +138,12 @@ TEST(TarvikLpReport, TheSampleGamesPagesAreWellFormedAndTheirLinksResolve) {
     (*m)[39][SPEED] = 0;
     test::write_file(race, encode_lp(*m, 285));
 
+#ifndef _WIN32  // no symbolic links there without a privilege (none under wine)
     // Daytona's backups lead elsewhere through a link: not read.
     std::filesystem::create_directories(g.root / "elsewhere/original");
     test::write_file(g.root / "elsewhere/original/race.lp", test::read_file(g.game + "/tracks/daytona/race.lp"));
     std::filesystem::create_directory_symlink(g.root / "elsewhere", g.game + "/tarvik/backups/daytona");
+#endif
 
     const auto r = lp(g.root.path(), "report game -o report");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -14,10 +14,13 @@
 #include "data/shaping.h"
 #include "data/txt_format.h"
 #include "files/backups.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "platform/os_files.h"
 #include "platform/processes.h"
+#include "platform/shown_path.h"
+#ifndef _WIN32
 #include "support/process_fixture.h"
+#endif
 #include "support/test_support.h"
 
 namespace {
@@ -156,7 +159,8 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
     const auto track = lp(root.path(), "shape tracks/indy --scale 2 --in-place");
     EXPECT_EQ(track.status, 0) << track.err;
     EXPECT_EQ(lp_test::lines(track.out), 9);
-    EXPECT_NE(track.out.find("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap "), std::string::npos) << track.out;
+    EXPECT_NE(track.out.find(dos::shown_path("tracks/indy/race.lp: Speed +2.0 % over 1-200: lap ")), std::string::npos)
+        << track.out;
     EXPECT_EQ(test::read_file(root / "tracks/indy/race.lp"),
               encode_lp([&] {
                   MTRX m = table_of(race, 200);
@@ -192,6 +196,8 @@ TEST(TarvikLpShape, InPlaceOverATrackAndAGameKeepsABackupSetOfEachTrack) {
               pit);
 }
 
+#ifndef _WIN32
+// The editor that holds the lock is another process, started here by fork.
 TEST(TarvikLpShape, InPlaceLeavesATrackAnEditorHasOpen) {
     SKIP_UNLESS_PROGRAMS_START();
     test::TempDir root;
@@ -217,6 +223,7 @@ TEST(TarvikLpShape, InPlaceLeavesATrackAnEditorHasOpen) {
     EXPECT_TRUE(backups::sets_of(program + "/backups/indy").empty());
     EXPECT_TRUE(test::file_exists(program + "/journal/indy.lock")) << "the editor's lock stays";
 }
+#endif
 
 TEST(TarvikLpShape, AnExportStaysAnExportOfItsFormat) {
     SKIP_UNLESS_PROGRAMS_START();
@@ -291,7 +298,7 @@ TEST(TarvikLpShape, RefusesWhatItCannotDoAndWritesNothingOfAFileInTrouble) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("short.lp: not an LP file"), std::string::npos) << r.err;
     EXPECT_EQ(lp_test::lines(r.out), 2);
-    EXPECT_NE(test::read_file(dir / "dips.lp"), before.at(dir / "dips.lp"));
+    EXPECT_NE(test::read_file(dir / "dips.lp"), before.at("dips.lp"));
     EXPECT_EQ(test::read_file(dir / "short.lp").size(), 50u);
 }
 
@@ -303,7 +310,8 @@ TEST(TarvikLpShape, AFileOfATrackThatHoldsOtherThanRaceLpsCountIsLeft) {
     test::write_file(root / "tracks/indy/pit.lp", pit);
     const auto r = lp(root.path(), "shape tracks/indy --scale 1 --in-place");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("tracks/indy/pit.lp: holds 150 records, race.lp 200;"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dos::shown_path("tracks/indy/pit.lp: holds 150 records, race.lp 200;")), std::string::npos)
+        << r.err;
     EXPECT_EQ(lp_test::lines(r.out), 8);
     EXPECT_EQ(test::read_file(root / "tracks/indy/pit.lp"), pit);
 }

@@ -1,8 +1,7 @@
-// tarvik-lp end to end: the built program on real files in temporary
+// tarvik-lp end to end: its whole run on real files in temporary
 // directories.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +10,10 @@
 #include <string>
 
 #include "data/lp_codec.h"
-#include "lp_tool/lp_tool_fixture.h"
+#include "lp_tool/lp_tool_run.h"
 #include "data/txt_format.h"
 #include "flow/track_files.h"
+#include "platform/shown_path.h"
 #include "support/test_support.h"
 #include "tarvik_version.h"
 
@@ -143,7 +143,7 @@ TEST(TarvikLp, BadInputWritesNothing) {
         const char* name;
         std::string file;  // the input's bytes; "<dir>" makes a directory
         const char* args;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"odd size", ok + "x", "export in.lp -o out.lp", "not an LP file"},
         {"no count field", "abc", "info in.lp", "not an LP file"},
@@ -159,7 +159,8 @@ TEST(TarvikLp, BadInputWritesNothing) {
          "No., Speed[mph], Coriolis[?], Position [ft]\r\n\r\n   1.  170.00,  0.25,  -12.3,\r\n\r\n"
          "LapTime: ~ 0.000 sec.\r\n",
          "import in.lp -n 10 -o out.lp", "holds 1 record;"},
-        {"output cannot be written", ok, "export in.lp -o nodir/out.txt", "nodir/out.txt: cannot be written"},
+        {"output cannot be written", ok, "export in.lp -o nodir/out.txt",
+         dos::shown_path("nodir/out.txt") + ": cannot be written"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
