@@ -55,8 +55,9 @@ function lapOfWaits(lp, tones) {
 }
 
 // Each frame the program shows is one upload of its picture to the canvas
-// (a texture of WebGL, or an image of a 2D canvas): their times, kept by
-// the page without disturbing it.
+// (a texture of WebGL, or an image of a 2D canvas), or one for each of its
+// changed areas at once: their times, kept by the page without disturbing
+// it.
 function countUploads() {
   window.tarvikUploads = [];
   const keep = (proto, name) => {
@@ -208,7 +209,8 @@ async function main() {
     const started = await page.evaluate(() => performance.now());
     await page.keyboard.press('Enter');
     const playing = await busy(lap.ms * 1.1 + 3000);
-    const uploads = await page.evaluate((from) => window.tarvikUploads.filter((t) => t > from), started);
+    // The uploads of one frame come in one task; frames are 20 ms apart or more.
+    const uploads = await page.evaluate((from) => window.tarvikUploads.filter((t, i, all) => t > from && !(i > 0 && t - all[i - 1] < 5)), started);
     await page.keyboard.press('Escape');
     console.log(`the page's thread busy: ${(100 * idle).toFixed(1)} % in the idle editor, ` +
       `${(100 * playing).toFixed(1)} % while the animation plays`);

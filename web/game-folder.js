@@ -13,10 +13,13 @@
 // rename), a file closed after writing (an append, or a file written in
 // place), a file or directory removed, a directory made. A safe save's
 // temporary is never written anywhere: only the rename that puts it in
-// place.
+// place. A write is told with the first byte that changed since the file
+// was last told, so that an append to a long journal can be kept as the
+// few bytes it added.
 'use strict';
 
 const tarvikFolder = (() => {
+  const { crc32 } = typeof tarvikZip === 'object' ? tarvikZip : require('./zip.js');
   const GAME_ROOT = '/games';
   const EXECUTABLES = ['indycar.exe', 'nascar.exe', 'nascar2.exe'];
 
@@ -77,12 +80,16 @@ const tarvikFolder = (() => {
   }
 
   // Reports to sink what the program does under `root` of this FS, as it is
-  // done: sink.write(path, bytes), sink.remove(path), sink.mkdir(path), with
-  // paths relative to root. `screenshots`, a directory outside root, is
+  // done: sink.write(path, bytes, from), sink.remove(path), sink.mkdir(path),
+  // with paths relative to root; `from`: the bytes before it are as the
+  // file was last told (0 for a file put in place). The bytes are the
+  // sink's to keep: one copy of a long journal at each key is garbage
+  // enough for the page. `screenshots`, a directory outside root, is
   // watched for pictures, written or put in place: sink.picture(name, bytes).
   function watch(FS, root, sink, screenshots) {
     const original = {
       rename: FS.rename, unlink: FS.unlink, rmdir: FS.rmdir, mkdir: FS.mkdir, write: FS.write, close: FS.close,
+      truncate: FS.truncate,
     };
     // What the folder has: a removal is told only of those (a temporary
     // that is removed after a failed save never left the page).
@@ -113,9 +120,9 @@ const tarvikFolder = (() => {
         console.error('tarvik: ' + what + ' ' + args[0] + ': ' + e);
       }
     };
-    const write = (rel, bytes) => {
+    const write = (rel, bytes, from) => {
       learn(rel);
-      tell('write', rel, bytes);
+      tell('write', rel, bytes, from);
     };
     const remove = (rel) => {
       if (!rel) return;
@@ -128,14 +135,14 @@ const tarvikFolder = (() => {
       learn(rel + '/');
       tell('mkdir', rel);
     };
-    const putInPlace = (path) => {
+    const putInPlace = (path, from = 0) => {
       const rel = inside(root, path);
       if (rel) {
         if (FS.isDir(FS.stat(path).mode)) {
           mkdir(rel);
-          for (const [name, bytes] of treeFiles(FS, path, rel)) write(name, bytes);
+          for (const [name, bytes] of treeFiles(FS, path, rel)) write(name, bytes, 0);
         } else {
-          write(rel, FS.readFile(path));
+          write(rel, FS.readFile(path), from);
         }
       } else if (screenshots && inside(screenshots, path)) {
         tell('picture', inside(screenshots, path), FS.readFile(path));
@@ -144,20 +151,22 @@ const tarvikFolder = (() => {
     // Files closed after writing are told once the program's present step
     // is over (it hands the page its thread back only where it waits, and a
     // microtask runs no sooner): by then a temporary has been renamed into
-    // place or removed, and is told as neither.
-    const closed = new Set();
+    // place or removed, and is told as neither. Each with the first byte
+    // changed since it was last told.
+    const closed = new Map();
     const forget = (path) => {
       const p = normalize(path);
-      for (const set of [closed, open]) for (const c of [...set]) if (c === p || c.startsWith(p + '/')) set.delete(c);
+      for (const map of [closed, open]) for (const c of [...map.keys()]) if (c === p || c.startsWith(p + '/')) map.delete(c);
     };
     // Files written and not closed (the journal, which stays open): told
     // when the program is about to read its next key (keep()), so that
     // whatever that key changes is recorded before another can come.
-    const open = new Set();
+    const open = new Map();
+    const changed = (map, path, from) => map.set(path, Math.min(from, map.has(path) ? map.get(path) : Infinity));
     const tellClosed = () => {
       const paths = [...closed];
       closed.clear();
-      for (const path of paths) if (FS.analyzePath(path).exists) putInPlace(path);
+      for (const [path, from] of paths) if (FS.analyzePath(path).exists) putInPlace(path, from);
     };
     FS.rename = (from, to) => {
       original.rename(from, to);
@@ -181,18 +190,30 @@ const tarvikFolder = (() => {
       if (rel) mkdir(rel);
       return node;
     };
-    FS.write = (stream, ...rest) => {
-      const written = original.write(stream, ...rest);
-      if (stream.path) open.add(normalize(stream.path));
+    FS.write = (stream, buffer, offset, length, position, canOwn) => {
+      const written = original.write(stream, buffer, offset, length, position, canOwn);
+      // Without a position the stream's own moved past what was written
+      // (to the end first, when appending).
+      const at = typeof position === 'number' ? position : stream.position - written;
+      if (stream.path) changed(open, normalize(stream.path), at);
       return written;
+    };
+    // Opened to be emptied, or cut or lengthened: changed from the shorter
+    // of its lengths.
+    FS.truncate = (file, length) => {
+      const path = typeof file === 'string' ? FS.lookupPath(file, { follow: true }).path : FS.getPath(file);
+      const before = FS.stat(path).size;
+      original.truncate(file, length);
+      changed(open, path, Math.min(before, length));
     };
     FS.close = (stream) => {
       original.close(stream);
       // Told only when written since it was last told.
       const path = stream.path && normalize(stream.path);
-      if (!path || !open.delete(path)) return;
+      if (!path || !open.has(path)) return;
       if (closed.size === 0) queueMicrotask(tellClosed);
-      closed.add(path);
+      changed(closed, path, open.get(path));
+      open.delete(path);
     };
     return {
       // Whether keep() has anything to tell.
@@ -200,13 +221,14 @@ const tarvikFolder = (() => {
       // Tells every file written since the last time, closed or not; the
       // paths inside root told, for the caller to wait on.
       keep() {
-        const paths = [...new Set([...closed, ...open])];
+        const paths = new Map(closed);
+        for (const [path, from] of open) changed(paths, path, from);
         closed.clear();
         open.clear();
         const told = [];
-        for (const path of paths) {
+        for (const [path, from] of paths) {
           if (!FS.analyzePath(path).exists) continue;
-          putInPlace(path);
+          putInPlace(path, from);
           const rel = inside(root, path);
           if (rel) told.push(rel);
         }
@@ -228,6 +250,47 @@ const tarvikFolder = (() => {
 
   // --- A real folder, through the File System Access API.
 
+  // The browser puts every write of a folder's file in place through a
+  // copy, so a long file that grows at its end (a journal) is not written
+  // whole for each append: what it grew by since it was last written whole
+  // goes into FILE.tail beside it, and the file itself is written whole
+  // again once that is more than TAIL_MOST bytes, or the file has rested
+  // for ROLL_MS. FILE.tail begins with a header: TAIL_MAGIC, then the
+  // length of FILE it follows and the CRC-32 of those bytes (each 4 bytes,
+  // little-endian). The page reads the two as one.
+  const TAIL = '.tail';
+  const TAIL_MAGIC = 'TVKTAIL1';
+  const TAIL_HEADER = 16;
+  const TAIL_AFTER = 65536;  // shorter files are written whole
+  const TAIL_MOST = 16384;  // the most a journal read without its tail can miss
+  const ROLL_MS = 2000;
+
+  function tailFile(offset, crc, bytes) {
+    const out = new Uint8Array(TAIL_HEADER + bytes.length);
+    out.set(new TextEncoder().encode(TAIL_MAGIC));
+    const view = new DataView(out.buffer);
+    view.setUint32(8, offset, true);
+    view.setUint32(12, crc, true);
+    out.set(bytes, TAIL_HEADER);
+    return out;
+  }
+
+  // FILE's bytes with its tail, or null where the tail does not follow
+  // these bytes: left behind when the file was written whole again (its
+  // removal comes after that write), or by another version of the file.
+  function withTail(bytes, tail) {
+    if (tail.length <= TAIL_HEADER || new TextDecoder().decode(tail.subarray(0, 8)) !== TAIL_MAGIC) return null;
+    const view = new DataView(tail.buffer, tail.byteOffset, tail.length);
+    if (bytes.length !== view.getUint32(8, true) || crc32(bytes) !== view.getUint32(12, true)) return null;
+    const out = new Uint8Array(tail.length - TAIL_HEADER + bytes.length);
+    out.set(bytes);
+    out.set(tail.subarray(TAIL_HEADER), bytes.length);
+    return out;
+  }
+
+  // The files the program reads, each with its tail: a file that has one
+  // has `tailed`, and where the tail followed it, `folder`, the length of
+  // the file itself in the folder. Tails are never read as files.
   async function readDirectory(handle) {
     const files = [];
     const walk = async (dir, prefix) => {
@@ -247,64 +310,161 @@ const tarvikFolder = (() => {
       }
     };
     await walk(handle, '');
-    return files;
+    const byPath = new Map(files.map((f) => [f.path, f]));
+    const read = [];
+    for (const f of files) {
+      if (!f.path.endsWith(TAIL)) {
+        read.push(f);
+        continue;
+      }
+      const main = byPath.get(f.path.slice(0, -TAIL.length));
+      if (!main) continue;
+      main.tailed = true;
+      const whole = withTail(main.bytes, f.bytes);
+      if (whole) {
+        main.folder = main.bytes.length;
+        main.bytes = whole;
+      }
+    }
+    return read;
   }
 
   // Does the operations in order, one at a time. A failure is told to
   // report.failed(what, path, error, bytes), a write that arrived to
   // report.written(path); the operations after a failure still go on.
-  function directorySink(handle, report) {
+  // `files`: the folder's files as readDirectory read them.
+  function directorySink(handle, report, files = []) {
     let queue = Promise.resolve();
-    const parentOf = async (path, create) => {
-      const names = path.split('/');
-      let dir = handle;
-      for (const name of names.slice(0, -1)) dir = await dir.getDirectoryHandle(name, { create });
-      return [dir, names[names.length - 1]];
+    // The handles of directories ('' the folder) and files found so far.
+    const handles = new Map([['', handle]]);
+    const find = async (path, kind, create) => {
+      if (handles.has(path)) return handles.get(path);
+      const at = path.lastIndexOf('/');
+      const dir = await find(at < 0 ? '' : path.slice(0, at), 'directory', create);
+      const name = path.slice(at + 1);
+      const found = await (kind === 'file' ? dir.getFileHandle(name, { create }) : dir.getDirectoryHandle(name, { create }));
+      handles.set(path, found);
+      return found;
+    };
+    const forget = (path) => {
+      for (const key of [...handles.keys()]) if (key === path || key.startsWith(path + '/')) handles.delete(key);
     };
     const enqueue = (what, path, job, bytes) => {
-      queue = queue.then(job).catch((e) => report.failed(what, path, e, bytes));
+      queue = queue.then(job).catch((e) => {
+        // Whatever it found may be gone: looked for afresh.
+        handles.clear();
+        handles.set('', handle);
+        report.failed(what, path, e, bytes);
+      });
     };
+    // Of each file written: the length of the file itself in the folder
+    // (null while unknown), and the CRC-32 of those bytes once a tail
+    // follows them; the length of the tail it is told with, and whether the
+    // folder may hold a tail of it; the bytes last told, and the timer that
+    // writes them whole once they rest.
+    const state = new Map();
+    const stateOf = (path) => {
+      if (!state.has(path)) state.set(path, { length: null, crc: null, tail: null, tailed: false, bytes: null, timer: null });
+      return state.get(path);
+    };
+
+    const writeFile = async (path, bytes) => {
+      const file = await find(path, 'file', true);
+      // The browser writes beside the file and puts it in place on close.
+      const stream = await file.createWritable();
+      await stream.write(bytes);
+      await stream.close();
+    };
+    const removeEntry = async (path) => {
+      forget(path);
+      try {
+        const at = path.lastIndexOf('/');
+        const dir = await find(at < 0 ? '' : path.slice(0, at), 'directory', false);
+        await dir.removeEntry(path.slice(at + 1), { recursive: true });
+      } catch (e) {
+        if (e.name !== 'NotFoundError') throw e;  // gone already
+      }
+    };
+    // The file written whole, then any tail of it removed.
+    const whole = (path, bytes) => {
+      const s = stateOf(path);
+      clearTimeout(s.timer);
+      s.length = null;
+      s.crc = null;
+      s.tail = null;
+      enqueue('write', path, async () => {
+        await writeFile(path, bytes);
+        s.length = bytes.length;
+        if (s.tailed) {
+          await removeEntry(path + TAIL);
+          s.tailed = false;
+        }
+        report.written(path);
+      }, bytes);
+    };
+    const roll = (path) => {
+      const s = state.get(path);
+      if (s && s.tail !== null) whole(path, s.bytes);
+    };
+    for (const f of files) {
+      if (f.kind !== 'file') continue;
+      const s = stateOf(f.path);
+      s.length = f.folder === undefined ? f.bytes.length : f.folder;
+      s.tailed = Boolean(f.tailed);
+      // Read with its tail: written whole at once.
+      if (f.folder !== undefined) whole(f.path, f.bytes);
+    }
+
     return {
-      write(path, bytes) {
-        const copy = bytes.slice();
+      write(path, bytes, from = 0) {
+        const s = stateOf(path);
+        s.bytes = bytes;
+        const main = s.length;
+        if (main === null || main < TAIL_AFTER || from < main || bytes.length - main > TAIL_MOST) {
+          whole(path, bytes);
+          return;
+        }
+        // Only the end it grew by since it was last written whole.
+        if (s.crc === null) s.crc = crc32(bytes.subarray(0, main));
+        s.tail = bytes.length - main;
+        s.tailed = true;
+        clearTimeout(s.timer);
+        s.timer = setTimeout(() => roll(path), ROLL_MS);
+        const tail = tailFile(main, s.crc, bytes.subarray(main));
         enqueue('write', path, async () => {
-          const [dir, name] = await parentOf(path, true);
-          const file = await dir.getFileHandle(name, { create: true });
-          // The browser writes beside the file and puts it in place on close.
-          const stream = await file.createWritable();
-          await stream.write(copy);
-          await stream.close();
+          await writeFile(path + TAIL, tail);
           report.written(path);
-        }, copy);
+        }, bytes);
       },
       remove(path) {
-        enqueue('remove', path, async () => {
-          try {
-            const [dir, name] = await parentOf(path, false);
-            await dir.removeEntry(name, { recursive: true });
-          } catch (e) {
-            if (e.name !== 'NotFoundError') throw e;  // gone already
-          }
-        });
+        for (const [key, s] of [...state]) {
+          if (key !== path && !key.startsWith(path + '/')) continue;
+          clearTimeout(s.timer);
+          state.delete(key);
+          if (key === path && s.tailed) enqueue('remove', path + TAIL, () => removeEntry(path + TAIL));
+        }
+        enqueue('remove', path, () => removeEntry(path));
       },
       mkdir(path) {
-        enqueue('mkdir', path, async () => {
-          const [dir, name] = await parentOf(path, true);
-          await dir.getDirectoryHandle(name, { create: true });
-        });
+        enqueue('mkdir', path, () => find(path, 'directory', true));
       },
       // The file as the folder has it once the operations so far are done
-      // (another tab may have written it since this one read the folder);
-      // null where there is none.
+      // (another tab may have written it since this one read the folder),
+      // with its tail; null where there is none.
       read(path) {
-        return queue.then(async () => {
+        const bytesOf = async (name) => {
           try {
-            const [dir, name] = await parentOf(path, false);
-            return new Uint8Array(await (await (await dir.getFileHandle(name)).getFile()).arrayBuffer());
+            return new Uint8Array(await (await (await find(name, 'file', false)).getFile()).arrayBuffer());
           } catch (e) {
-            if (e.name === 'NotFoundError') return null;
-            throw e;
+            if (e.name !== 'NotFoundError') throw e;
+            forget(name);
+            return null;
           }
+        };
+        return queue.then(async () => {
+          const bytes = await bytesOf(path);
+          const tail = bytes && (await bytesOf(path + TAIL));
+          return (tail && withTail(bytes, tail)) || bytes;
         });
       },
       // Resolves once every operation so far has been done.
@@ -336,7 +496,7 @@ const tarvikFolder = (() => {
       files: () => [...content.values()],
       sink: {
         write(path, bytes) {
-          content.set(path, { path, kind: 'file', bytes: bytes.slice(), modified: Date.now() });
+          content.set(path, { path, kind: 'file', bytes, modified: Date.now() });
           changed.add(path);
           removed.delete(path);
           undownloaded = true;
@@ -397,7 +557,7 @@ const tarvikFolder = (() => {
 
   return {
     GAME_ROOT, wanted, descend, normalize, inside, watch, populate,
-    readDirectory, directorySink, memoryFolder, readUpload, unpack,
+    readDirectory, directorySink, withTail, memoryFolder, readUpload, unpack,
   };
 })();
 

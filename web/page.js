@@ -207,7 +207,7 @@ const tarvikPage = (() => {
       written(path) {
         if (failed.delete(path) && session) session.refreshDownload();
       },
-    });
+    }, files);
     return {
       name: handle.name,
       files,
@@ -281,18 +281,120 @@ const tarvikPage = (() => {
     };
   }
 
-  // The file at `path` of the IDBFS mount at `mountpoint` as the browser's
-  // storage has it (another tab may have written it since this one read
-  // it); null where there is none.
-  function storedFile(M, mountpoint, path) {
+  // The program directory in the browser's storage: each key stores the
+  // paths this tab changed (another tab on the same game keeps its own
+  // there, which a whole sync would take back or remove). A directory is a
+  // record of IDBFS's own, as its populate reads it; a file is kept in
+  // pieces beside them, so that an append to a long journal stores only the
+  // piece it ends in: [path] holds its size, mode and time, [path, n] its
+  // nth piece, records IDBFS never sees (it lists records by their
+  // timestamp, which these lack).
+  const PIECE = 16384;
+  const ofFile = (path) => IDBKeyRange.bound([path], [path, Infinity]);
+  const underDirectory = (path) => IDBKeyRange.bound([path + '/'], [path + '0'], false, true);  // '0' follows '/'
+
+  function storeTransaction(M, mountpoint, mode, use) {
     return new Promise((resolve, reject) => {
       M.IDBFS.getDB(mountpoint, (e, db) => {
         if (e) return reject(e);
-        const req = db.transaction([M.IDBFS.DB_STORE_NAME], 'readonly').objectStore(M.IDBFS.DB_STORE_NAME).get(path);
-        req.onsuccess = () => resolve(req.result && req.result.contents ? req.result.contents : null);
-        req.onerror = () => reject(req.error);
+        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], mode, { durability: 'strict' });
+        let result;
+        tx.oncomplete = () => resolve(result);
+        tx.onerror = tx.onabort = () => reject(tx.error);
+        use(tx.objectStore(M.IDBFS.DB_STORE_NAME), (r) => { result = r; });
       });
     });
+  }
+
+  // A file's bytes from its records ([key, value] in the order of their
+  // keys: its size first, then its pieces), or null where a piece is
+  // missing.
+  function fromPieces(records) {
+    const [[, meta], ...pieces] = records;
+    const bytes = new Uint8Array(meta.size);
+    for (let n = 0; n * PIECE < meta.size; n++) {
+      const piece = pieces[n] && pieces[n][0][1] === n ? pieces[n][1] : null;
+      if (!piece || piece.length !== Math.min(PIECE, meta.size - n * PIECE)) return null;
+      bytes.set(piece, n * PIECE);
+    }
+    return bytes;
+  }
+
+  // Paths of the IDBFS mount at `mountpoint` ([path, from]) written to the
+  // browser's storage at once, in one transaction that is on the disk when
+  // it resolves: each as it now is, a file from byte `from` on (the bytes
+  // before it are as stored), or gone with all under it.
+  function storeFiles(M, mountpoint, paths) {
+    return storeTransaction(M, mountpoint, 'readwrite', (store) => {
+      for (const [path, from] of paths) {
+        if (!M.FS.analyzePath(path).exists) {
+          for (const range of [path, IDBKeyRange.bound(path + '/', path + '/\uffff'), ofFile(path), underDirectory(path)]) store.delete(range);
+          continue;
+        }
+        const stat = M.FS.stat(path);
+        if (M.FS.isDir(stat.mode)) {
+          store.put({ timestamp: stat.mtime, mode: stat.mode }, path);
+          continue;
+        }
+        // A file IDBFS kept whole before is kept in pieces from now on.
+        if (from === 0) store.delete(path);
+        const pieces = Math.ceil(stat.size / PIECE);
+        // Only the pieces from `from` on are read.
+        const first = Math.min(Math.floor(from / PIECE), Math.floor(stat.size / PIECE));
+        const changed = new Uint8Array(stat.size - first * PIECE);
+        const stream = M.FS.open(path, 'r');
+        M.FS.read(stream, changed, 0, changed.length, first * PIECE);
+        M.FS.close(stream);
+        for (let n = first; n < pieces; n++) store.put(changed.slice((n - first) * PIECE, (n - first + 1) * PIECE), [path, n]);
+        store.delete(IDBKeyRange.bound([path, pieces], [path, Infinity]));
+        store.put({ size: stat.size, mode: stat.mode, time: stat.mtime.getTime() }, [path]);
+      }
+    });
+  }
+
+  // The files kept in pieces put into FS, each over what IDBFS's populate
+  // made of it unless that is newer; gives the paths put.
+  async function loadPieces(M, mountpoint) {
+    const FS = M.FS;
+    const records = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
+      const keys = store.getAllKeys(IDBKeyRange.lowerBound([]));
+      const values = store.getAll(IDBKeyRange.lowerBound([]));
+      values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
+    });
+    const files = new Map();  // path -> its records
+    for (const record of records) {
+      const path = record[0][0];
+      if (!files.has(path)) files.set(path, []);
+      files.get(path).push(record);
+    }
+    const put = [];
+    for (const [path, list] of files) {
+      const meta = list[0][0].length === 1 ? list[0][1] : null;
+      if (!meta) continue;
+      if (FS.analyzePath(path).exists && FS.stat(path).mtime.getTime() > meta.time) continue;
+      const bytes = fromPieces(list);
+      if (!bytes) continue;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes);
+      FS.chmod(path, meta.mode);
+      FS.utime(path, meta.time, meta.time);
+      put.push(path);
+    }
+    return put;
+  }
+
+  // The file at `path` of the IDBFS mount at `mountpoint` as the browser's
+  // storage has it (another tab may have written it since this one read
+  // it); null where there is none.
+  async function storedFile(M, mountpoint, path) {
+    const [records, whole] = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
+      const keys = store.getAllKeys(ofFile(path));
+      const values = store.getAll(ofFile(path));
+      const record = store.get(path);
+      record.onsuccess = () => done([keys.result.map((key, i) => [key, values.result[i]]), record.result]);
+    });
+    if (records.length && records[0][0].length === 1) return fromPieces(records);
+    return whole && whole.contents ? whole.contents : null;
   }
 
   // --- A session.
@@ -309,35 +411,6 @@ const tarvikPage = (() => {
   // The browser's storage of a file system: fills it or saves it.
   function syncfs(FS, populate) {
     return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
-  }
-
-  // Paths of the IDBFS mount at `mountpoint` written to the browser's
-  // storage at once, in one transaction that is on the disk when it
-  // resolves: each as it now is, whole, or gone with all under it. Only the
-  // paths this tab changed: another tab on the same game keeps its own
-  // there, which a whole sync would take back or remove (and a whole sync
-  // goes by the files' times, which two appends within a millisecond share).
-  function storeFiles(M, mountpoint, paths) {
-    return new Promise((resolve, reject) => {
-      M.IDBFS.getDB(mountpoint, (e, db) => {
-        if (e) return reject(e);
-        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
-        tx.oncomplete = () => resolve();
-        tx.onerror = tx.onabort = () => reject(tx.error);
-        const store = tx.objectStore(M.IDBFS.DB_STORE_NAME);
-        for (const path of paths) {
-          if (!M.FS.analyzePath(path).exists) {
-            store.delete(path);
-            store.delete(IDBKeyRange.bound(path + '/', path + '/\uffff'));
-            continue;
-          }
-          const stat = M.FS.stat(path);
-          const entry = { timestamp: stat.mtime, mode: stat.mode };
-          if (!M.FS.isDir(stat.mode)) entry.contents = M.FS.readFile(path);
-          store.put(entry, path);
-        }
-      });
-    });
   }
 
   // makeSource: a function giving the session's folder.
@@ -384,14 +457,20 @@ const tarvikPage = (() => {
     // memory, a file of the folder where it is newer.
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
     // The program directory's paths changed since they were last stored in
-    // the browser's storage.
-    const unstored = new Set();
+    // the browser's storage, each with the first byte that changed (0 for a
+    // directory, or a path removed).
+    const unstored = new Map();
+    const unstore = (path, from = 0) => unstored.set(path, Math.min(from, unstored.has(path) ? unstored.get(path) : Infinity));
+    // Files whose pieces in the browser's storage are what the file system
+    // has, as of the last key.
+    const inPieces = new Set();
     let persist = () => Promise.resolve();
     FS.mkdirTree(programDir);
     let files = source.files;
     if (source.persistent) {
       FS.mount(M.IDBFS, {}, programDir);
       await syncfs(FS, true);
+      for (const path of await loadPieces(M, programDir)) inPieces.add(path);
       files = files.filter((f) => {
         if (!f.path.toLowerCase().startsWith('tarvik/')) return true;
         const path = root + '/' + f.path;
@@ -399,9 +478,13 @@ const tarvikPage = (() => {
         return !there.exists || there.object.timestamp < f.modified;
       });
       persist = () => {
-        const paths = [...unstored];
+        // A file not kept in pieces yet is kept whole.
+        const paths = [...unstored].map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
         unstored.clear();
-        return paths.length ? storeFiles(M, programDir, paths).catch((e) => {
+        for (const [path] of paths) inPieces.delete(path);
+        return paths.length ? storeFiles(M, programDir, paths).then(() => {
+          for (const [path] of paths) if (FS.analyzePath(path).exists && !FS.isDir(FS.stat(path).mode)) inPieces.add(path);
+        }, (e) => {
           trouble('The browser could not keep the journal and backups: ' + e);
         }) : Promise.resolve();
       };
@@ -412,7 +495,8 @@ const tarvikPage = (() => {
     for (const f of source.persistent ? files : []) {
       if (!inProgramDir(f.path)) continue;
       const names = f.path.split('/');
-      for (let k = 2; k <= names.length; k++) unstored.add(root + '/' + names.slice(0, k).join('/'));
+      for (let k = 2; k <= names.length; k++) unstore(root + '/' + names.slice(0, k).join('/'));
+      inPieces.delete(root + '/' + f.path);
     }
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
@@ -436,19 +520,23 @@ const tarvikPage = (() => {
 
     FS.mkdirTree(SCREENSHOTS);
     const watcher = folders.watch(FS, root, {
-      write(path, bytes) {
-        source.sink.write(path, bytes);
-        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
+      write(path, bytes, from) {
+        source.sink.write(path, bytes, from);
+        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path, from);
         refreshDownload();
       },
       remove(path) {
         source.sink.remove(path);
-        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
+        if (source.persistent && inProgramDir(path)) {
+          const full = root + '/' + path;
+          for (const p of [...inPieces]) if (p === full || p.startsWith(full + '/')) inPieces.delete(p);
+          unstore(full);
+        }
         refreshDownload();
       },
       mkdir(path) {
         source.sink.mkdir(path);
-        if (source.persistent && inProgramDir(path)) unstored.add(root + '/' + path);
+        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path);
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);

@@ -59,26 +59,29 @@ namespace {
 // In the page the program shares the browser's one thread: a sleep hands it
 // back, for the screen, the sound and the keys. Browsers hold a timeout set
 // from a timeout's callback to 4 ms at least, which would stretch every
-// short pause of the lap animation; one set from a message's callback they
-// keep to time. So every step goes through a message: a timeout to half a
-// millisecond before the end, then message after message to the end.
+// short pause of the lap animation; a task the page's scheduler posts with
+// a delay, or a timeout set from a message's callback, keeps to time. The
+// delay is in the browser's whole milliseconds, rounded up: a pause wakes
+// up to a millisecond late, which the host's next pause makes up for, where
+// spinning on messages for the last fraction cost the page's thread more
+// than the animation's drawing.
 EM_ASYNC_JS(void, page_pause, (double ms), {
     const end = performance.now() + ms;
+    const tasks = globalThis.scheduler && globalThis.scheduler.postTask ? globalThis.scheduler : null;
     await new Promise((resolve) => {
-        const channel = new MessageChannel();
-        const next = () => channel.port2.postMessage(0);
-        channel.port1.onmessage = () => {
+        const wait = () => {
             const left = end - performance.now();
-            if (left <= 0) {
-                channel.port1.close();
-                resolve();
-            } else if (left > 0.5) {
-                setTimeout(next, left - 0.5);
-            } else {
-                next();
-            }
+            if (left <= 0) resolve();
+            else if (tasks) tasks.postTask(wait, { delay: Math.ceil(left) });
+            else setTimeout(wait, Math.ceil(left));
         };
-        next();
+        if (tasks) return wait();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+            channel.port1.close();
+            wait();
+        };
+        channel.port2.postMessage(0);
     });
 });
 

@@ -29,6 +29,19 @@ constexpr int W = Framebuffer::WIDTH;
 constexpr int H = Framebuffer::HEIGHT;
 constexpr const char* TITLE = "Tarvik";
 
+#ifdef __EMSCRIPTEN__
+// In the page every sleep is a return to the browser, which costs the page's
+// thread more than the lap animation's drawing. A pause the page sleeps in
+// one go (up to 8 ms: the animation's, a few each frame) is therefore owed
+// instead: the next pause adds to it, the clock counts it as passed, and the
+// next call that makes a difference (another tone, a picture, a look for a
+// key, text) first sleeps to its end. A frame's run of pauses of one tone
+// then returns to the browser once.
+constexpr std::uint64_t OWED_PAUSE_US = 8000;
+#else
+constexpr std::uint64_t OWED_PAUSE_US = 0;
+#endif
+
 // The next free screenshot name: one past the highest number already there,
 // so an earlier picture is never overwritten.
 std::string next_screenshot(const std::string& dir) {
@@ -91,6 +104,8 @@ struct SdlHost::Impl {
     bool caps_lock = false;         // as the key events handled so far left it
     bool taken_caps_lock = false;   // as it was when the last input taken came
     std::uint64_t last_wake = 0, late_us = 0;  // the end of the last pause, and how late it came
+    std::uint64_t owed_until = 0;  // the end of the pauses owed, or 0 (the page only)
+    int tone_hz = 0;               // the last tone asked for
     int refused_w = 0, refused_h = 0;  // a size below the minimum that was corrected once
 
     bool measuring = false;
@@ -98,6 +113,8 @@ struct SdlHost::Impl {
     std::vector<KeyLatency> key_latency;
 
     void close() {
+        settle();
+        tone_hz = 0;
         write_latency_log();
         speaker.close();
         if (window) SDL_DestroyWindow(window);
@@ -341,8 +358,40 @@ struct SdlHost::Impl {
         refresh();
     }
 
+    // The clock, with the pauses owed counted as passed.
+    std::uint64_t now_us() const { return std::max(steady_us(), owed_until); }
+
+    // Sleeps to `deadline`, handling window events while it is more than
+    // 2 ms off (with `events`), and keeps how late it woke.
+    void pause_until(std::uint64_t deadline, bool events) {
+        for (std::uint64_t now = steady_us(); now < deadline; now = steady_us()) {
+            // The rest is one sleep to the deadline itself. (In the page
+            // every sleep lets the events in: a pause of a few milliseconds,
+            // as the animation's, is one sleep.)
+#ifdef __EMSCRIPTEN__
+            constexpr std::uint64_t events_until = 8000;
+#else
+            constexpr std::uint64_t events_until = 2000;
+#endif
+            if (events && window && deadline - now > events_until) wait_event(next_change(deadline - 2000));
+            else sleep_until_us(deadline);
+        }
+        last_wake = steady_us();
+        late_us = std::min<std::uint64_t>(last_wake - deadline, 2000);
+    }
+
+    // The pauses owed, slept in one sleep: the page's wait for events would
+    // have the browser redraw the page for its listeners, a frame's cost.
+    void settle() {
+        if (!owed_until) return;
+        const std::uint64_t deadline = owed_until;
+        owed_until = 0;
+        pause_until(deadline, false);
+    }
+
     // The next input of the buffer, waiting for one.
     Input next_input() {
+        settle();
         // What the last key's work wrote (the journal above all) is kept
         // before the program can act on another.
         sdl::page::keep_files();
@@ -397,6 +446,7 @@ bool SdlHost::bell_on() const { return impl_->bell; }
 
 bool SdlHost::start_graphics(std::string& error) {
     error.clear();
+    impl_->settle();
     if (impl_->window) return true;
     return impl_->open(error);
 }
@@ -407,6 +457,7 @@ void SdlHost::stop_graphics(const Framebuffer& last) {
 }
 
 void SdlHost::present(const Framebuffer& screen) {
+    impl_->settle();
     // Shown by the wait that follows, so its cost is part of the wait.
     impl_->frame = screen;
 }
@@ -422,6 +473,7 @@ Input SdlHost::read_input() { return impl_->next_input(); }
 
 bool SdlHost::key_waiting() {
     Impl& s = *impl_;
+    s.settle();
     s.pump();
     s.refresh();
     // Mouse actions mean nothing where the program only tests for a key.
@@ -436,49 +488,45 @@ bool SdlHost::caps_lock() { return impl_->taken_caps_lock; }
 TabLock SdlHost::take_tab_lock(const std::string& lock_file) { return sdl::page::take_tab_lock(lock_file); }
 void SdlHost::release_tab_lock(const std::string& lock_file) { sdl::page::release_tab_lock(lock_file); }
 
-std::uint64_t SdlHost::now_ms() { return (steady_us() - impl_->start_us) / 1000; }
+std::uint64_t SdlHost::now_ms() { return (impl_->now_us() - impl_->start_us) / 1000; }
 
 void SdlHost::wait_ms(std::uint32_t ms) {
     Impl& s = *impl_;
-    const std::uint64_t start = steady_us();
+    const std::uint64_t start = s.now_us();
     // A pause that follows the last one at once starts short by how late
     // that one woke, so that a run of pauses (the lap animation paces each
     // frame with a few) lasts their sum.
     const std::uint64_t length = std::uint64_t{ms} * 1000;
     const std::uint64_t owed = start - s.last_wake <= 2000 ? std::min(s.late_us, length) : 0;
     const std::uint64_t deadline = start + length - owed;
+    s.owed_until = 0;
     s.pump();
     s.refresh();
-    for (std::uint64_t now = steady_us(); now < deadline; now = steady_us()) {
-        // Window events are handled while the end is more than 2 ms off;
-        // the rest is one sleep to the deadline itself. (In the page every
-        // sleep lets the events in: a pause of a few milliseconds, as the
-        // animation's, is one sleep.)
-#ifdef __EMSCRIPTEN__
-        constexpr std::uint64_t events_until = 8000;
-#else
-        constexpr std::uint64_t events_until = 2000;
-#endif
-        if (s.window && deadline - now > events_until) s.wait_event(s.next_change(deadline - 2000));
-        else sleep_until_us(deadline);
-    }
-    s.last_wake = steady_us();
-    s.late_us = std::min<std::uint64_t>(s.last_wake - deadline, 2000);
+    if (OWED_PAUSE_US && length <= OWED_PAUSE_US) s.owed_until = deadline;
+    else s.pause_until(deadline, true);
 }
 
-void SdlHost::tone(int hz) { impl_->speaker.tone(hz); }
+void SdlHost::tone(int hz) {
+    // The same tone again changes nothing: it may come while pauses are owed.
+    if (hz != impl_->tone_hz) impl_->settle();
+    impl_->tone_hz = hz;
+    impl_->speaker.tone(hz);
+}
 
 void SdlHost::show_title(const std::string& title) {
+    impl_->settle();
     if (impl_->title == title) return;
     impl_->title = title;
     if (impl_->window && !impl_->title_until) impl_->set_title(title);
 }
 
 void SdlHost::visual_bell() {
+    impl_->settle();
     if (impl_->bell) impl_->bell_until = steady_us() + std::uint64_t{BELL_MS} * 1000;
 }
 
 void SdlHost::console_write(std::string_view text) {
+    impl_->settle();
     impl_->console_text += text;
     print_text(stdout, text);
     std::fflush(stdout);
@@ -489,6 +537,6 @@ const std::string& SdlHost::console_text() const { return impl_->console_text; }
 const std::string& SdlHost::host_problems() const { return impl_->problems; }
 
 // The terminal is the user's: nothing of it is erased.
-void SdlHost::console_clear() {}
+void SdlHost::console_clear() { impl_->settle(); }
 
 }  // namespace dos

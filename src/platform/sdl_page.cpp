@@ -60,6 +60,30 @@ EM_ASYNC_JS(void, tarvik_wait_for_event, (unsigned ms), {
 EM_JS(int, tarvik_files_unkept, (), { return Module.tarvikUnkept && Module.tarvikUnkept() ? 1 : 0; });
 EM_ASYNC_JS(void, tarvik_keep_files, (), { await Module.tarvikKeep(); });
 
+// The rectangles (x, y, w, h each) of an XBGR surface of w x h on the
+// canvas, whose 2D context SDL's framebuffer would use too; the image that
+// carries them is kept for the next call.
+EM_JS(void, tarvik_show_rects, (const void* pixels, int pitch, int w, int h, const int* rects, int count), {
+    const canvas = Module.canvas;
+    let s = Module.tarvikScreen;
+    if (!s || s.canvas !== canvas || s.image.width !== w || s.image.height !== h) {
+        const context = canvas.getContext('2d');
+        const image = context.createImageData(w, h);
+        s = Module.tarvikScreen = { canvas, context, image, data: new Uint32Array(image.data.buffer) };
+    }
+    const from = HEAPU32, to = s.data;
+    for (let r = 0; r < count; r++) {
+        const x = HEAP32[(rects >> 2) + 4 * r], y = HEAP32[(rects >> 2) + 4 * r + 1];
+        const rw = HEAP32[(rects >> 2) + 4 * r + 2], rh = HEAP32[(rects >> 2) + 4 * r + 3];
+        for (let row = y; row < y + rh; row++) {
+            let i = ((pixels + row * pitch) >> 2) + x, o = row * w + x;
+            // The surface's fourth byte is unused; the canvas's is opacity.
+            for (const end = o + rw; o < end; i++, o++) to[o] = from[i] | 0xff000000;
+        }
+        s.context.putImageData(s.image, 0, 0, x, y, rw, rh);
+    }
+});
+
 // The page's audio context: its own speaker's, or SDL's.
 EM_JS(void, tarvik_audio_context, (int run), {
     const context = Module.tarvikTone ? Module.tarvikTone.context : Module.SDL2 && Module.SDL2.audioContext;
@@ -89,6 +113,12 @@ EM_JS(void, tarvik_release_tab_lock, (const char* path), {
 }  // namespace
 
 namespace dos::sdl::page {
+
+bool show_surface(const SDL_Surface& surface, const SDL_Rect* rects, int count) {
+    static_assert(sizeof(SDL_Rect) == 4 * sizeof(int), "the rectangles are read as four ints each");
+    tarvik_show_rects(surface.pixels, surface.pitch, surface.w, surface.h, &rects->x, count);
+    return true;
+}
 
 TabLock take_tab_lock(const std::string& lock_file) {
     // A lock file is a few short lines.
@@ -124,6 +154,7 @@ namespace dos::sdl::page {
 
 void wait_for_event(std::uint32_t) {}
 void keep_files() {}
+bool show_surface(const SDL_Surface&, const SDL_Rect*, int) { return false; }
 void suspend_audio() {}
 void resume_audio() {}
 int tone_rate() { return 0; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl_page.h"
+
 namespace dos::sdl {
 
 namespace {
@@ -153,8 +155,12 @@ bool WindowPicture::update(SDL_Window* window, const Framebuffer& frame, bool be
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 
-    if (whole) SDL_UpdateWindowSurface(window);
-    else if (!sent_.empty()) SDL_UpdateWindowSurfaceRects(window, sent_.data(), static_cast<int>(sent_.size()));
+    if (whole) sent_.assign(1, SDL_Rect{0, 0, w_, h_});
+    const int sent = static_cast<int>(sent_.size());
+    if (sent > 0 && !page::show_surface(*surface_, sent_.data(), sent)) {
+        if (whole) SDL_UpdateWindowSurface(window);
+        else SDL_UpdateWindowSurfaceRects(window, sent_.data(), sent);
+    }
     whole_ = false;
     return painted;
 }

@@ -63,6 +63,7 @@ bool SdlSpeaker::open() {
         std::lock_guard<std::mutex> lock(mutex_);
         worklet_ = true;
         worklet_at_ = 0;
+        worklet_hz_ = 0;
         rate_ = rate;
         block_ = static_cast<int>(WORKLET_BLOCK);
         // The worklet renders a block of 128 frames at a time, and a change
@@ -140,8 +141,15 @@ void SdlSpeaker::tone_at(int hz, std::uint64_t host_us) {
     if (waking || worklet_) clock_.observe(steady_us(), audio_position(), 0);
     std::uint64_t sample = 0;
     if (worklet_) {
-        sample = worklet_at_ = std::max(clock_.sample_at(host_us), worklet_at_);
-        page::tone_change(sample, std::max(hz, 0));
+        sample = std::max(clock_.sample_at(host_us), worklet_at_);
+        // The lap animation sounds each frame's tone again before each of
+        // its pauses: only a change of tone is worth a message to the audio
+        // thread, which costs the page about as much as drawing a frame.
+        if (std::max(hz, 0) != worklet_hz_) {
+            worklet_at_ = sample;
+            worklet_hz_ = std::max(hz, 0);
+            page::tone_change(sample, worklet_hz_);
+        }
     } else {
         sample = wave_.change(clock_.sample_at(host_us), hz);
     }

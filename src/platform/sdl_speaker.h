@@ -139,6 +139,7 @@ private:
     bool subsystem_ = false;
     bool worklet_ = false;
     std::uint64_t worklet_at_ = 0;  // the sample of the last change sent to it
+    int worklet_hz_ = 0;            // and its tone
     int rate_ = 0;
     int block_ = 0;
     std::mutex mutex_;  // guards what follows between the program and the audio thread

@@ -37,16 +37,20 @@ test('paths are taken apart as the file system takes them', () => {
   assert.strictEqual(folders.inside('/games/g', '/screenshots/a.png'), null);
 });
 
+// The page's program, not started: its file system, as the page has it.
+async function pageModule() {
+  const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
+  const createTarvik = require(path.join(site, 'index.js'));
+  // The wasm given as bytes: node's fetch cannot load a file path.
+  return createTarvik({
+    noInitialRun: true, print: () => {}, printErr: () => {},
+    wasmBinary: fs.readFileSync(path.join(site, 'index.wasm')), locateFile: (name) => path.join(site, name),
+  });
+}
+
 test('the folder hears of renames into place, files written and removals, never of temporaries',
   { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
-    const site = path.join(process.env.TARVIK_WEB_BUILD, 'site');
-    const createTarvik = require(path.join(site, 'index.js'));
-    // The wasm given as bytes: node's fetch cannot load a file path.
-    const M = await createTarvik({
-      noInitialRun: true, print: () => {}, printErr: () => {},
-      wasmBinary: fs.readFileSync(path.join(site, 'index.wasm')), locateFile: (name) => path.join(site, name),
-    });
-    const FS = M.FS;
+    const FS = (await pageModule()).FS;
     const root = '/games/g';
     const bytes = (s) => new TextEncoder().encode(s);
     folders.populate(FS, root, [
@@ -132,6 +136,81 @@ test('the folder hears of renames into place, files written and removals, never 
     }, []);
     await expect('a screenshot', () => FS.writeFile('/screenshots/tarvik-001.png', new Uint8Array(5)), [['picture', 'tarvik-001.png', 5]]);
   });
+
+test('a write is told from the first byte it changed since the file was last told',
+  { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
+    const FS = (await pageModule()).FS;
+    const root = '/games/g';
+    const bytes = (s) => new TextEncoder().encode(s);
+    const journal = root + '/tarvik/journal/a.jnl';
+    folders.populate(FS, root, [{ path: 'tarvik/journal/a.jnl', kind: 'file', bytes: bytes('one\n') }]);
+    const told = [];
+    const watcher = folders.watch(FS, root, {
+      write: (p, b, from) => told.push([new TextDecoder().decode(b), from]),
+      remove: () => {}, mkdir: () => {}, picture: () => {},
+    });
+    let open = null;
+    const cases = [
+      ['an append, closed', () => {
+        const s = FS.open(journal, 'a');
+        FS.write(s, bytes('two\n'), 0, 4);
+        FS.close(s);
+      }, ['one\ntwo\n', 4]],
+      ['two appends to a file left open', () => {
+        open = FS.open(journal, 'a');
+        FS.write(open, bytes('3'), 0, 1);
+        FS.write(open, bytes('4'), 0, 1);
+      }, ['one\ntwo\n34', 8]],
+      ['a write inside it, then one at its end', () => {
+        FS.write(open, bytes('N'), 0, 1, 1);
+        FS.write(open, bytes('5'), 0, 1);
+      }, ['oNe\ntwo\n345', 1]],
+      ['cut shorter', () => FS.ftruncate(open.fd, 3), ['oNe', 3]],
+      ['lengthened', () => FS.truncate('/games/g/tarvik/journal/../journal/a.jnl', 5), ['oNe\0\0', 3]],
+      ['opened to be written anew', () => {
+        FS.close(open);
+        FS.writeFile(journal, 'new');
+      }, ['new', 0]],
+      ['put in place', () => {
+        FS.writeFile(journal + '.new', 'other');
+        FS.rename(journal + '.new', journal);
+      }, ['other', 0]],
+    ];
+    for (const [what, run, want] of cases) {
+      told.length = 0;
+      run();
+      await new Promise((resolve) => setImmediate(resolve));
+      watcher.keep();
+      assert.deepStrictEqual(told, [want], what);
+    }
+  });
+
+test("a file's tail in a folder is read with it only where it follows the file", () => {
+  const crc32 = require('../zip.js').crc32;
+  const file = Uint8Array.from({ length: 100 }, (_, i) => i);
+  const tail = (offset, crc, rest, magic = 'TVKTAIL1') => {
+    const out = new Uint8Array(16 + rest.length);
+    out.set(new TextEncoder().encode(magic));
+    new DataView(out.buffer).setUint32(8, offset, true);
+    new DataView(out.buffer).setUint32(12, crc, true);
+    out.set(rest, 16);
+    return out;
+  };
+  const rest = Uint8Array.of(200, 201, 202);
+  const cases = [
+    ['after the whole file', file, tail(100, crc32(file), rest), [...file, 200, 201, 202]],
+    ['the file written whole since', file, tail(98, crc32(file.subarray(0, 98)), rest), null],
+    ['an empty one', file, tail(100, crc32(file), new Uint8Array(0)), null],
+    ['after other bytes', file, tail(100, crc32(file) ^ 1, rest), null],
+    ['after a longer file', file.subarray(0, 50), tail(100, crc32(file), rest), null],
+    ['not a tail', file, tail(100, crc32(file), rest, 'TVKTAIL9'), null],
+    ['cut short', file, new Uint8Array(10), null],
+  ];
+  for (const [what, bytes, t, want] of cases) {
+    const got = folders.withTail(bytes, t);
+    assert.deepStrictEqual(got && [...got], want, what);
+  }
+});
 
 test('a folder in memory keeps its changes and names only what differs', () => {
   const bytes = (s) => new TextEncoder().encode(s);

@@ -134,6 +134,66 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
     });
   }
+  // The program directory's files are kept from the first byte each key
+  // changed (in the browser's storage in pieces, in a folder as the file
+  // and its tail): a long file, appended to, written over inside, cut and
+  // grown again, comes back byte for byte after a reload, and one removed
+  // stays removed.
+  await t.test('a long file kept by what each key changed comes back as it was', async () => {
+    const steps = [
+      ['write', 0, 70000], ['append', 7000], ['append', 28], ['append', 28], ['write', 100, 40],
+      ['truncate', 72000], ['remove other'], ['append', 30000], ['write', 16380, 10], ['append', 28], ['append', 9000],
+    ];
+    for (const mode of ['the sample game', 'an opened folder']) {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, true);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
+      const want = await page.evaluate(async (steps) => {
+        const M = tarvikPage.session.module;
+        const dir = M.FS.cwd() + '/journal';
+        M.FS.mkdirTree(dir);
+        M.FS.writeFile(dir + '/other.jnl', new Uint8Array(20000).fill(7));
+        await M.tarvikKeep();
+        const stream = M.FS.open(dir + '/long.jnl', 'w+');
+        let seed = 1;
+        const bytes = (n) => Uint8Array.from({ length: n }, () => (seed = (seed * 75 + 74) % 65537) & 255);
+        for (const [what, a, b] of steps) {
+          if (what === 'append') {
+            M.FS.llseek(stream, 0, 2);
+            M.FS.write(stream, bytes(a), 0, a);
+          }
+          if (what === 'write') M.FS.write(stream, bytes(b), 0, b, a);
+          if (what === 'truncate') M.FS.ftruncate(stream.fd, a);
+          if (what === 'remove other') M.FS.unlink(dir + '/other.jnl');
+          await M.tarvikKeep();
+        }
+        M.FS.close(stream);
+        return Array.from(M.FS.readFile(dir + '/long.jnl'), (c) => String.fromCharCode(c)).join('');
+      }, steps);
+      await page.reload({ waitUntil: 'load' });
+      await modes[mode].open(page, false);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session again');
+      const got = await page.evaluate(() => {
+        const M = tarvikPage.session.module;
+        const dir = M.FS.cwd() + '/journal';
+        return {
+          long: M.FS.analyzePath(dir + '/long.jnl').exists
+            ? Array.from(M.FS.readFile(dir + '/long.jnl'), (c) => String.fromCharCode(c)).join('') : null,
+          other: M.FS.analyzePath(dir + '/other.jnl').exists,
+        };
+      });
+      assert.strictEqual(got.long, want, mode + ': the long file');
+      assert.strictEqual(got.other, false, mode + ': the file removed');
+      if (mode === 'an opened folder') {
+        // Read with its tail, the file is written whole again.
+        await page.evaluate(() => tarvikPage.session.settled());
+        const folder = await readPrivateFolder(page, 'game');
+        assert.strictEqual(Buffer.from(folder['tarvik/journal/long.jnl'], 'base64').toString('latin1'), want,
+          'the long file in the folder');
+        assert.strictEqual(folder['tarvik/journal/long.jnl.tail'], undefined, 'its tail');
+      }
+    }
+  });
   // Two tabs on one track behave as two native editors: the second is told
   // the first has it since when, every file of its exit menu fails, and it
   // writes nothing, even after the first has written more meanwhile. The
@@ -150,7 +210,23 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
         for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
         return btoa(text);
       };
-      keys.onsuccess = () => resolve(Object.fromEntries(keys.result.map((k, i) => [k, all.result[i].contents ? base64(all.result[i].contents) : null])));
+      // A directory is a record of its own; a file is its pieces, after a
+      // record of its size ([path], [path, n]).
+      keys.onsuccess = () => {
+        const files = {}, sizes = {}, pieces = {};
+        keys.result.forEach((k, i) => {
+          const v = all.result[i];
+          if (typeof k === 'string') files[k] = v.contents ? base64(v.contents) : null;
+          else if (k.length === 1) sizes[k[0]] = v.size;
+          else (pieces[k[0]] = pieces[k[0]] || [])[k[1]] = v;
+        });
+        for (const [file, size] of Object.entries(sizes)) {
+          const bytes = new Uint8Array(size);
+          (pieces[file] || []).forEach((piece, n) => bytes.set(piece.subarray(0, size - n * 16384), n * 16384));
+          files[file] = base64(bytes);
+        }
+        resolve(files);
+      };
     };
   }), '/games/' + folder + '/tarvik');
   const twoTabModes = {
