@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/txt_format.h"
+#include "files/journal_tail.h"
 #include "files/program_files.h"
 #include "platform/calendar.h"
 #include "platform/host_dirs.h"
@@ -71,6 +72,8 @@ void begin_journal(Editor& ed, const Directories& dirs, LoadSource source) {
     dos::remove_host_path(new_journal_path(j.path));
     for (int k = 1; k <= FORMER_JOURNALS; ++k)
         dos::remove_replacement_temporaries(dos::host_parent(j.path), *key + ".jnl." + std::to_string(k));
+    // A page cut off while its journal grew by a tail.
+    files::fold_journal_tail(j.path);
     look_at_previous(ed);
 }
 

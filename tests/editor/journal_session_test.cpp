@@ -193,6 +193,35 @@ TEST(JournalSession, ATornLastEntryIsLeftOutAndEverythingBeforeItRestored) {
     }
 }
 
+// The page grows a long journal in an opened folder through KEY.jnl.tail;
+// a page cut off leaves it for the next opening, here a native one.
+std::string page_tail(const std::string& journal, const std::string& grown_by) {
+    std::string tail = "TVKTAIL1";
+    for (std::uint32_t v : {static_cast<std::uint32_t>(journal.size()), journal::crc32(journal)})
+        for (int k = 0; k < 4; ++k) tail += static_cast<char>(v >> (8 * k) & 0xFF);
+    return tail + grown_by;
+}
+
+TEST(JournalSession, APagesJournalTailIsFoldedInAndOneThatFollowsNothingRemoved) {
+    const std::string keys = "s 1 ENTER RIGHT s 2 ENTER RIGHT s 3 ENTER";
+    for (bool follows : {true, false}) {
+        SCOPED_TRACE(follows);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        test::run_program(program, "e " + keys + " ESC ESC");
+        const std::string bytes = test::read_file(journal_file(dir));
+        const std::string head = bytes.substr(0, bytes.size() - 56);  // two entries of 28 bytes in the tail
+        test::write_file(journal_file(dir), head);
+        test::write_file(journal_file(dir) + ".tail", page_tail(follows ? head : head + "x", bytes.substr(head.size())));
+
+        auto s = test::run_program(program, "e SHOT CTRL-R ESC ENTER");
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], offer(follows ? 3 : 1)));
+        EXPECT_EQ(lp_files(dir), saved_after(follows ? keys : "s 1 ENTER"));
+        EXPECT_FALSE(test::file_exists(journal_file(dir) + ".tail"));
+        EXPECT_EQ(test::read_file(journal_file(dir) + ".2"), follows ? bytes : head);
+    }
+}
+
 TEST(JournalSession, NothingLeftToRestoreIsNoNewsAndCtrlRIsSignalTwo) {
     for (const char* keys : {"", "s 1 ENTER CTRL-Z", "ALT-S UP UP ESC"}) {
         SCOPED_TRACE(keys);
