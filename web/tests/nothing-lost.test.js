@@ -314,7 +314,8 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       // the second reads the game.
       const [choice, ...edit] = steps(EDIT);
       await send(page, choice);
-      await heldNames(page, ['tarvik:' + twoTabModes[mode].folder + '/watglen']);
+      const lock = ['tarvik:' + twoTabModes[mode].folder + '/watglen'];
+      assert.deepStrictEqual(await heldNames(page, lock), lock, 'the first tab has the track');
       const other = await newTab(browser, downloads, problems, dialogs);
       await other.goto(server.url, { waitUntil: 'load' });
       await modes[mode].open(other, false);
@@ -325,7 +326,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await expectPicture(page, native.filled, 'the fill in the first tab');
       await page.close();
       page = other;
-      await heldNames(page, []);
+      assert.deepStrictEqual(await heldNames(page, []), [], 'the first tab\'s lock gone with it');
 
       await page.bringToFront();
       await page.focus('#canvas');
