@@ -48,6 +48,48 @@ const tarvikFolder = (() => {
     return false;
   }
 
+  // The paths of the game folder that belong to the track whose journal
+  // and backups go by `key`: its journal files (KEY.jnl, its former ones,
+  // its lock) and its backup sets, and with `directory`, the track
+  // directory itself. `rel` is a directory's path where `dir`: true too for
+  // the directories on the way to them.
+  function ofTrack(key, directory) {
+    return (rel, dir) => {
+      const parts = rel.toLowerCase().split('/');
+      if (parts[0] === 'tarvik') {
+        if (dir && parts.length <= 2) return parts.length === 1 || parts[1] === 'journal' || parts[1] === 'backups';
+        if (parts[1] === 'journal') return parts.length === 3 && (parts[2].startsWith(key + '.jnl') || parts[2] === key + '.lock');
+        return parts[1] === 'backups' && parts[2] === key;
+      }
+      if (parts[0] === 'tracks' && directory) return (dir && parts.length === 1) || parts[1] === key;
+      return dir && rel === '';
+    };
+  }
+
+  // Puts `files` (as readDirectory gives them) into FS under root in place
+  // of what FS has of the paths `within` takes (ofTrack): another tab's
+  // work since this one read the folder. A directory left without a file of
+  // the folder's goes, but those on the way.
+  function replaceFiles(FS, root, within, files) {
+    const fresh = new Set(files.map((f) => f.path));
+    const holds = (rel) => files.some((f) => f.path.startsWith(rel + '/'));
+    const clear = (dir, prefix) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        const rel = prefix + name;
+        if (!FS.isDir(FS.stat(path).mode)) {
+          if (within(rel, false) && !fresh.has(rel)) FS.unlink(path);
+        } else if (within(rel, true)) {
+          clear(path, rel + '/');
+          if (within(rel, false) && !holds(rel) && FS.readdir(path).length === 2) FS.rmdir(path);
+        }
+      }
+    };
+    clear(root, '');
+    populate(FS, root, files);
+  }
+
   // An absolute path with '.', '..' and doubled slashes resolved.
   function normalize(path) {
     const out = [];
@@ -87,6 +129,8 @@ const tarvikFolder = (() => {
   // enough for the page. `screenshots`, a directory outside root, is
   // watched for pictures, written or put in place: sink.picture(name, bytes).
   function watch(FS, root, sink, screenshots) {
+    // While true, what FS is told is not the program's doing (quietly()).
+    let quiet = false;
     const original = {
       rename: FS.rename, unlink: FS.unlink, rmdir: FS.rmdir, mkdir: FS.mkdir, write: FS.write, close: FS.close,
       truncate: FS.truncate,
@@ -170,6 +214,7 @@ const tarvikFolder = (() => {
     };
     FS.rename = (from, to) => {
       original.rename(from, to);
+      if (quiet) return;
       forget(from);
       forget(to);
       remove(inside(root, from));
@@ -177,17 +222,19 @@ const tarvikFolder = (() => {
     };
     FS.unlink = (path) => {
       original.unlink(path);
+      if (quiet) return;
       forget(path);
       remove(inside(root, path));
     };
     FS.rmdir = (path) => {
       original.rmdir(path);
+      if (quiet) return;
       remove(inside(root, path));
     };
     FS.mkdir = (path, mode) => {
       const node = original.mkdir(path, mode);
       const rel = inside(root, path);
-      if (rel) mkdir(rel);
+      if (rel && !quiet) mkdir(rel);
       return node;
     };
     FS.write = (stream, buffer, offset, length, position, canOwn) => {
@@ -195,7 +242,7 @@ const tarvikFolder = (() => {
       // Without a position the stream's own moved past what was written
       // (to the end first, when appending).
       const at = typeof position === 'number' ? position : stream.position - written;
-      if (stream.path) changed(open, normalize(stream.path), at);
+      if (stream.path && !quiet) changed(open, normalize(stream.path), at);
       return written;
     };
     // Opened to be emptied, or cut or lengthened: changed from the shorter
@@ -204,10 +251,11 @@ const tarvikFolder = (() => {
       const path = typeof file === 'string' ? FS.lookupPath(file, { follow: true }).path : FS.getPath(file);
       const before = FS.stat(path).size;
       original.truncate(file, length);
-      changed(open, path, Math.min(before, length));
+      if (!quiet) changed(open, path, Math.min(before, length));
     };
     FS.close = (stream) => {
       original.close(stream);
+      if (quiet) return;
       // Told only when written since it was last told.
       const path = stream.path && normalize(stream.path);
       if (!path || !open.has(path)) return;
@@ -216,6 +264,18 @@ const tarvikFolder = (() => {
       open.delete(path);
     };
     return {
+      // Runs fn, whose changes to FS are what the folder has already (read
+      // from it again): nothing of them is told.
+      quietly(fn) {
+        quiet = true;
+        try {
+          fn();
+        } finally {
+          quiet = false;
+          known.clear();
+          survey(root, '');
+        }
+      },
       // Whether keep() has anything to tell.
       unkept: () => open.size > 0 || closed.size > 0,
       // Tells every file written since the last time, closed or not; the
@@ -291,17 +351,18 @@ const tarvikFolder = (() => {
   // The files the program reads, each with its tail: a file that has one
   // has `tailed`, and where the tail followed it, `folder`, the length of
   // the file itself in the folder. Tails are never read as files.
-  async function readDirectory(handle) {
+  // `within` (ofTrack) keeps the reading to some of the paths.
+  async function readDirectory(handle, within = () => true) {
     const files = [];
     const walk = async (dir, prefix) => {
       for await (const [name, entry] of dir.entries()) {
         const rel = prefix ? prefix + '/' + name : name;
         if (entry.kind === 'directory') {
-          if (descend(rel)) await walk(entry, rel);
+          if (descend(rel) && within(rel, true)) await walk(entry, rel);
           continue;
         }
         const kind = wanted(rel);
-        if (!kind) continue;
+        if (!kind || !within(rel, false)) continue;
         const file = await entry.getFile();
         files.push({
           path: rel, kind, modified: file.lastModified,
@@ -406,14 +467,17 @@ const tarvikFolder = (() => {
       const s = state.get(path);
       if (s && s.tail !== null) whole(path, s.bytes);
     };
-    for (const f of files) {
-      if (f.kind !== 'file') continue;
-      const s = stateOf(f.path);
-      s.length = f.folder === undefined ? f.bytes.length : f.folder;
-      s.tailed = Boolean(f.tailed);
-      // Read with its tail: written whole at once.
-      if (f.folder !== undefined) whole(f.path, f.bytes);
-    }
+    const learn = (read) => {
+      for (const f of read) {
+        if (f.kind !== 'file') continue;
+        const s = stateOf(f.path);
+        s.length = f.folder === undefined ? f.bytes.length : f.folder;
+        s.tailed = Boolean(f.tailed);
+        // Read with its tail: written whole at once.
+        if (f.folder !== undefined) whole(f.path, f.bytes);
+      }
+    };
+    learn(files);
 
     return {
       write(path, bytes, from = 0) {
@@ -465,6 +529,23 @@ const tarvikFolder = (() => {
           const bytes = await bytesOf(path);
           const tail = bytes && (await bytesOf(path + TAIL));
           return (tail && withTail(bytes, tail)) || bytes;
+        });
+      },
+      // The paths `within` takes (ofTrack) read again from the folder, once
+      // the operations so far are done: what is known of them is what the
+      // folder has now (another tab may have written or removed them).
+      reread(within) {
+        return queue.then(async () => {
+          const read = await readDirectory(handle, within);
+          for (const [key, s] of [...state]) {
+            if (!within(key, false)) continue;
+            clearTimeout(s.timer);
+            state.delete(key);
+          }
+          handles.clear();
+          handles.set('', handle);
+          learn(read);
+          return read;
         });
       },
       // Resolves once every operation so far has been done.
@@ -556,7 +637,7 @@ const tarvikFolder = (() => {
   }
 
   return {
-    GAME_ROOT, wanted, descend, normalize, inside, watch, populate,
+    GAME_ROOT, wanted, descend, ofTrack, normalize, inside, watch, populate, replaceFiles,
     readDirectory, directorySink, withTail, memoryFolder, readUpload, unpack,
   };
 })();

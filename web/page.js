@@ -214,6 +214,7 @@ const tarvikPage = (() => {
       sink,
       settled: () => sink.settled(),
       readNow: (path) => sink.read(path),
+      reread: (within) => sink.reread(within),
       persistent: false,
       where: 'Saved files go straight into the folder ' + handle.name +
         ', and so do the journal and backups, in its tarvik folder.',
@@ -269,6 +270,7 @@ const tarvikPage = (() => {
           }).catch(reject);
         });
       },
+      holds: (path) => held.has(path),
       release(path) {
         const release = held.get(path);
         held.delete(path);
@@ -397,6 +399,37 @@ const tarvikPage = (() => {
     return whole && whole.contents ? whole.contents : null;
   }
 
+  // The files of the IDBFS mount at `mountpoint` under root that `within`
+  // takes (folders.ofTrack), as the browser's storage has them now (another
+  // tab may have written or removed them since this one read it): as
+  // readDirectory gives a folder's, those kept in pieces with `pieces`.
+  async function storedTree(M, mountpoint, root, within) {
+    const records = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
+      const keys = store.getAllKeys();
+      const values = store.getAll();
+      values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
+    });
+    const files = new Map();  // path -> the file
+    const pieces = new Map();  // path -> its records
+    for (const [key, value] of records) {
+      const path = typeof key === 'string' ? key : key[0];
+      const rel = folders.inside(root, path);
+      if (!rel || !within(rel, false)) continue;
+      if (typeof key !== 'string') {
+        if (!pieces.has(path)) pieces.set(path, []);
+        pieces.get(path).push([key, value]);
+      } else if (value.contents) {
+        files.set(path, { path: rel, kind: 'file', bytes: value.contents });
+      }
+    }
+    // Kept in pieces is kept later than whole.
+    for (const [path, list] of pieces) {
+      const bytes = list[0][0].length === 1 ? fromPieces(list) : null;
+      if (bytes) files.set(path, { path: folders.inside(root, path), kind: 'file', bytes, pieces: true });
+    }
+    return [...files.values()];
+  }
+
   // --- A session.
 
   function tarvikLoaded() {
@@ -504,19 +537,47 @@ const tarvikPage = (() => {
     // The program takes a track's lock among the tabs (sdl_page.cpp) before
     // it looks at the lock file; where another tab has it, it is told that
     // tab's lock file as the folder or the browser's storage has it now.
+    // A tab that takes the lock has read the folder at its start: what
+    // another tab did to the track since (its journal, its saves, its
+    // backups) is read again first, so that this tab goes on from it.
     M.tarvikTakeLock = async (path) => {
       const rel = folders.inside(root, path);
       if (!navigator.locks || !rel || !TRACK_LOCK.test(rel)) return { outcome: -1 };
+      let taken;
       try {
-        if (await locks.take(rel)) return { outcome: 1 };
+        const had = locks.holds(rel);
+        taken = await locks.take(rel);
+        if (taken && !had) await rereadTrack(rel.match(TRACK_LOCK)[1].toLowerCase());
       } catch (e) {
+        if (taken) {
+          // Working from the old copy could write over the other tab's
+          // work: this tab writes nothing of the track.
+          locks.release(rel);
+          trouble('The track could not be read again (' + e.message + '): nothing of it is saved in this tab.');
+          return { outcome: 0, held: '' };
+        }
         trouble('The lock of ' + rel + ': ' + e.message);
         return { outcome: -1 };
       }
+      if (taken) return { outcome: 1 };
       const bytes = await (source.persistent ? storedFile(M, programDir, path) : source.readNow(rel)).catch(() => null);
       return { outcome: 0, held: bytes ? new TextDecoder().decode(bytes) : '' };
     };
     M.tarvikReleaseLock = (path) => locks.release(folders.inside(root, path));
+    // The track's files as the folder or the browser's storage has them now,
+    // in place of what this tab read at its start; for a folder in memory,
+    // only the program directory's, the one part the tabs share.
+    const rereadTrack = async (key) => {
+      const within = folders.ofTrack(key, !source.persistent);
+      const fresh = source.persistent ? await storedTree(M, programDir, root, within) : await source.reread(within);
+      watcher.quietly(() => folders.replaceFiles(FS, root, within, fresh));
+      if (!source.persistent) return;
+      // What the storage has of them is what FS has now.
+      const ofIt = (path) => within(folders.inside(root, path) || '', false);
+      for (const path of [...inPieces]) if (ofIt(path)) inPieces.delete(path);
+      for (const path of [...unstored.keys()]) if (ofIt(path)) unstored.delete(path);
+      for (const f of fresh) if (f.pieces) inPieces.add(root + '/' + f.path);
+    };
 
     FS.mkdirTree(SCREENSHOTS);
     const watcher = folders.watch(FS, root, {

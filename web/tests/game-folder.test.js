@@ -185,6 +185,51 @@ test('a write is told from the first byte it changed since the file was last tol
     }
   });
 
+test("a track's files read again replace only that track's, and the folder hears nothing of it",
+  { skip: !process.env.TARVIK_WEB_BUILD && 'set TARVIK_WEB_BUILD' }, async () => {
+    // [path, of the track with its directory, of its program files only]
+    const paths = [
+      ['tracks/Daytona/race.lp', true, false], ['tracks/daytona/tarvik/race.txt', true, false],
+      ['tracks/talladega/race.lp', false, false],
+      ['tarvik/journal/daytona.jnl', true, true], ['tarvik/journal/daytona.jnl.3', true, true],
+      ['tarvik/journal/daytona.lock', true, true], ['tarvik/journal/daytonax.lock', false, false],
+      ['tarvik/journal/talladega.jnl', false, false],
+      ['tarvik/backups/daytona/20240309-134558/race.lp', true, true], ['tarvik/backups/daytonax/1/race.lp', false, false],
+      ['nascar2.exe', false, false],
+    ];
+    for (const [p, withDirectory, programOnly] of paths) {
+      assert.strictEqual(folders.ofTrack('daytona', true)(p, false), withDirectory, p);
+      assert.strictEqual(folders.ofTrack('daytona', false)(p, false), programOnly, p + ', its program files only');
+    }
+    const FS = (await pageModule()).FS;
+    const root = '/games/g';
+    const bytes = (s) => new TextEncoder().encode(s);
+    const file = (p, text) => ({ path: p, kind: 'file', bytes: bytes(text) });
+    folders.populate(FS, root, [
+      file('tracks/daytona/race.lp', 'old lp'), file('tracks/talladega/race.lp', 'other lp'),
+      file('tarvik/journal/daytona.jnl', 'old'), file('tarvik/journal/daytona.jnl.1', 'gone'),
+      file('tarvik/journal/talladega.jnl', 'other'), file('tarvik/backups/daytona/1/race.lp', 'rotated away'),
+    ]);
+    const told = [];
+    const watcher = folders.watch(FS, root, {
+      write: (p) => told.push('write ' + p), remove: (p) => told.push('remove ' + p), mkdir: (p) => told.push('mkdir ' + p),
+    });
+    const fresh = [file('tracks/daytona/race.lp', 'saved lp'), file('tarvik/journal/daytona.jnl', 'new'),
+      file('tarvik/backups/daytona/2/race.lp', 'a set')];
+    watcher.quietly(() => folders.replaceFiles(FS, root, folders.ofTrack('daytona', true), fresh));
+    const text = (p) => (FS.analyzePath(root + '/' + p).exists ? new TextDecoder().decode(FS.readFile(root + '/' + p)) : null);
+    const want = {
+      'tracks/daytona/race.lp': 'saved lp', 'tracks/talladega/race.lp': 'other lp', 'tarvik/journal/daytona.jnl': 'new',
+      'tarvik/journal/daytona.jnl.1': null, 'tarvik/journal/talladega.jnl': 'other', 'tarvik/backups/daytona/2/race.lp': 'a set',
+    };
+    for (const [p, content] of Object.entries(want)) assert.strictEqual(text(p), content, p);
+    assert.strictEqual(FS.analyzePath(root + '/tarvik/backups/daytona/1').exists, false, 'the set rotated away');
+    assert.deepStrictEqual(told, []);
+    // What was read again is known to the folder: a removal of it is told.
+    FS.unlink(root + '/tarvik/backups/daytona/2/race.lp');
+    assert.deepStrictEqual(told, ['remove tarvik/backups/daytona/2/race.lp']);
+  });
+
 test("a file's tail in a folder is read with it only where it follows the file", () => {
   const crc32 = require('../zip.js').crc32;
   const file = Uint8Array.from({ length: 100 }, (_, i) => i);

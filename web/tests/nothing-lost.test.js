@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, folderFiles, runNative, serve, launch, newTab, expectPicture, sendUntilShot, waitFor,
+  steps, folderFiles, runNative, serve, launch, newTab, expectPicture, send, sendUntilShot, waitFor,
   openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
@@ -297,6 +297,44 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await page.close();
       page = other;
       assert.deepStrictEqual(await heldNames(page, []), []);
+    });
+  }
+
+  // A tab that read the game while another edited the track, and opens
+  // the track once that one has closed, goes on from what it left: offered
+  // its changes, it restores them as the native program does, and saves
+  // the native bytes.
+  for (const mode of Object.keys(twoTabModes)) {
+    await t.test(mode + ': a tab opened while another edits goes on from its changes', async () => {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, true);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the first session');
+      await page.focus('#canvas');
+      // The first tab has the track (its lock file and journal begun) when
+      // the second reads the game.
+      const [choice, ...edit] = steps(EDIT);
+      await send(page, choice);
+      const lock = ['tarvik:' + twoTabModes[mode].folder + '/watglen'];
+      assert.deepStrictEqual(await heldNames(page, lock), lock, 'the first tab has the track');
+      const other = await newTab(browser, downloads, problems, dialogs);
+      await other.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(other, false);
+      await waitFor(other, () => tarvikPage.session && tarvikPage.session.running, 'the start of the second session');
+      await page.bringToFront();
+      await page.focus('#canvas');
+      await sendUntilShot(page, edit);
+      await expectPicture(page, native.filled, 'the fill in the first tab');
+      await page.close();
+      page = other;
+      assert.deepStrictEqual(await heldNames(page, []), [], 'the first tab\'s lock gone with it');
+
+      await page.bringToFront();
+      await page.focus('#canvas');
+      const rest = await sendUntilShot(page, steps(RESTORE));
+      await expectPicture(page, native.restored, 'the first tab\'s fill restored');
+      await sendUntilShot(page, rest);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the second session');
+      assert.strictEqual(await modes[mode].saved(page), native.saved, 'the restored LP file');
     });
   }
 
