@@ -120,6 +120,19 @@ async function launch(profile, downloads) {
   return { browser, page, problems, dialogs };
 }
 
+// The site served and a browser opened on it (its profile in `work`, its
+// downloads in `downloads`), both ended and `work` removed when the test ends.
+async function openSite(t, site, work, downloads = work) {
+  const server = await serve(site);
+  const opened = await launch(path.join(work, 'profile'), downloads);
+  t.after(async () => {
+    await opened.browser.close();
+    server.stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  });
+  return { server, ...opened };
+}
+
 // A tab of the browser: its errors and dialogs (accepted) kept in the lists.
 async function newTab(browser, downloads, problems, dialogs) {
   const page = await browser.newPage();
@@ -271,6 +284,6 @@ function readPrivateFolder(page, name) {
 }
 
 module.exports = {
-  WIDTH, HEIGHT, steps, rgbOfShot, folderFiles, runNative, serve, launch, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
+  WIDTH, HEIGHT, steps, rgbOfShot, folderFiles, runNative, serve, launch, openSite, newTab, canvasPicture, differing, expectPicture, send, sendUntilShot, waitFor,
   waitForFile, openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 };

@@ -15,7 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, rgbOfShot, folderFiles, serve, launch, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
+  steps, rgbOfShot, folderFiles, openSite, expectPicture, sendUntilShot, send, waitFor, waitForFile, openPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
@@ -67,15 +67,9 @@ test('the page runs a session as the native program does', { timeout: 240000 }, 
   const native = nativeSession(work, 'native', SESSION);
   assert.strictEqual(native.pictures.length, 3);
   const pictures = native.pictures.map(rgbOfShot);
-  const server = await serve(path.join(WEB, 'site'));
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
-  const { browser, page, problems, dialogs } = await launch(path.join(work, 'profile'), downloads);
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const { server, browser, page, problems, dialogs } = await openSite(t, path.join(WEB, 'site'), work, downloads);
 
   await t.test('the sample game: pictures, keys kept from the page, F12, farewell and the changed files', async () => {
     await page.goto(server.url, { waitUntil: 'load' });

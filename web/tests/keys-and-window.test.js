@@ -12,7 +12,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { runNative, serve, launch, expectPicture, waitFor } = require('./browser-support.js');
+const { runNative, openSite, expectPicture, waitFor } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
 const WEB = process.env.TARVIK_WEB_BUILD;
@@ -29,13 +29,7 @@ function nativeRun(work, name, script) {
 test('the number pad and the window', { timeout: 240000 }, async (t) => {
   assert.ok(NATIVE && WEB, 'set TARVIK_NATIVE_BUILD and TARVIK_WEB_BUILD');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-keys-'));
-  const server = await serve(path.join(WEB, 'site'));
-  const { browser, page, problems } = await launch(path.join(work, 'profile'), work);
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const { server, page, problems } = await openSite(t, path.join(WEB, 'site'), work);
   const start = async () => {
     await page.goto(server.url, { waitUntil: 'load' });
     await page.click('#sample');

@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const {
-  steps, folderFiles, runNative, serve, launch, newTab, expectPicture, send, sendUntilShot, waitFor,
+  steps, folderFiles, runNative, openSite, newTab, expectPicture, send, sendUntilShot, waitFor,
   openPrivateFolder, reopenPrivateFolder, readPrivateFolder,
 } = require('./browser-support.js');
 
@@ -46,16 +46,10 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
   // The folder an upload reads: the native game as it was.
   const upload = path.join(work, 'upload', 'uploaded');
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', upload]);
-  const server = await serve(path.join(WEB, 'site'));
   const downloads = path.join(work, 'downloads');
   fs.mkdirSync(downloads);
-  const { browser, page: first, problems, dialogs } = await launch(path.join(work, 'profile'), downloads);
+  const { server, browser, page: first, problems, dialogs } = await openSite(t, path.join(WEB, 'site'), work, downloads);
   let page = first;
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
 
   // Each way of opening: the first opening (a fresh game: nothing kept of
   // the cases before), the same game opened again, and the saved LP file.

@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { steps, serve, launch, send, waitFor, runNative } = require('./browser-support.js');
+const { steps, openSite, send, waitFor, runNative } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
 const WEB = process.env.TARVIK_WEB_BUILD;
@@ -41,17 +41,11 @@ test('the report of the session\'s game in the page', { timeout: 180000 }, async
   const after = nativeReport(game, path.join(work, 'after'));
   assert.notStrictEqual(after['watglen.html'], before['watglen.html'], 'the session changes the report');
 
-  const server = await serve(path.join(WEB, 'site'));
-  const { browser, page, problems } = await launch(path.join(work, 'profile'), work);
+  const { server, browser, page, problems } = await openSite(t, path.join(WEB, 'site'), work);
   const requests = [];
   browser.on('targetcreated', async (target) => {
     const tab = await target.page();
     if (tab) tab.on('request', (r) => requests.push(r.url()));
-  });
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
   });
   const pageReport = () => page.evaluate(async () => {
     const s = tarvikPage.session;

@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { folderFiles, serve, launch, waitFor, openPrivateFolder } = require('./browser-support.js');
+const { folderFiles, serve, openSite, waitFor, openPrivateFolder } = require('./browser-support.js');
 
 const NATIVE = process.env.TARVIK_NATIVE_BUILD;
 const WEB = process.env.TARVIK_WEB_BUILD;
@@ -88,13 +88,7 @@ test('the page fetches the sample game only for a session on it, and nothing the
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-site-'));
   const game = path.join(work, 'game');
   execFileSync(path.join(NATIVE, 'tarvik-lp'), ['demo', game]);
-  const server = await serve(path.join(WEB, 'site'));
-  const { browser, page, problems } = await launch(path.join(work, 'profile'), work);
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const { server, browser, page, problems } = await openSite(t, path.join(WEB, 'site'), work);
   let fetched = [];
   const failed = [];
   page.on('response', (res) => {

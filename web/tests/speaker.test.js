@@ -10,20 +10,14 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { serve, launch, newTab, waitFor } = require('./browser-support.js');
+const { openSite, newTab, waitFor } = require('./browser-support.js');
 
 const WEB = process.env.TARVIK_WEB_BUILD;
 
 test('the speaker of the page', { timeout: 240000 }, async (t) => {
   assert.ok(WEB, 'set TARVIK_WEB_BUILD');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvik-speaker-'));
-  const server = await serve(path.join(WEB, 'site'));
-  const { browser, page, problems } = await launch(path.join(work, 'profile'), work);
-  t.after(async () => {
-    await browser.close();
-    server.stop();
-    fs.rmSync(work, { recursive: true, force: true });
-  });
+  const { server, browser, page, problems } = await openSite(t, path.join(WEB, 'site'), work);
   // The editor of the sample game's first track, idle.
   const start = async (tab) => {
     await tab.goto(server.url, { waitUntil: 'load' });
