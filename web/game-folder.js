@@ -559,7 +559,7 @@ const tarvikFolder = (() => {
 
   // files: [{path, bytes, kind, modified}]. Keeps the files across runs of
   // the program, which of them changed, and whether there are changes since
-  // the last download.
+  // the last download. A file a run wrote is `written`.
   function memoryFolder(name, files) {
     const content = new Map(files.map((f) => [f.path, f]));
     const original = new Map(files.map((f) => [f.path, f.bytes]));
@@ -577,7 +577,7 @@ const tarvikFolder = (() => {
       files: () => [...content.values()],
       sink: {
         write(path, bytes) {
-          content.set(path, { path, kind: 'file', bytes, modified: Date.now() });
+          content.set(path, { path, kind: 'file', bytes, modified: Date.now(), written: true });
           changed.add(path);
           removed.delete(path);
           undownloaded = true;

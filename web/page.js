@@ -283,153 +283,6 @@ const tarvikPage = (() => {
     };
   }
 
-  // The program directory in the browser's storage: each key stores the
-  // paths this tab changed (another tab on the same game keeps its own
-  // there, which a whole sync would take back or remove). A directory is a
-  // record of IDBFS's own, as its populate reads it; a file is kept in
-  // pieces beside them, so that an append to a long journal stores only the
-  // piece it ends in: [path] holds its size, mode and time, [path, n] its
-  // nth piece, records IDBFS never sees (it lists records by their
-  // timestamp, which these lack).
-  const PIECE = 16384;
-  const ofFile = (path) => IDBKeyRange.bound([path], [path, Infinity]);
-  const underDirectory = (path) => IDBKeyRange.bound([path + '/'], [path + '0'], false, true);  // '0' follows '/'
-
-  function storeTransaction(M, mountpoint, mode, use) {
-    return new Promise((resolve, reject) => {
-      M.IDBFS.getDB(mountpoint, (e, db) => {
-        if (e) return reject(e);
-        const tx = db.transaction([M.IDBFS.DB_STORE_NAME], mode, { durability: 'strict' });
-        let result;
-        tx.oncomplete = () => resolve(result);
-        tx.onerror = tx.onabort = () => reject(tx.error);
-        use(tx.objectStore(M.IDBFS.DB_STORE_NAME), (r) => { result = r; });
-      });
-    });
-  }
-
-  // A file's bytes from its records ([key, value] in the order of their
-  // keys: its size first, then its pieces), or null where a piece is
-  // missing.
-  function fromPieces(records) {
-    const [[, meta], ...pieces] = records;
-    const bytes = new Uint8Array(meta.size);
-    for (let n = 0; n * PIECE < meta.size; n++) {
-      const piece = pieces[n] && pieces[n][0][1] === n ? pieces[n][1] : null;
-      if (!piece || piece.length !== Math.min(PIECE, meta.size - n * PIECE)) return null;
-      bytes.set(piece, n * PIECE);
-    }
-    return bytes;
-  }
-
-  // Paths of the IDBFS mount at `mountpoint` ([path, from]) written to the
-  // browser's storage at once, in one transaction that is on the disk when
-  // it resolves: each as it now is, a file from byte `from` on (the bytes
-  // before it are as stored), or gone with all under it.
-  function storeFiles(M, mountpoint, paths) {
-    return storeTransaction(M, mountpoint, 'readwrite', (store) => {
-      for (const [path, from] of paths) {
-        if (!M.FS.analyzePath(path).exists) {
-          for (const range of [path, IDBKeyRange.bound(path + '/', path + '/\uffff'), ofFile(path), underDirectory(path)]) store.delete(range);
-          continue;
-        }
-        const stat = M.FS.stat(path);
-        if (M.FS.isDir(stat.mode)) {
-          store.put({ timestamp: stat.mtime, mode: stat.mode }, path);
-          continue;
-        }
-        // A file IDBFS kept whole before is kept in pieces from now on.
-        if (from === 0) store.delete(path);
-        const pieces = Math.ceil(stat.size / PIECE);
-        // Only the pieces from `from` on are read.
-        const first = Math.min(Math.floor(from / PIECE), Math.floor(stat.size / PIECE));
-        const changed = new Uint8Array(stat.size - first * PIECE);
-        const stream = M.FS.open(path, 'r');
-        M.FS.read(stream, changed, 0, changed.length, first * PIECE);
-        M.FS.close(stream);
-        for (let n = first; n < pieces; n++) store.put(changed.slice((n - first) * PIECE, (n - first + 1) * PIECE), [path, n]);
-        store.delete(IDBKeyRange.bound([path, pieces], [path, Infinity]));
-        store.put({ size: stat.size, mode: stat.mode, time: stat.mtime.getTime() }, [path]);
-      }
-    });
-  }
-
-  // The files kept in pieces put into FS, each over what IDBFS's populate
-  // made of it unless that is newer; gives the paths put.
-  async function loadPieces(M, mountpoint) {
-    const FS = M.FS;
-    const records = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
-      const keys = store.getAllKeys(IDBKeyRange.lowerBound([]));
-      const values = store.getAll(IDBKeyRange.lowerBound([]));
-      values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
-    });
-    const files = new Map();  // path -> its records
-    for (const record of records) {
-      const path = record[0][0];
-      if (!files.has(path)) files.set(path, []);
-      files.get(path).push(record);
-    }
-    const put = [];
-    for (const [path, list] of files) {
-      const meta = list[0][0].length === 1 ? list[0][1] : null;
-      if (!meta) continue;
-      if (FS.analyzePath(path).exists && FS.stat(path).mtime.getTime() > meta.time) continue;
-      const bytes = fromPieces(list);
-      if (!bytes) continue;
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, bytes);
-      FS.chmod(path, meta.mode);
-      FS.utime(path, meta.time, meta.time);
-      put.push(path);
-    }
-    return put;
-  }
-
-  // The file at `path` of the IDBFS mount at `mountpoint` as the browser's
-  // storage has it (another tab may have written it since this one read
-  // it); null where there is none.
-  async function storedFile(M, mountpoint, path) {
-    const [records, whole] = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
-      const keys = store.getAllKeys(ofFile(path));
-      const values = store.getAll(ofFile(path));
-      const record = store.get(path);
-      record.onsuccess = () => done([keys.result.map((key, i) => [key, values.result[i]]), record.result]);
-    });
-    if (records.length && records[0][0].length === 1) return fromPieces(records);
-    return whole && whole.contents ? whole.contents : null;
-  }
-
-  // The files of the IDBFS mount at `mountpoint` under root that `within`
-  // takes (folders.ofTrack), as the browser's storage has them now (another
-  // tab may have written or removed them since this one read it): as
-  // readDirectory gives a folder's, those kept in pieces with `pieces`.
-  async function storedTree(M, mountpoint, root, within) {
-    const records = await storeTransaction(M, mountpoint, 'readonly', (store, done) => {
-      const keys = store.getAllKeys();
-      const values = store.getAll();
-      values.onsuccess = () => done(keys.result.map((key, i) => [key, values.result[i]]));
-    });
-    const files = new Map();  // path -> the file
-    const pieces = new Map();  // path -> its records
-    for (const [key, value] of records) {
-      const path = typeof key === 'string' ? key : key[0];
-      const rel = folders.inside(root, path);
-      if (!rel || !within(rel, false)) continue;
-      if (typeof key !== 'string') {
-        if (!pieces.has(path)) pieces.set(path, []);
-        pieces.get(path).push([key, value]);
-      } else if (value.contents) {
-        files.set(path, { path: rel, kind: 'file', bytes: value.contents });
-      }
-    }
-    // Kept in pieces is kept later than whole.
-    for (const [path, list] of pieces) {
-      const bytes = list[0][0].length === 1 ? fromPieces(list) : null;
-      if (bytes) files.set(path, { path: folders.inside(root, path), kind: 'file', bytes, pieces: true });
-    }
-    return [...files.values()];
-  }
-
   // --- A session.
 
   function tarvikLoaded() {
@@ -439,11 +292,6 @@ const tarvikPage = (() => {
       script.addEventListener('load', resolve);
       script.addEventListener('error', () => reject(new Error('index.js could not be loaded')));
     });
-  }
-
-  // The browser's storage of a file system: fills it or saves it.
-  function syncfs(FS, populate) {
-    return new Promise((resolve, reject) => FS.syncfs(populate, (e) => (e ? reject(e) : resolve())));
   }
 
   // makeSource: a function giving the session's folder.
@@ -486,54 +334,33 @@ const tarvikPage = (() => {
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
 
-    // The program directory: in the browser's storage for a folder in
-    // memory, a file of the folder where it is newer.
+    // The program directory of a folder in memory is the browser's storage's
+    // (page-storage.js); a file of the folder's own program directory goes
+    // there where it is newer. What an earlier run in this tab wrote is
+    // there already, or was since set aside by another tab: never put back.
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    // The program directory's paths changed since they were last stored in
-    // the browser's storage, each with the first byte that changed (0 for a
-    // directory, or a path removed).
-    const unstored = new Map();
-    const unstore = (path, from = 0) => unstored.set(path, Math.min(from, unstored.has(path) ? unstored.get(path) : Infinity));
-    // Files whose pieces in the browser's storage are what the file system
-    // has, as of the last key.
-    const inPieces = new Set();
-    let persist = () => Promise.resolve();
-    FS.mkdirTree(programDir);
+    let store = null;
     let files = source.files;
     if (source.persistent) {
-      FS.mount(M.IDBFS, {}, programDir);
-      await syncfs(FS, true);
-      for (const path of await loadPieces(M, programDir)) inPieces.add(path);
-      files = files.filter((f) => {
-        if (!f.path.toLowerCase().startsWith('tarvik/')) return true;
-        const path = root + '/' + f.path;
-        const there = FS.analyzePath(path);
-        return !there.exists || there.object.timestamp < f.modified;
+      store = await tarvikStorage.open(source.name, (what, path, e) => {
+        trouble('The browser could not ' + what + ' ' + path + ' of the journal and backups: ' + e);
       });
-      persist = () => {
-        // A file not kept in pieces yet is kept whole.
-        const paths = [...unstored].map(([path, from]) => [path, inPieces.has(path) ? from : 0]);
-        unstored.clear();
-        for (const [path] of paths) inPieces.delete(path);
-        return paths.length ? storeFiles(M, programDir, paths).then(() => {
-          for (const [path] of paths) if (FS.analyzePath(path).exists && !FS.isDir(FS.stat(path).mode)) inPieces.add(path);
-        }, (e) => {
-          trouble('The browser could not keep the journal and backups: ' + e);
-        }) : Promise.resolve();
-      };
+      if (!store) {
+        trouble('This browser keeps nothing of the page here: the journal and backups last only while this tab is open.');
+      } else {
+        const stored = new Map(store.files.map((f) => [f.path, f]));
+        const newer = files.filter((f) => inProgramDir(f.path) && !f.written &&
+          (!stored.has(f.path) || stored.get(f.path).modified < f.modified));
+        for (const f of newer) stored.set(f.path, f);
+        files = [...files.filter((f) => !inProgramDir(f.path)), ...stored.values()];
+        for (const f of newer) store.write(f.path, f.bytes, 0);
+      }
     }
+    FS.mkdirTree(programDir);
     folders.populate(FS, root, files);
-    // The folder's own program files, where newer than the storage's, are
-    // the storage's from now on: the directories on their way too.
-    for (const f of source.persistent ? files : []) {
-      if (!inProgramDir(f.path)) continue;
-      const names = f.path.split('/');
-      for (let k = 2; k <= names.length; k++) unstore(root + '/' + names.slice(0, k).join('/'));
-      inPieces.delete(root + '/' + f.path);
-    }
     if (source.createProgramDirectory) source.createProgramDirectory();
     const locks = trackLocks(source.name);
-    if (source.persistent) await persist();
+    if (store) await store.settled();
     // The program takes a track's lock among the tabs (sdl_page.cpp) before
     // it looks at the lock file; where another tab has it, it is told that
     // tab's lock file as the folder or the browser's storage has it now.
@@ -560,7 +387,7 @@ const tarvikPage = (() => {
         return { outcome: -1 };
       }
       if (taken) return { outcome: 1 };
-      const bytes = await (source.persistent ? storedFile(M, programDir, path) : source.readNow(rel)).catch(() => null);
+      const bytes = await (store ? store.read(rel) : source.readNow(rel)).catch(() => null);
       return { outcome: 0, held: bytes ? new TextDecoder().decode(bytes) : '' };
     };
     M.tarvikReleaseLock = (path) => locks.release(folders.inside(root, path));
@@ -568,36 +395,27 @@ const tarvikPage = (() => {
     // in place of what this tab read at its start; for a folder in memory,
     // only the program directory's, the one part the tabs share.
     const rereadTrack = async (key) => {
+      if (source.persistent && !store) return;  // the tabs share nothing
       const within = folders.ofTrack(key, !source.persistent);
-      const fresh = source.persistent ? await storedTree(M, programDir, root, within) : await source.reread(within);
+      const fresh = await (store ? store.reread(within) : source.reread(within));
       watcher.quietly(() => folders.replaceFiles(FS, root, within, fresh));
-      if (!source.persistent) return;
-      // What the storage has of them is what FS has now.
-      const ofIt = (path) => within(folders.inside(root, path) || '', false);
-      for (const path of [...inPieces]) if (ofIt(path)) inPieces.delete(path);
-      for (const path of [...unstored.keys()]) if (ofIt(path)) unstored.delete(path);
-      for (const f of fresh) if (f.pieces) inPieces.add(root + '/' + f.path);
     };
 
     FS.mkdirTree(SCREENSHOTS);
     const watcher = folders.watch(FS, root, {
       write(path, bytes, from) {
         source.sink.write(path, bytes, from);
-        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path, from);
+        if (store && inProgramDir(path)) store.write(path, bytes, from);
         refreshDownload();
       },
       remove(path) {
         source.sink.remove(path);
-        if (source.persistent && inProgramDir(path)) {
-          const full = root + '/' + path;
-          for (const p of [...inPieces]) if (p === full || p.startsWith(full + '/')) inPieces.delete(p);
-          unstore(full);
-        }
+        if (store && inProgramDir(path)) store.remove(path);
         refreshDownload();
       },
       mkdir(path) {
         source.sink.mkdir(path);
-        if (source.persistent && inProgramDir(path)) unstore(root + '/' + path);
+        if (store && inProgramDir(path)) store.mkdir(path);
       },
       picture: (name, bytes) => download(name, bytes, 'image/png'),
     }, SCREENSHOTS);
@@ -606,9 +424,9 @@ const tarvikPage = (() => {
     // page.
     const keep = async () => {
       watcher.keep();
-      await Promise.all([source.settled(), persist()]);
+      await Promise.all([source.settled(), store && store.settled()]);
     };
-    M.tarvikUnkept = () => watcher.unkept() || unstored.size > 0;
+    M.tarvikUnkept = () => watcher.unkept();
     M.tarvikKeep = keep;
 
     const refreshDownload = () => {
@@ -617,7 +435,7 @@ const tarvikPage = (() => {
       $('download-end').hidden = !any;
     };
     session = {
-      name: source.name, module: M, tone, running: true, output, settled: source.settled, persist,
+      name: source.name, module: M, tone, running: true, output, settled: source.settled, store,
       changedFiles: source.changedFiles, removedFiles: source.removedFiles, refreshDownload,
       undownloaded: source.undownloaded, downloaded: source.downloaded, locks,
     };
@@ -646,7 +464,7 @@ const tarvikPage = (() => {
     show('end');
     s.locks.releaseAll();
     await s.settled();
-    await s.persist();
+    if (s.store) await s.store.close();
     s.refreshDownload();
     s.done = true;
     $('again').focus();

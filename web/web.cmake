@@ -82,7 +82,7 @@ add_custom_command(
   COMMENT "The start page, with the summary of the editor's keys")
 add_custom_target(web_shell DEPENDS ${CMAKE_BINARY_DIR}/shell.html)
 
-set(web_page_files page.js game-folder.js zip.js report.js tone.js tone-worklet.js)
+set(web_page_files page.js page-storage.js storage-worker.js game-folder.js zip.js report.js tone.js tone-worklet.js)
 foreach(file ${web_page_files})
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${web_site}/${file} COPYONLY)
 endforeach()
@@ -101,7 +101,7 @@ set_target_properties(tarvik PROPERTIES
   LINK_DEPENDS "${CMAKE_BINARY_DIR}/shell.html;${TARVIK_WEB_PAGE_LINK}")
 target_link_options(tarvik PRIVATE @${TARVIK_WEB_PAGE_LINK}
   -sMODULARIZE=1 -sEXPORT_NAME=createTarvik -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ENV,IDBFS,callMain,ccall
+  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain,ccall
   --shell-file ${CMAKE_BINARY_DIR}/shell.html)
 # tarvik-lp for the page, as site/tarvik-lp.js and .wasm, which report.js
 # loads only when a report is asked for: the report of a game is made by the

@@ -258,7 +258,8 @@ async function reopenPrivateFolder(page, name) {
   }, name);
 }
 
-// The files of the private folder `name`, as openPrivateFolder takes them.
+// The files of the private folder `name` ('a/b' for one inside another),
+// as openPrivateFolder takes them.
 function readPrivateFolder(page, name) {
   return page.evaluate(async (name) => {
     const files = {};
@@ -278,7 +279,9 @@ function readPrivateFolder(page, name) {
         }
       }
     };
-    await walk(await (await navigator.storage.getDirectory()).getDirectoryHandle(name), '');
+    let dir = await navigator.storage.getDirectory();
+    for (const part of name.split('/')) dir = await dir.getDirectoryHandle(part);
+    await walk(dir, '');
     return files;
   }, name);
 }

@@ -34,9 +34,10 @@ function nativeRun(work) {
   const before = folderFiles(game);
   const run = (name, script) => runNative(NATIVE, work, game, name, script)[0];
   const filled = run('edit', EDIT);
-  const journal = fs.statSync(path.join(game, 'tarvik', 'journal', 'watglen.jnl')).size;
+  const journalBytes = fs.readFileSync(path.join(game, 'tarvik', 'journal', 'watglen.jnl'));
+  const journal = journalBytes.length;
   const restored = run('restore', RESTORE);
-  return { before, filled, restored, journal, saved: fs.readFileSync(path.join(game, LP)).toString('base64') };
+  return { before, filled, restored, journal, journalBytes: journalBytes.toString('base64'), saved: fs.readFileSync(path.join(game, LP)).toString('base64') };
 }
 
 test('unsaved edits come back after a reload, a closed tab or a killed renderer', { timeout: 300000 }, async (t) => {
@@ -55,10 +56,13 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
   // the cases before), the same game opened again, and the saved LP file.
   const memoryFile = (folder) => (p) => p.evaluate((file) => btoa(String.fromCharCode(...tarvikPage.session.module.FS.readFile(file))),
     '/games/' + folder + '/' + LP);
-  const forget = (p, folder) => p.evaluate((db) => new Promise((resolve) => {
-    const req = indexedDB.deleteDatabase(db);
-    req.onsuccess = req.onerror = req.onblocked = () => resolve();
-  }), '/games/' + folder + '/tarvik');
+  // The browser's storage of a folder in memory, as if it had never been opened.
+  const forget = (p, folder) => p.evaluate(async (folder) => {
+    const storage = await (await navigator.storage.getDirectory()).getDirectoryHandle('tarvik-storage', { create: true });
+    for (const name of [folder, folder + '.moved-from-indexeddb']) await storage.removeEntry(name, { recursive: true }).catch(() => {});
+  }, folder);
+  // The browser's storage of a folder in memory, as the tests read a folder.
+  const storedFiles = (p, folder) => readPrivateFolder(p, 'tarvik-storage/' + folder);
   const modes = {
     'the sample game': {
       open: async (p, fresh) => {
@@ -129,7 +133,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
     });
   }
   // The program directory's files are kept from the first byte each key
-  // changed (in the browser's storage in pieces, in a folder as the file
+  // changed (in the browser's storage in place, in a folder as the file
   // and its tail): a long file, appended to, written over inside, cut and
   // grown again, comes back byte for byte after a reload, and one removed
   // stays removed.
@@ -188,41 +192,53 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       }
     }
   });
+  // What the page before kept in IndexedDB (its database of the program
+  // directory: a long file in pieces, another whole as emscripten kept it)
+  // is moved into the storage at the next opening, and only then: the
+  // journal left there is offered and restored as natively.
+  await t.test('the journal the page before kept in IndexedDB is moved and restored', async () => {
+    await page.goto(server.url, { waitUntil: 'load' });
+    await forget(page, 'sample');
+    const former = Buffer.from('a former journal').toString('base64');
+    await page.evaluate((journal, former) => new Promise((resolve, reject) => {
+      const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const dir = '/games/sample/tarvik';
+      const req = indexedDB.open(dir, 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        const store = tx.objectStore('FILE_DATA');
+        const now = new Date();
+        for (const d of [dir, dir + '/journal']) store.put({ timestamp: now, mode: 16895 }, d);
+        const long = bytes(journal);
+        const file = dir + '/journal/watglen.jnl';
+        store.put({ size: long.length, mode: 33206, time: now.getTime() }, [file]);
+        for (let n = 0; n * 16384 < long.length; n++) store.put(long.slice(n * 16384, (n + 1) * 16384), [file, n]);
+        store.put({ timestamp: now, mode: 33206, contents: bytes(former) }, dir + '/journal/watglen.jnl.3');
+        tx.oncomplete = () => {
+          req.result.close();
+          resolve();
+        };
+      };
+    }), native.journalBytes, former);
+    await modes['the sample game'].open(page, false);
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
+    await page.focus('#canvas');
+    const rest = await sendUntilShot(page, steps(RESTORE));
+    await expectPicture(page, native.restored, 'the restore');
+    await sendUntilShot(page, rest);
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
+    assert.strictEqual(await modes['the sample game'].saved(page), native.saved, 'the restored LP file');
+    const stored = await storedFiles(page, 'sample');
+    assert.ok(Object.values(stored).includes(former), 'the former journal, among the journals set aside');
+    const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+    assert.ok(!databases.includes('/games/sample/tarvik'), 'the database moved is gone');
+  });
   // Two tabs on one track behave as two native editors: the second is told
   // the first has it since when, every file of its exit menu fails, and it
   // writes nothing, even after the first has written more meanwhile. The
   // first tab's lock file stands for a Web Lock that goes with its tab.
-  const storedFiles = (p, folder) => p.evaluate((db) => new Promise((resolve, reject) => {
-    const req = indexedDB.open(db);
-    req.onerror = () => reject(req.error);
-    req.onsuccess = () => {
-      if (!req.result.objectStoreNames.contains('FILE_DATA')) return resolve({});
-      const store = req.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
-      const all = store.getAll(), keys = store.getAllKeys();
-      const base64 = (bytes) => {
-        let text = '';
-        for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
-        return btoa(text);
-      };
-      // A directory is a record of its own; a file is its pieces, after a
-      // record of its size ([path], [path, n]).
-      keys.onsuccess = () => {
-        const files = {}, sizes = {}, pieces = {};
-        keys.result.forEach((k, i) => {
-          const v = all.result[i];
-          if (typeof k === 'string') files[k] = v.contents ? base64(v.contents) : null;
-          else if (k.length === 1) sizes[k[0]] = v.size;
-          else (pieces[k[0]] = pieces[k[0]] || [])[k[1]] = v;
-        });
-        for (const [file, size] of Object.entries(sizes)) {
-          const bytes = new Uint8Array(size);
-          (pieces[file] || []).forEach((piece, n) => bytes.set(piece.subarray(0, size - n * 16384), n * 16384));
-          files[file] = base64(bytes);
-        }
-        resolve(files);
-      };
-    };
-  }), '/games/' + folder + '/tarvik');
   const twoTabModes = {
     'an opened folder': { folder: 'game', files: (p) => readPrivateFolder(p, 'game') },
     'the sample game': { folder: 'sample', files: (p) => storedFiles(p, 'sample') },
@@ -231,7 +247,9 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
   const heldNames = async (p, want) => {
     let names;
     for (let tries = 0; tries < 50; tries++) {
-      names = await p.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name).sort());
+      // The tracks' locks (the storage's threads hold locks of their own).
+      names = await p.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name)
+        .filter((name) => name.startsWith('tarvik:')).sort());
       if (JSON.stringify(names) === JSON.stringify(want)) break;
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
@@ -245,7 +263,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await page.focus('#canvas');
       await sendUntilShot(page, steps(EDIT));
       await expectPicture(page, native.filled, 'the fill in the first tab');
-      const at = (name) => (mode === 'an opened folder' ? '' : '/games/sample/') + 'tarvik/journal/' + name;
+      const at = (name) => 'tarvik/journal/' + name;
       const lockFile = Buffer.from((await files(page))[at('watglen.lock')], 'base64').toString();
       assert.match(lockFile, /^tarvik lock\npid \d+\nstarted \nhost .+\nsince \d{8}-\d{6}\n$/);
       const other = await newTab(browser, downloads, problems, dialogs);
