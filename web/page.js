@@ -297,6 +297,9 @@ const tarvikPage = (() => {
   // makeSource: a function giving the session's folder.
   async function start(makeSource) {
     lastSource = makeSource;
+    // What went wrong before is of the session before.
+    $('trouble').hidden = true;
+    $('trouble').textContent = '';
     $('loading').hidden = false;
     await tarvikLoaded();
     // The speaker's own audio context, made on the click that starts.
@@ -442,8 +445,6 @@ const tarvikPage = (() => {
     $('where').textContent = source.where;
     $('where').title = source.where;
     $('end-where').textContent = source.where;
-    $('trouble').hidden = true;
-    $('trouble').textContent = '';
     refreshDownload();
     $('loading').hidden = true;
     show('session');
