@@ -405,18 +405,25 @@ const tarvikPage = (() => {
     };
 
     FS.mkdirTree(SCREENSHOTS);
+    // Whether the folder or the storage was told of something since the
+    // last keeping: a file closed while the program waited is told then,
+    // and waited for before the next key all the same.
+    let told = false;
     const watcher = folders.watch(FS, root, {
       write(path, bytes, from) {
+        told = true;
         source.sink.write(path, bytes, from);
         if (store && inProgramDir(path)) store.write(path, bytes, from);
         refreshDownload();
       },
       remove(path) {
+        told = true;
         source.sink.remove(path);
         if (store && inProgramDir(path)) store.remove(path);
         refreshDownload();
       },
       mkdir(path) {
+        told = true;
         source.sink.mkdir(path);
         if (store && inProgramDir(path)) store.mkdir(path);
       },
@@ -427,9 +434,10 @@ const tarvikPage = (() => {
     // page.
     const keep = async () => {
       watcher.keep();
+      told = false;
       await Promise.all([source.settled(), store && store.settled()]);
     };
-    M.tarvikUnkept = () => watcher.unkept();
+    M.tarvikUnkept = () => told || watcher.unkept();
     M.tarvikKeep = keep;
 
     const refreshDownload = () => {

@@ -192,6 +192,27 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       }
     }
   });
+  // A file the program closes while it waits (a present, a pause) is told
+  // to the folder or the storage then: the next key waits for it too.
+  await t.test('a file closed while the program waits is kept before the next key', async () => {
+    for (const mode of ['the sample game', 'an opened folder']) {
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, true);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
+      const unkept = await page.evaluate(async () => {
+        const M = tarvikPage.session.module;
+        M.FS.mkdirTree(M.FS.cwd() + '/journal');
+        await M.tarvikKeep();
+        const before = M.tarvikUnkept();
+        M.FS.writeFile(M.FS.cwd() + '/journal/closed.jnl', new Uint8Array(100).fill(5));
+        await new Promise((resolve) => setTimeout(resolve, 20));
+        const waited = M.tarvikUnkept();
+        await M.tarvikKeep();
+        return [before, waited, M.tarvikUnkept()];
+      });
+      assert.deepStrictEqual(unkept, [false, true, false], mode);
+    }
+  });
   // What the page before kept in IndexedDB (its database of the program
   // directory: a long file in pieces, another whole as emscripten kept it)
   // is moved into the storage at the next opening, and only then: the
