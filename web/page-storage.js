@@ -14,17 +14,13 @@
 const tarvikStorage = (() => {
   const folders = typeof tarvikFolder === 'object' ? tarvikFolder : require('./game-folder.js');
   const ROOT = 'tarvik-storage';
-  // Marks a folder whose IndexedDB database has been moved (beside the
-  // folders, as a file of the same name).
-  const MOVED = '.moved-from-indexeddb';
+  // Marks a folder whose IndexedDB database has been moved: a file beside
+  // its directory, of its name and this ending, which no encoded name has.
+  const MOVED = '%moved';
 
-  // The storage's directory of the folder `name`, made where missing; the
-  // name as it stands, but for what a name of the storage cannot hold.
+  // The name of the folder `name`'s directory in the storage: the name as
+  // it stands, but for what a name there cannot hold.
   const storageName = (name) => encodeURIComponent(name);
-  async function storageDirectory(name) {
-    const root = await (await navigator.storage.getDirectory()).getDirectoryHandle(ROOT, { create: true });
-    return [root, await root.getDirectoryHandle(storageName(name), { create: true })];
-  }
 
   // --- The storage before: IndexedDB, as emscripten's IDBFS kept it, with
   // files in pieces of 16 KB beside its records ([path] their size,
@@ -95,9 +91,10 @@ const tarvikStorage = (() => {
     return files;
   }
 
-  // Moves what the database of the folder `name` has into the storage, once:
-  // a file the storage has already is newer. One tab at a time.
-  async function moveLegacy(name, root, write) {
+  // Moves what the database of the folder `name` has into its directory
+  // `dir` of the storage (in `root`), once: a file the storage has already
+  // is newer. One tab at a time.
+  async function moveLegacy(name, root, dir, write) {
     const mountpoint = folders.GAME_ROOT + '/' + name + '/tarvik';
     const mark = storageName(name) + MOVED;
     const marked = () => root.getFileHandle(mark).then(() => true, () => false);
@@ -106,7 +103,7 @@ const tarvikStorage = (() => {
       if (await marked()) return;
       const db = await legacyDatabase(mountpoint);
       if (db) {
-        const stored = new Set((await readStored(root, name)).map((f) => f.path));
+        const stored = new Set((await folders.readDirectory(dir)).map((f) => f.path));
         const moved = [];
         for (const file of await legacyFiles(db, mountpoint)) if (!stored.has(file.path)) moved.push(write(file.path, file.bytes, 0));
         db.close();
@@ -120,10 +117,6 @@ const tarvikStorage = (() => {
     });
   }
 
-  async function readStored(root, name, within) {
-    return folders.readDirectory(await root.getDirectoryHandle(storageName(name)), within);
-  }
-
   // --- The storage.
 
   // The program directory of the folder `name` in the storage, or null
@@ -131,10 +124,11 @@ const tarvikStorage = (() => {
   // origin-private file system). Failures are told to
   // report(what, path, message); the operations after one go on.
   async function open(name, report) {
-    let root;
+    let root, dir;
     try {
       if (typeof Worker !== 'function' || !navigator.storage || !navigator.storage.getDirectory) return null;
-      [root] = await storageDirectory(name);
+      root = await (await navigator.storage.getDirectory()).getDirectoryHandle(ROOT, { create: true });
+      dir = await root.getDirectoryHandle(storageName(name), { create: true });
     } catch (e) {
       return null;
     }
@@ -179,8 +173,8 @@ const tarvikStorage = (() => {
     // Kept unless the user clears it: not given up by the browser when the
     // disk runs short, where it lets a page ask.
     if (navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    await moveLegacy(name, root, write);
-    const files = await readStored(root, name);
+    await moveLegacy(name, root, dir, write);
+    const files = await folders.readDirectory(dir);
     return {
       // The program directory's files as the storage had them at the start.
       files,
@@ -191,7 +185,7 @@ const tarvikStorage = (() => {
       // (another tab may have written it since); null where there is none.
       async read(path) {
         await last;
-        const found = (await readStored(root, name, (rel, dir) => (dir ? path.startsWith(rel + '/') : rel === path)));
+        const found = await folders.readDirectory(dir, (rel, isDir) => (isDir ? path.startsWith(rel + '/') : rel === path));
         return found.length ? found[0].bytes : null;
       },
       // The paths `within` takes (folders.ofTrack) as the storage has them
@@ -199,7 +193,7 @@ const tarvikStorage = (() => {
       async reread(within) {
         await last;
         for (const path of [...unsure]) if (within(path, false)) unsure.delete(path);
-        return readStored(root, name, within);
+        return folders.readDirectory(dir, within);
       },
       // Resolves once every operation so far is on the disk.
       settled: () => last.then(() => {}),

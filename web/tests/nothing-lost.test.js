@@ -59,7 +59,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
   // The browser's storage of a folder in memory, as if it had never been opened.
   const forget = (p, folder) => p.evaluate(async (folder) => {
     const storage = await (await navigator.storage.getDirectory()).getDirectoryHandle('tarvik-storage', { create: true });
-    for (const name of [folder, folder + '.moved-from-indexeddb']) await storage.removeEntry(name, { recursive: true }).catch(() => {});
+    for (const name of [folder, folder + '%moved']) await storage.removeEntry(name, { recursive: true }).catch(() => {});
   }, folder);
   // The browser's storage of a folder in memory, as the tests read a folder.
   const storedFiles = (p, folder) => readPrivateFolder(p, 'tarvik-storage/' + folder);
