@@ -294,6 +294,24 @@ const tarvikPage = (() => {
     });
   }
 
+  // This browser's name in the lock files of tracks (its profile's, kept in
+  // its storage): the tabs of another browser on the same folder hold their
+  // Web Locks apart from this one's, so neither may take the other's lock
+  // file for one a closed tab left.
+  function browserName() {
+    const KEY = 'tarvik-browser-name';
+    try {
+      let name = localStorage.getItem(KEY);
+      if (!name) {
+        name = 'browser-' + crypto.randomUUID().slice(0, 8);
+        localStorage.setItem(KEY, name);
+      }
+      return name;
+    } catch (e) {
+      return 'browser';
+    }
+  }
+
   // makeSource: a function giving the session's folder.
   async function start(makeSource) {
     lastSource = makeSource;
@@ -325,6 +343,7 @@ const tarvikPage = (() => {
       onAbort: (what) => finish(null, String(what)),
     });
     M.tarvikTone = tone;
+    M.tarvikHostName = browserName();
     // A start that fails leaves no audio context behind.
     let source;
     try {

@@ -52,9 +52,11 @@ LockHolder this_process(const std::string& now) {
 // Whether the holder has certainly ended: a process of this host whose id
 // now names no process, or another one, started at another time. A lock of
 // this very process is one an earlier run in it left. A tab of a page, which
-// tells no start, has ended when this one holds the tabs' lock of the track.
+// tells no start, has ended when this one holds the tabs' lock of the track
+// and runs in the same browser (or the lock is of a page from before pages
+// named their browser, when every page was the host "emscripten").
 bool ended(const LockHolder& holder, const LockHolder& me, bool sole_tab) {
-    if (sole_tab && holder.started.empty()) return holder.host == me.host;
+    if (sole_tab && holder.started.empty()) return holder.host == me.host || holder.host == "emscripten";
     if (holder.host != me.host || holder.host.empty() || holder.started.empty() || me.started.empty()) return false;
     if (holder.pid == me.pid && holder.started == me.started) return true;
     return dos::os::process_start_time(holder.pid) != holder.started;

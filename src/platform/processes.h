@@ -12,7 +12,8 @@ namespace dos::os {
 // GetProcessTimes on Windows), as text: with the id it names one process of
 // this boot. nullopt when no such process runs or the system cannot say.
 std::optional<std::string> process_start_time(unsigned long pid);
-// This machine's name; empty when the system cannot say.
+// This machine's name; empty when the system cannot say. In the page, the
+// name of the browser (of its profile) the page runs in.
 std::string host_name();
 
 }  // namespace dos::os

@@ -1,6 +1,9 @@
 #include "platform/processes.h"
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -24,8 +27,25 @@ std::optional<std::string> process_start_time(unsigned long pid) {
     return field;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's name for the browser it runs in (page.js), written into `name`;
+// 0 where it gives none (node).
+EM_JS(int, page_host_name, (char* name, int size), {
+    if (!Module.tarvikHostName) return 0;
+    stringToUTF8(Module.tarvikHostName, name, size);
+    return 1;
+});
+}  // namespace
+#endif
+
 std::string host_name() {
     char name[256] = {};
+#ifdef __EMSCRIPTEN__
+    // Every page is the same machine to the system; two browsers on one
+    // folder keep their tabs' locks apart, so each is a host of its own.
+    if (page_host_name(name, sizeof name)) return name;
+#endif
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
 }

@@ -126,4 +126,36 @@ TEST(TrackLock, TheMarkOfATakerCutOffIsTakenOverAndOneAtWorkIsHeeded) {
     }
 }
 
+// A page's lock tells no start: a tab that holds the tabs' lock of the
+// track takes over one its own browser left (or a page from before pages
+// named their browser, "emscripten"), never another browser's on the same
+// folder, whose tabs' locks it cannot see; a native editor takes none.
+TEST(TrackLock, APageTakesOverOnlyALockItsOwnBrowserLeft) {
+    const struct {
+        const char* host;
+        dos::TabLock::Outcome tab;
+        LockOutcome outcome;
+    } cases[] = {
+        // Taken without a word, as a closed window leaves none.
+        {"", dos::TabLock::TAKEN, LockOutcome::TAKEN},  // this host's name
+        {"emscripten", dos::TabLock::TAKEN, LockOutcome::TAKEN},
+        {"browser-other", dos::TabLock::TAKEN, LockOutcome::HELD},
+        {"emscripten", dos::TabLock::NONE, LockOutcome::HELD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + (c.tab == dos::TabLock::TAKEN ? " in a tab" : " natively"));
+        test::TempDir dir;
+        test::make_dirs(dir / "journal");
+        const std::string host = *c.host ? c.host : dos::os::host_name();
+        const std::string left = "tarvik lock\npid 42\nstarted \nhost " + host + "\nsince 20261222-053900\n";
+        test::write_file(dir / "journal/indy.lock", left);
+
+        TrackLock lock = take_track_lock(dir.path(), "indy", "20261222-061500", dos::TabLock{c.tab, {}});
+        EXPECT_EQ(lock.outcome, c.outcome);
+        if (c.outcome == LockOutcome::HELD) EXPECT_EQ(test::read_file(dir / "journal/indy.lock"), left);
+        else EXPECT_EQ(read_lock(dir / "journal/indy.lock")->pid, dos::os::process_id());
+        release_track_lock(lock);
+    }
+}
+
 }  // namespace

@@ -330,6 +330,25 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       await page.close();
       page = other;
       assert.deepStrictEqual(await heldNames(page, []), []);
+
+      // Its lock file stays; another browser on the folder (the page under
+      // another browser's name), whose tabs' locks are its own, is held off
+      // by it all the same, as the native program is by another machine's.
+      const name = await page.evaluate(() => localStorage.getItem('tarvik-browser-name'));
+      assert.match(lockFile, new RegExp('^host ' + name + '$', 'm'));
+      await page.evaluate(() => localStorage.setItem('tarvik-browser-name', 'browser-other'));
+      await page.goto(server.url, { waitUntil: 'load' });
+      await modes[mode].open(page, false);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the other browser\'s session');
+      await page.focus('#canvas');
+      rest = await sendUntilShot(page, steps(SECOND));
+      await expectPicture(page, held[0], 'the other browser told of the first');
+      rest = await sendUntilShot(page, rest);
+      await expectPicture(page, held[1], 'the other browser\'s exit menu');
+      await sendUntilShot(page, rest);
+      await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the other browser\'s session');
+      assert.deepStrictEqual(await files(page), before, 'what the other browser wrote');
+      await page.evaluate((name) => localStorage.setItem('tarvik-browser-name', name), name);
     });
   }
 
