@@ -141,14 +141,20 @@ const tarvikStorage = (() => {
       waiting.delete(data.id);
       answer(data.error);
     };
+    // Once its thread has failed, nothing more reaches the storage: each
+    // operation says so at once, and none is waited for in vain.
+    let broken = null;
     worker.onerror = (e) => {
-      for (const answer of waiting.values()) answer(e.message || 'the storage stopped');
+      broken = e.message || 'the storage stopped';
+      if (waiting.size === 0) report('keep', 'anything more', broken);
+      for (const answer of waiting.values()) answer(broken);
       waiting.clear();
     };
     // Paths whose last write failed: the next one writes them whole.
     const unsure = new Set();
     const send = (message, what) => {
       last = new Promise((resolve) => {
+        if (broken) return resolve(false);  // told once, when it broke
         const id = next++;
         waiting.set(id, (error) => {
           if (error) {
