@@ -21,6 +21,7 @@
 #include "data/mtrx.h"
 #include "files/backups.h"
 #include "files/program_files.h"
+#include "files/track_lock.h"
 #include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
 #include "support/png_reader.h"
@@ -202,17 +203,18 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         const char* link;    // under the program directory
         bool to_directory;   // else a link to a file not there
         const char* notice;  // on the first pass
+        const char* next;    // on the pass after it
         bool replaced;       // the link itself goes, as a file of that name would
     } cases[] = {
-        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY, false},
-        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY, false},
-        {"journal/ a link", "journal", true, JOURNAL_IN_THE_WAY, false},
-        {"the journal a dangling link", "journal/austral.jnl", false, nullptr, false},
-        {"the lock a dangling link", "journal/austral.lock", false, nullptr, false},
-        {"a former journal a dangling link", "journal/austral.jnl.1", false, nullptr, true},
-        {"the next journal a dangling link", "journal/austral.jnl.new", false, nullptr, true},
-        {"the original a link", "backups/austral/original", true, nullptr, false},
-        {"a set a link", "backups/austral/20000101-120000", true, nullptr, false},
+        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY, nullptr, false},
+        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY, nullptr, false},
+        {"journal/ a link", "journal", true, LOCK_IN_THE_WAY, JOURNAL_IN_THE_WAY, false},
+        {"the journal a dangling link", "journal/austral.jnl", false, nullptr, nullptr, false},
+        {"the lock a dangling link", "journal/austral.lock", false, LOCK_IN_THE_WAY, nullptr, false},
+        {"a former journal a dangling link", "journal/austral.jnl.1", false, nullptr, nullptr, true},
+        {"the next journal a dangling link", "journal/austral.jnl.new", false, nullptr, nullptr, true},
+        {"the original a link", "backups/austral/original", true, nullptr, nullptr, false},
+        {"a set a link", "backups/austral/20000101-120000", true, nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,11 +230,14 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         else fs::create_symlink(elsewhere + "/" + fs::path(link).filename().string(), link);
         const test::Tree outside = test::snapshot(elsewhere);
         // A change journaled, then saved.
-        const Outcome r = session(g.program, "a SHOT e s 1 ENTER SHOT ESC ENTER");
+        const Outcome r = session(g.program, "a SHOT e SHOT s 1 ENTER SHOT ESC ENTER");
         EXPECT_EQ(r.status, 0);
-        ASSERT_EQ(r.shots.size(), 2u);
+        ASSERT_EQ(r.shots.size(), 3u);
         if (c.notice) {
             EXPECT_TRUE(test::shows(r.shots[0], 150, 469, c.notice, dos::WHITE));
+        }
+        if (c.next) {
+            EXPECT_TRUE(test::shows(r.shots[1], 150, 469, c.next, dos::WHITE));
         }
         const test::Tree after = test::snapshot(elsewhere);
         EXPECT_TRUE(after == outside) << test::tree_diff(outside, after);
