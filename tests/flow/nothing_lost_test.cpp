@@ -24,7 +24,6 @@
 #include "files/track_lock.h"
 #include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
-#include "support/png_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -44,21 +43,12 @@ struct Outcome {
     std::vector<dos::Framebuffer> shots;
 };
 
-dos::Framebuffer picture(const std::string& png_path) {
-    dos::Framebuffer fb;
-    test::PngPicture png;
-    std::string error;
-    EXPECT_TRUE(test::read_png(test::read_file(png_path), png, error)) << png_path << ": " << error;
-    for (std::size_t i = 0; i < png.indices.size() && i < fb.pixels.size(); ++i) fb.pixels[i] = png.indices[i];
-    return fb;
-}
-
 Outcome session(const std::string& program, const std::string& keys) {
     test::TempDir shots;
     const test::ProcessResult r = test::headless(program, {"--keys", "-", "--shots", shots.path()}, keys);
-    Outcome run{r.status, r.out, picture(shots / "last.png"), {}};
+    Outcome run{r.status, r.out, test::picture(shots / "last.png"), {}};
     for (int k = 1; test::file_exists(shots / ("shot-00" + std::to_string(k) + ".png")); ++k)
-        run.shots.push_back(picture(shots / ("shot-00" + std::to_string(k) + ".png")));
+        run.shots.push_back(test::picture(shots / ("shot-00" + std::to_string(k) + ".png")));
     return run;
 }
 
@@ -190,7 +180,7 @@ TEST(NothingLost, AFileThatCannotBeReadIsNamedAndNeverCreatedAnew) {
         EXPECT_TRUE(console.size() >= ending.size() && console.substr(console.size() - ending.size()) == ending)
             << console;
         EXPECT_EQ(console.find("create"), std::string::npos) << console;
-        EXPECT_TRUE(test::shows(picture(io / "last.png"), {{20, 420, c.line}, {20, 440, "Press a key to finish..."}}, 7));
+        EXPECT_TRUE(test::shows(test::picture(io / "last.png"), {{20, 420, c.line}, {20, 440, "Press a key to finish..."}}, 7));
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(test::read_file(path), before);
     }
@@ -275,8 +265,8 @@ TEST(NothingLost, AChangeMadeOutsideDuringTheSessionIsKept) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(8), "OK, outside change kept."));
-    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(7), "OK."));
+    EXPECT_TRUE(test::shows(test::picture(io / "last.png"), 170, lp_row(8), "OK, outside change kept."));
+    EXPECT_TRUE(test::shows(test::picture(io / "last.png"), 170, lp_row(7), "OK."));
     EXPECT_EQ(test::read_file(g.lp(8)), test::saved_lp(8, N));
     ASSERT_EQ(backups::sets_of(g.sets()).size(), 1u);
     const std::string set = g.sets() + "/" + backups::sets_of(g.sets())[0];
