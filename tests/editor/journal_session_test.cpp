@@ -786,9 +786,9 @@ TEST(TrackLock, BackInTheMenuTheLockIsLetGo) {
         const char* keys;
     } cases[] = {
         {"ESC at the question of LP or TXT", [](const test::TempDir& d) { test::make_dirs(d / "tracks/indy/tarvik"); },
-         "e WAIT 2000 ESC WAIT 2000 ESC"},
+         "e SHOT WAIT 3000 ESC SHOT WAIT 3000 ESC"},
         {"a track not available", [](const test::TempDir& d) { fs::remove(d / "tracks/indy/indy.txt"); },
-         "e WAIT 2000 x WAIT 2000 ESC"},
+         "e SHOT WAIT 3000 x SHOT WAIT 3000 ESC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -796,10 +796,13 @@ TEST(TrackLock, BackInTheMenuTheLockIsLetGo) {
         const std::string program = indy_game(dir);
         c.setup(dir);
         const std::string lock = dir / "tarvik/journal/indy.lock";
+        // Each shot the moment the program waits at: the question, the menu.
         const pid_t pid = start_editor(program, io, c.keys);
-        EXPECT_TRUE(while_running(pid, lock, true));   // taken while the track's files are looked at
-        EXPECT_TRUE(while_running(pid, lock, false));  // gone back in the menu
-        EXPECT_TRUE(exits(pid, 1));                    // ESC in the menu ends the run
+        EXPECT_TRUE(while_running(pid, io / "shot-001.png", true));
+        EXPECT_TRUE(test::file_exists(lock));  // taken while the track's files are looked at
+        EXPECT_TRUE(while_running(pid, io / "shot-002.png", true));
+        EXPECT_FALSE(test::file_exists(lock));  // gone back in the menu
+        EXPECT_TRUE(exits(pid, 1));             // ESC in the menu ends the run
     }
 }
 
