@@ -560,12 +560,23 @@ TEST(WindowTitle, ShowsTheTrackTheFileAndTheUnsavedChanges) {
                                                            at + race + " \u2014 1 unsaved", at + race, "Tarvik"}));
 }
 
-// A lock file as another editor writes it.
+// A lock file's text as another editor writes it.
+std::string lock_text(const LockHolder& h) {
+    return "tarvik lock\npid " + std::to_string(h.pid) + "\nstarted " + h.started + "\nhost " + h.host + "\nsince " +
+           h.since + "\n";
+}
+
 void write_lock(const test::TempDir& dir, const LockHolder& h) {
     fs::create_directories(dir / "tarvik/journal");
-    test::write_file(dir / "tarvik/journal/indy.lock", "tarvik lock\npid " + std::to_string(h.pid) + "\nstarted " +
-                                                             h.started + "\nhost " + h.host + "\nsince " + h.since +
-                                                             "\n");
+    test::write_file(dir / "tarvik/journal/indy.lock", lock_text(h));
+}
+
+// The lock an editor that runs on this machine, `p`, holds since 05:39.
+LockHolder running_holder(const test::RunningProcess& p) {
+    const unsigned long pid = static_cast<unsigned long>(p.pid);
+    const std::string started = dos::os::process_start_time(pid).value_or("");
+    EXPECT_FALSE(started.empty());
+    return {pid, started, dos::os::host_name(), "20261222-053900"};
 }
 
 // Another editor's lock: held while its process runs on this host, or when
@@ -628,45 +639,6 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
     }
 }
 
-// Two editors of one track at once: a real tarvik-headless holds it, waiting
-// between its change and its save, while a second session opens the track.
-TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
-    SKIP_UNLESS_PROGRAMS_START();
-    test::TempDir dir;
-    const std::string program = indy_game(dir);
-    const auto old = lp_files(dir);
-    test::TempDir io;
-    test::write_file(io / "keys", "e s 1 ENTER WAIT 8000 ESC ENTER");
-    const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
-    const std::string keys = io / "keys";
-    std::fflush(nullptr);
-    const pid_t first = ::fork();
-    if (first == 0) {
-        if (::chdir(program.c_str()) != 0) ::_exit(127);
-        ::freopen("/dev/null", "w", stdout);
-        ::execl(binary.c_str(), binary.c_str(), "--realtime", "--keys", keys.c_str(), "--now", "20261222-053900",
-                (char*)nullptr);
-        ::_exit(127);
-    }
-    for (int k = 0; k < 400 && !test::file_exists(journal_file(dir)); ++k) ::usleep(50000);
-    ASSERT_TRUE(test::file_exists(journal_file(dir)));
-    const std::string journal = test::read_file(journal_file(dir));
-    const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
-
-    auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
-    int status = 0;
-    if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
-    EXPECT_TRUE(test::shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
-    EXPECT_EQ(test::read_file(journal_file(dir)), journal);
-    EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
-    EXPECT_EQ(lp_files(dir), old);
-
-    ::waitpid(first, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
-    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
-}
-
 // tarvik-headless started in `program` on the real clock, its WAITs the
 // moments the test acts in: its keys in `io`/keys, its screens in `io`.
 pid_t start_editor(const std::string& program, const test::TempDir& io, const std::string& keys) {
@@ -685,11 +657,11 @@ pid_t start_editor(const std::string& program, const test::TempDir& io, const st
     return pid;
 }
 
-// Waits for `path` to be there (or, without `there`, gone) while the
-// process runs; false when it ended first or never got there.
-bool while_running(pid_t pid, const std::string& path, bool there) {
+// Waits for `path` to be there while the process runs; false when it ended
+// first or the file never came.
+bool comes_while_running(pid_t pid, const std::string& path) {
     for (int k = 0; k < 400; ++k) {
-        if (test::file_exists(path) == there) return true;
+        if (test::file_exists(path)) return true;
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) return false;
         ::usleep(50000);
@@ -704,6 +676,32 @@ bool exits(pid_t pid, int code = 0) {
     return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
+// Two editors of one track at once: a real tarvik-headless holds it, waiting
+// between its change and its save, while a second session opens the track.
+TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir dir;
+    const std::string program = indy_game(dir);
+    const auto old = lp_files(dir);
+    test::TempDir io;
+    const pid_t first = start_editor(program, io, "e s 1 ENTER WAIT 8000 ESC ENTER");
+    ASSERT_TRUE(comes_while_running(first, journal_file(dir)));
+    const std::string journal = test::read_file(journal_file(dir));
+    const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
+
+    auto second = test::run_program(program, "e SHOT s 2 ENTER ESC ENTER ESC");
+    int status = 0;
+    if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
+    EXPECT_TRUE(test::shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
+    EXPECT_EQ(test::read_file(journal_file(dir)), journal);
+    EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
+    EXPECT_EQ(lp_files(dir), old);
+
+    EXPECT_TRUE(exits(first));
+    EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
+}
+
 // A missing LP file of a track another editor has: the question and the
 // count are asked as ever and the table loads as the file made would, but
 // no file is written, neither the one missing nor race.lp, which tells the
@@ -711,9 +709,6 @@ bool exits(pid_t pid, int code = 0) {
 TEST(TrackLock, AMissingLpFileOfATrackOpenElsewhereIsMadeForTheSessionAlone) {
     SKIP_UNLESS_PROGRAMS_START();
     test::RunningProcess editor;
-    const unsigned long running = static_cast<unsigned long>(editor.pid);
-    const std::string started = dos::os::process_start_time(running).value_or("");
-    ASSERT_FALSE(started.empty());
     const std::string keys = "e y 3 0 ENTER F8 SHOT F9 SHOT ";
     for (const int slot : {8, 9}) {  // pit.lp, race.lp
         SCOPED_TRACE(filenames[slot]);
@@ -730,7 +725,7 @@ TEST(TrackLock, AMissingLpFileOfATrackOpenElsewhereIsMadeForTheSessionAlone) {
         test::TempDir dir;
         const std::string program = indy_game(dir);
         fs::remove(dir / name);
-        write_lock(dir, {running, started, dos::os::host_name(), "20261222-053900"});
+        write_lock(dir, running_holder(editor));
         const auto files = test::snapshot(dir.path());
         auto s = test::run_program(program, keys + "ESC ENTER SHOT ESC");
         EXPECT_EQ(s->exit_code, 0);
@@ -758,7 +753,7 @@ TEST(TrackLock, TwoEditorsAtOnceAMissingFileIsTheFirstOnesToWrite) {
     test::TempDir dir, io;
     const std::string program = indy_game(dir);
     const pid_t first = start_editor(program, io, "e s 1 ENTER WAIT 8000 ESC ENTER");
-    ASSERT_TRUE(while_running(first, journal_file(dir), true));
+    ASSERT_TRUE(comes_while_running(first, journal_file(dir)));
     fs::remove(dir / "tracks/indy/pit.lp");
     const auto files = test::snapshot(dir.path());
 
@@ -798,9 +793,9 @@ TEST(TrackLock, BackInTheMenuTheLockIsLetGo) {
         const std::string lock = dir / "tarvik/journal/indy.lock";
         // Each shot the moment the program waits at: the question, the menu.
         const pid_t pid = start_editor(program, io, c.keys);
-        EXPECT_TRUE(while_running(pid, io / "shot-001.png", true));
+        EXPECT_TRUE(comes_while_running(pid, io / "shot-001.png"));
         EXPECT_TRUE(test::file_exists(lock));  // taken while the track's files are looked at
-        EXPECT_TRUE(while_running(pid, io / "shot-002.png", true));
+        EXPECT_TRUE(comes_while_running(pid, io / "shot-002.png"));
         EXPECT_FALSE(test::file_exists(lock));  // gone back in the menu
         EXPECT_TRUE(exits(pid, 1));             // ESC in the menu ends the run
     }
@@ -813,11 +808,7 @@ TEST(TrackLock, BackInTheMenuTheLockIsLetGo) {
 TEST(TrackLock, TheLockIsKeptBeforeEachSave) {
     SKIP_UNLESS_PROGRAMS_START();
     test::RunningProcess other;
-    const unsigned long running = static_cast<unsigned long>(other.pid);
-    const std::string started = dos::os::process_start_time(running).value_or("");
-    ASSERT_FALSE(started.empty());
-    const std::string another = "tarvik lock\npid " + std::to_string(running) + "\nstarted " + started + "\nhost " +
-                                dos::os::host_name() + "\nsince 20261222-061500\n";
+    const std::string another = lock_text(running_holder(other));
     const struct {
         const char* what;
         std::optional<std::string> lock;  // put in the editor's lock's place; nullopt: removed
@@ -843,7 +834,7 @@ TEST(TrackLock, TheLockIsKeptBeforeEachSave) {
         runs.push_back(std::move(r));
     }
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        ASSERT_TRUE(while_running(runs[k]->pid, journal_file(runs[k]->dir), true)) << cases[k].what;
+        ASSERT_TRUE(comes_while_running(runs[k]->pid, journal_file(runs[k]->dir))) << cases[k].what;
         const std::string lock = runs[k]->dir / "tarvik/journal/indy.lock";
         if (cases[k].lock) test::write_file(lock, *cases[k].lock);
         else fs::remove(lock);
