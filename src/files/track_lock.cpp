@@ -163,12 +163,14 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
         lock.outcome = LockOutcome::LINKED;
         return lock;
     }
+    lock.outcome = LockOutcome::UNWRITTEN;
     if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
     const bool sole_tab = tab.outcome == dos::TabLock::TAKEN;
     // A process whose start the system does not tell could never have its
     // lock found stale, unless its host locks tracks too: it heeds another's
     // lock and writes none.
     if (me.started.empty() && !sole_tab) {
+        lock.outcome = LockOutcome::NONE;
         if (const auto text = dos::read_host_file(path)) {
             lock.outcome = LockOutcome::HELD;
             lock.other = parse_lock(*text).value_or(LockHolder{});

@@ -26,7 +26,8 @@ enum class LockOutcome {
     TAKEN,      // the track is this process's
     TOOK_OVER,  // likewise, from a stale lock
     HELD,       // another editor has it: nothing may be written
-    NONE,       // no lock could be written (no journal directory); nothing stops the writes
+    NONE,       // none is written (a process whose start is not told); nothing stops the writes
+    UNWRITTEN,  // likewise, as none could be written (no journal directory, a system error)
     LINKED,     // likewise, as a link stands where the lock goes (none is written through one)
 };
 
@@ -58,8 +59,10 @@ void release_track_lock(TrackLock& lock);
 // taken over.
 std::string held_notice(const LockHolder& other);
 std::string took_over_notice(const LockHolder& ended);
-// The message line's words for a track no lock can be written for.
+// The message line's words for a track no lock can be written for: a link
+// in the way, or a lock that could not be written.
 constexpr const char* LOCK_IN_THE_WAY = "A link where the lock belongs: another Tarvik may open this.";
+constexpr const char* LOCK_UNWRITTEN = "No lock could be written: another Tarvik may open this.";
 
 // Holds a track's lock for a scope, and its lock among the page's tabs
 // where `tabs`, the host, keeps one.

@@ -117,6 +117,8 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
         ed.notify(took_over_notice(hold->lock().other));
     } else if (hold && hold->lock().outcome == LockOutcome::LINKED) {
         ed.notify(LOCK_IN_THE_WAY);
+    } else if (hold && hold->lock().outcome == LockOutcome::UNWRITTEN) {
+        ed.notify(LOCK_UNWRITTEN);
     }
     begin_journal(ed, dirs, prep->source);
     for (const std::string& notice : notices) ed.notify(notice);

@@ -866,6 +866,36 @@ TEST(TrackLock, TheLockIsKeptBeforeEachSave) {
     }
 }
 
+// Where no lock can be written the message line says so first, and the
+// editor works and saves as ever.
+TEST(TrackLock, ALockThatCannotBeWrittenIsToldAndTheSaveGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& program)> setup;
+        bool by_permissions;  // which root passes over
+    } cases[] = {
+        {"a file where journal/ belongs", [](const std::string& p) { test::write_file(p + "/journal", "x"); }, false},
+        {"journal/ not writable",
+         [](const std::string& p) {
+             test::make_dirs(p + "/journal");
+             fs::permissions(p + "/journal", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        c.setup(program);
+        if (c.by_permissions && ::access((program + "/journal").c_str(), W_OK) == 0) continue;
+        auto s = test::run_program(program, "e SHOT s 1 ENTER ESC ENTER");
+        EXPECT_EQ(s->exit_code, 0);
+        ASSERT_EQ(s->host.shots().size(), 1u);
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], LOCK_UNWRITTEN));
+        EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));
+    }
+}
+
 // The lock is this process's while the track is open and gone after.
 TEST(TrackLock, HeldWhileOpenAndReleasedAtTheEnd) {
     if (!dos::os::process_start_time(dos::os::process_id()))
