@@ -869,6 +869,8 @@ TEST(TrackLock, TheLockIsKeptBeforeEachSave) {
 // Where no lock can be written the message line says so first, and the
 // editor works and saves as ever.
 TEST(TrackLock, ALockThatCannotBeWrittenIsToldAndTheSaveGoesOn) {
+    if (!dos::os::process_start_time(dos::os::process_id()))
+        GTEST_SKIP() << "this system does not tell a process's start (the page): it writes no lock";
     const struct {
         const char* what;
         std::function<void(const std::string& program)> setup;
