@@ -874,7 +874,7 @@ TEST(TrackLock, ALockThatCannotBeWrittenIsToldAndTheSaveGoesOn) {
     const struct {
         const char* what;
         std::function<void(const std::string& program)> setup;
-        bool by_permissions;  // which root passes over
+        bool by_permissions;  // which root, and some file systems, pass over
     } cases[] = {
         {"a file where journal/ belongs", [](const std::string& p) { test::write_file(p + "/journal", "x"); }, false},
         {"journal/ not writable",
@@ -889,7 +889,11 @@ TEST(TrackLock, ALockThatCannotBeWrittenIsToldAndTheSaveGoesOn) {
         test::TempDir dir;
         const std::string program = indy_game(dir);
         c.setup(program);
-        if (c.by_permissions && ::access((program + "/journal").c_str(), W_OK) == 0) continue;
+        // Where the directory takes a file all the same, there is nothing to see.
+        if (std::FILE* probe = c.by_permissions ? std::fopen((program + "/journal/probe").c_str(), "w") : nullptr) {
+            std::fclose(probe);
+            continue;
+        }
         auto s = test::run_program(program, "e SHOT s 1 ENTER ESC ENTER");
         EXPECT_EQ(s->exit_code, 0);
         ASSERT_EQ(s->host.shots().size(), 1u);
