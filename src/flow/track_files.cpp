@@ -31,18 +31,27 @@ std::optional<files::LpFile> lp_file_head(const std::string& dir, std::string_vi
     return files::read_lp_file(dos::resolve(dir, path), lp_file_size(N));
 }
 
-}  // namespace
-
-std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape) {
+// The table of the first N records of an LP file, with the progress bar.
+std::unique_ptr<MTRX> table_of(const files::LpFile& lp, int N, LpFileShape* shape) {
     auto table = new_table();
-    N = std::clamp(N, 0, RECORDS);
-    const files::LpFile lp = lp_file_head(dir, path, N).value_or(files::LpFile{});
-    // A file that cannot be opened leaves the table zero; the bar is drawn
-    // and cleared all the same, so the screen looks as after any file.
     decode_lp(lp.bytes, N, *table);
     draw_progress_bar(N);
     if (shape) *shape = {static_cast<int>(lp.records), lp.count};
     return table;
+}
+
+}  // namespace
+
+std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape) {
+    N = std::clamp(N, 0, RECORDS);
+    // A file that cannot be opened leaves the table zero; the bar is drawn
+    // and cleared all the same, so the screen looks as after any file.
+    return table_of(lp_file_head(dir, path, N).value_or(files::LpFile{}), N, shape);
+}
+
+std::unique_ptr<MTRX> read_lp_bytes(std::string_view bytes, int N, LpFileShape* shape) {
+    N = std::clamp(N, 0, RECORDS);
+    return table_of(files::lp_file_of(std::string(bytes.substr(0, lp_file_size(N)))), N, shape);
 }
 
 bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error) {
