@@ -1,5 +1,6 @@
 #include "flow/working_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,7 @@
 #include "display/layout.h"
 #include "display/number_entry.h"
 #include "display/signals.h"
+#include "files/lp_file.h"
 #include "flow/dialogue.h"
 #include "flow/track_files.h"
 #include "platform/console.h"
@@ -16,6 +18,27 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
+
+namespace {
+
+// Ends the run over a file of the track: the line in the cleared strip at
+// its row k, a key, then the line on the console.
+[[noreturn]] void finish_over_a_file(const std::string& line, int k) {
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(k), line.c_str());
+    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
+    dos::getch();
+    dos::closegraph();
+    dos::cprintf("%s\n", line.c_str());
+    dos::cprintf("See you next time...\n\n");
+    dos::exit_program(1);
+}
+
+}  // namespace
+
+void refuse_unreadable_file(const std::string& what, int error) {
+    finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(error) + ".", 2);
+}
 
 namespace {
 
@@ -52,25 +75,11 @@ bool available(const std::string& track, const std::string& trkid) {
     dos::exit_program(1);
 }
 
-// Ends the run over a file of the track: the line in the cleared strip at
-// its row k, a key, then the line on the console.
-[[noreturn]] void finish_over_a_file(const std::string& line, int k) {
-    bar(Dialogue::strip);
-    outtextxy(Dialogue::row(k), line.c_str());
-    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
-    dos::getch();
-    dos::closegraph();
-    dos::cprintf("%s\n", line.c_str());
-    dos::cprintf("See you next time...\n\n");
-    dos::exit_program(1);
-}
 
-// A file of the track that is there but cannot be read ends the run as a
-// file that cannot be created does: never taken for a missing one, so no
-// creation is offered and nothing replaces it. `what` names it: "LP-file #9".
+// A file of the track that is there but cannot be opened is refused before
+// anything is asked of it.
 void refuse_unreadable(const std::string& track, const std::string& path, const std::string& what) {
-    if (const auto trouble = dos::read_trouble(track, path))
-        finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 2);
+    if (const auto trouble = dos::read_trouble(track, path)) refuse_unreadable_file(what, *trouble);
 }
 
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
@@ -160,13 +169,14 @@ void lp_check(const std::string& track, GameCode type) {
 
 // The record count of every file of the track: the count field of "race.lp".
 int record_count(const std::string& track) {
-    auto file = dos::File::open(track, "race.lp", "rb");
-    if (!file) cannot_count({"I cannot open 'race.lp'.\n"});
-    unsigned char b[4];
-    if (file->read(b, 4) < 4) cannot_count({"The file 'race.lp' is too short.\n"});
-    file.reset();
+    if (!dos::File::open(track, "race.lp", "rb")) cannot_count({"I cannot open 'race.lp'.\n"});
+    // Opened, it may still fail to read: refused then, not counted as short.
+    errno = 0;
+    const auto lp = files::read_lp_file(dos::resolve(track, "race.lp"), 4);
+    if (!lp) refuse_unreadable_file("LP-file #9", errno != 0 ? errno : EIO);
+    if (lp->count < 0) cannot_count({"The file 'race.lp' is too short.\n"});
     // A count is never negative: any count with its upper bytes set is too long.
-    const long long count = lp_count_field(std::string_view(reinterpret_cast<const char*>(b), 4));
+    const long long count = lp->count;
     constexpr const char* INCORRECT = "I think the file-length data is incorrect in 'race.lp'.\n";
     if (count > RECORDS)
         cannot_count({"I cannot initialize myself.\n",
