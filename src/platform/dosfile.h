@@ -103,8 +103,9 @@ private:
 // rename, a listing, a removal or a making of directories fails whatever
 // the kind.
 // A read of a whole file (read_host_file) is struck by the kind READ alone,
-// with `ops` READ_FILE: its first `bytes` bytes come, then the read fails,
-// as a failing disk or a file cut short while it is read makes it fail.
+// with `ops` READ_FILE, and only the (skip + 1)-th: its first `bytes` bytes
+// come, then the read fails, as a failing disk or a file cut short while it
+// is read makes it fail; later reads go through.
 // The failing step gives `error` as its errno: EACCES for a directory or a
 // file this process may not write, EROFS for a read-only disk; 0 gives the
 // step's usual one (ENOSPC for CREATE and WRITE, EIO for SYNC, RENAME and

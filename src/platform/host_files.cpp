@@ -26,6 +26,8 @@ long struck_room = 0;
 bool write_fault_strikes(unsigned op) {
     if (fault.kind == WriteFault::NONE || (fault.ops & op) == 0) return false;
     if ((fault.kind == WriteFault::READ) != (op == WriteFault::READ_FILE)) return false;
+    // A read fails once, as at a bad place of a disk: later reads go through.
+    if (fault.kind == WriteFault::READ && fault_struck > 0) return false;
     if (fault_skip > 0) {
         --fault_skip;
         return false;

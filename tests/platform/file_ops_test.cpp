@@ -190,14 +190,14 @@ TEST(FileOps, AReadThatFailsPartWayGivesNothing) {
         EXPECT_EQ(dos::injected_failures(), 1);
     }
     {
-        // From the second read on; a file not there is not read at all.
+        // The second read alone; a file not there is not read at all.
         Fault fault({.kind = F::READ, .skip = 1, .ops = F::READ_FILE});
         EXPECT_FALSE(dos::read_host_file(dir / "gone.lp"));
         EXPECT_EQ(dos::read_host_file(dir / "big.lp"), bytes);
         EXPECT_TRUE(dos::replace_host_file(dir / "other", "a write is no read"));
         EXPECT_FALSE(dos::read_host_file(dir / "big.lp", 10));
-        EXPECT_FALSE(dos::read_host_file(dir / "other"));
-        EXPECT_EQ(dos::injected_failures(), 2);
+        EXPECT_EQ(dos::read_host_file(dir / "other"), "a write is no read");
+        EXPECT_EQ(dos::injected_failures(), 1);
     }
     Fault writes({.kind = F::CREATE, .ops = F::ALL});
     EXPECT_EQ(dos::read_host_file(dir / "big.lp", 5), bytes.substr(0, 5));
