@@ -21,27 +21,6 @@
 
 namespace {
 
-// Ends the run over a file of the track: the line in the cleared strip at
-// its row k, a key, then the line on the console.
-[[noreturn]] void finish_over_a_file(const std::string& line, int k) {
-    bar(Dialogue::strip);
-    outtextxy(Dialogue::row(k), line.c_str());
-    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
-    dos::getch();
-    dos::closegraph();
-    dos::cprintf("%s\n", line.c_str());
-    dos::cprintf("See you next time...\n\n");
-    dos::exit_program(1);
-}
-
-}  // namespace
-
-void refuse_unreadable_file(const std::string& what, int error) {
-    finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(error) + ".", 2);
-}
-
-namespace {
-
 // A slot number as the dialogue shows it.
 std::string slot_text(int slot) {
     char T[16];
@@ -75,6 +54,18 @@ bool available(const std::string& track, const std::string& trkid) {
     dos::exit_program(1);
 }
 
+// Ends the run over a file of the track: the line in the cleared strip at
+// its row k, a key, then the line on the console.
+[[noreturn]] void finish_over_a_file(const std::string& line, int k) {
+    bar(Dialogue::strip);
+    outtextxy(Dialogue::row(k), line.c_str());
+    outtextxy(Dialogue::row(k + 2), "Press a key to finish...");
+    dos::getch();
+    dos::closegraph();
+    dos::cprintf("%s\n", line.c_str());
+    dos::cprintf("See you next time...\n\n");
+    dos::exit_program(1);
+}
 
 // A file of the track that is there but cannot be opened is refused before
 // anything is asked of it.
@@ -194,6 +185,10 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 }
 
 }  // namespace
+
+void refuse_unreadable_file(const std::string& what, int error) {
+    finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(error) + ".", 2);
+}
 
 std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
                                          bool exports) {
