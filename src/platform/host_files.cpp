@@ -77,30 +77,14 @@ std::size_t write_replacement(std::FILE* stream, const void* data, std::size_t s
     return std::fwrite(data, 1, size, stream);
 }
 
-namespace {
-
-// The length of the file a stream reads, as it is when opened; 0 where the
-// system cannot tell. False when the stream cannot be put back at its start.
-bool length_of(std::FILE* f, std::size_t& length) {
-    length = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long end = std::ftell(f);
-        if (end > 0) length = static_cast<std::size_t>(end);
-    }
-    return std::fseek(f, 0, SEEK_SET) == 0;
-}
-
-}  // namespace
-
 std::optional<std::string> read_host_file(const std::string& path, std::size_t limit) {
     if (path.find('\0') != std::string::npos || os::status(path).kind != os::Kind::FILE) return std::nullopt;
     std::FILE* f = os::open(path, "rb");
     if (!f) return std::nullopt;
     // A file that ends before the length it had when opened was cut short
     // under the reader: what came is not the file, so the read fails.
+    const std::uint64_t length = os::stream_length(f).value_or(0);
     errno = 0;
-    std::size_t length = 0;
-    const bool measured = length_of(f, length);
     const bool struck = write_fault_strikes(WriteFault::READ_FILE);
     const std::size_t room = struck ? static_cast<std::size_t>(std::max(fault.bytes, 0L)) : SIZE_MAX;
     std::string bytes;
@@ -110,9 +94,9 @@ std::optional<std::string> read_host_file(const std::string& path, std::size_t l
            (n = std::fread(buffer, 1, std::min({sizeof buffer, limit - bytes.size(), room - bytes.size()}), f)) > 0)
         bytes.append(buffer, n);
     int error = 0;
-    if (!measured || std::ferror(f)) error = errno != 0 ? errno : EIO;
+    if (std::ferror(f)) error = errno != 0 ? errno : EIO;
     else if (struck) error = fault_error(EIO);
-    else if (bytes.size() < std::min(limit, length)) error = EIO;
+    else if (bytes.size() < std::min<std::uint64_t>(limit, length)) error = EIO;
     std::fclose(f);
     if (error != 0) {
         errno = error;
