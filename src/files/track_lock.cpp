@@ -157,14 +157,20 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     const std::string path = lock_path(program, key);
     const LockHolder me = this_process(now);
     const std::string journal = dos::host_parent(path);
-    // No lock where a link leads: none is written, as where none can be.
-    if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) return lock;
-    if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
     const bool sole_tab = tab.outcome == dos::TabLock::TAKEN;
     // A process whose start the system does not tell could never have its
     // lock found stale, unless its host locks tracks too: it heeds another's
     // lock and writes none.
-    if (me.started.empty() && !sole_tab) {
+    const bool writes_none = me.started.empty() && !sole_tab;
+    // No lock where a link leads: none is written, as where none can be, and
+    // the user is told that the track is not kept from another editor.
+    if (dos::os::way_below(program, "journal/" + key + ".lock") == dos::os::Way::LINK) {
+        lock.outcome = writes_none ? LockOutcome::NONE : LockOutcome::LINKED;
+        return lock;
+    }
+    lock.outcome = writes_none ? LockOutcome::NONE : LockOutcome::UNWRITTEN;
+    if (dos::os::status(journal).kind != dos::os::Kind::DIRECTORY && !dos::os::make_directory(journal)) return lock;
+    if (writes_none) {
         if (const auto text = dos::read_host_file(path)) {
             lock.outcome = LockOutcome::HELD;
             lock.other = parse_lock(*text).value_or(LockHolder{});
@@ -199,6 +205,27 @@ TrackLock take_track_lock(const std::string& program, const std::string& key, co
     }
     lock.outcome = LockOutcome::HELD;
     return lock;
+}
+
+bool keep_track_lock(TrackLock& lock, const std::string& now) {
+    if (lock.outcome == LockOutcome::HELD) return false;
+    if (lock.path.empty()) return true;  // none to keep: nothing stops the writes
+    const LockHolder me = this_process(now);
+    std::optional<LockHolder> holder;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (const auto text = dos::read_host_file(lock.path)) {
+            holder = parse_lock(*text);
+            if (holder && holder->pid == me.pid && holder->host == me.host && holder->started == me.started)
+                return true;
+            break;
+        }
+        // Written again where none is; where another took it meanwhile, that one is read.
+        if (dos::os::status(lock.path).kind == dos::os::Kind::NONE && create_lock(lock.path, me)) return true;
+    }
+    lock.outcome = LockOutcome::HELD;
+    lock.other = holder.value_or(LockHolder{});
+    lock.path.clear();
+    return false;
 }
 
 void release_track_lock(TrackLock& lock) {

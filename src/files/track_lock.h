@@ -26,7 +26,9 @@ enum class LockOutcome {
     TAKEN,      // the track is this process's
     TOOK_OVER,  // likewise, from a stale lock
     HELD,       // another editor has it: nothing may be written
-    NONE,       // no lock could be written (no journal directory); nothing stops the writes
+    NONE,       // none is written (a process whose start is not told); nothing stops the writes
+    UNWRITTEN,  // likewise, as none could be written (no journal directory, a system error)
+    LINKED,     // likewise, as a link stands where the lock goes (none is written through one)
 };
 
 struct TrackLock {
@@ -44,6 +46,12 @@ std::optional<LockHolder> read_lock(const std::string& path);
 // page's tabs, taken first.
 TrackLock take_track_lock(const std::string& program, const std::string& key, const std::string& now,
                           const dos::TabLock& tab = {});
+// Before a save writes: whether the track is still this process's. A lock
+// that is simply gone (removed by hand, or by tarvik-lp unlock on another
+// machine) is written again where none is, as no editor took the track
+// meanwhile: one that did would have left its own. One that names another
+// process now, or says nothing whole, makes the lock HELD by it.
+bool keep_track_lock(TrackLock& lock, const std::string& now);
 // Removes the lock when it is still this process's.
 void release_track_lock(TrackLock& lock);
 
@@ -51,6 +59,10 @@ void release_track_lock(TrackLock& lock);
 // taken over.
 std::string held_notice(const LockHolder& other);
 std::string took_over_notice(const LockHolder& ended);
+// The message line's words for a track no lock can be written for: a link
+// in the way, or a lock that could not be written.
+constexpr const char* LOCK_IN_THE_WAY = "A link where the lock belongs: another Tarvik may open this.";
+constexpr const char* LOCK_UNWRITTEN = "No lock could be written: another Tarvik may open this.";
 
 // Holds a track's lock for a scope, and its lock among the page's tabs
 // where `tabs`, the host, keeps one.
@@ -62,6 +74,8 @@ public:
     TrackLockHold(const TrackLockHold&) = delete;
     TrackLockHold& operator=(const TrackLockHold&) = delete;
     const TrackLock& lock() const { return lock_; }
+    // keep_track_lock of the lock held.
+    bool keep(const std::string& now) { return keep_track_lock(lock_, now); }
 
 private:
     dos::Host* tabs_ = nullptr;  // where the tabs' lock was taken

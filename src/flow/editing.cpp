@@ -6,7 +6,7 @@
 #include "platform/dosfile.h"
 #include "platform/shown_path.h"
 
-FarewellLines edit_session(Editor& ed, const Directories& dirs) {
+FarewellLines edit_session(Editor& ed, const Directories& dirs, TrackLockHold* hold) {
     UnwrittenFiles unwritten;
     SaveKeeping keeping;
     // As loaded: what a save finds else on the disk was changed outside.
@@ -14,7 +14,7 @@ FarewellLines edit_session(Editor& ed, const Directories& dirs) {
     ExitChoice choice;
     do {
         command_loop(ed);
-        choice = exit_menu(dirs, ed.game, ed.N, ed.tables, unwritten, keeping, ed.journal);
+        choice = exit_menu(dirs, ed.game, ed.N, ed.tables, unwritten, keeping, ed.journal, hold);
     } while (choice == BACK_TO_EDITOR);
 
     FarewellLines farewell;

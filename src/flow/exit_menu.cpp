@@ -13,6 +13,7 @@
 #include "files/program_files.h"
 #include "flow/journal_files.h"
 #include "flow/track_files.h"
+#include "platform/calendar.h"
 #include "platform/dosfile.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
@@ -217,6 +218,13 @@ bool write_exports(const std::string& track, GameCode type, int N, Tables& m, Un
     return write_pass(TXT_PASS, track, type, N, m, unwritten, backup, journal, refused);
 }
 
+// Before a save writes: the track still this editor's, or else one that
+// another editor has open, whose message line says so from now on.
+void keep_track(TrackLockHold* hold, SessionJournal& journal) {
+    if (hold && journal.elsewhere.empty() && !hold->keep(dos::calendar_stamp(dos::host().calendar_time())))
+        journal.elsewhere = held_notice(hold->lock().other);
+}
+
 // Where the track's files are, as the user finds them from the game
 // directory: "tracks\austral", with the names as they stand on the disk.
 std::string track_place(const Directories& dirs) {
@@ -258,7 +266,7 @@ void UnwrittenFiles::written(const std::string& path) {
 }
 
 ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     SaveKeeping& keeping, SessionJournal& journal) {
+                     SaveKeeping& keeping, SessionJournal& journal, TrackLockHold* hold) {
     draw_menu();
     ExitChoice choice = LEAVE_WRITTEN;
     const std::optional<std::string> sets = usable_backups_path(dirs.program, dirs.track);
@@ -268,6 +276,7 @@ ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, U
         // Each save keeps what it replaces in a set of its own.
         SaveBackups backup{std::nullopt, keeping};
         if (sets) backup.set.emplace(*sets, dirs.track, dos::host().calendar_time());
+        if (key == KEY_ENTER || key == KEY_TAB || key == KEY_SPACE) keep_track(hold, journal);
         switch (key) {
         case KEY_ESC: choice = LEAVE_UNSAVED; break;
         case KEY_BACKSPACE: return BACK_TO_EDITOR;

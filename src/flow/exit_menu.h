@@ -9,6 +9,7 @@
 
 #include "data/mtrx.h"
 #include "editor/session_journal.h"
+#include "files/track_lock.h"
 #include "flow/directories.h"
 
 // The files the exit menu could not write, as host paths with the system's
@@ -54,6 +55,9 @@ enum ExitChoice { BACK_TO_EDITOR = 0, LEAVE_UNSAVED, LEAVE_WRITTEN };
 // `keeping.unbacked`, one changed outside since the session read it ("OK,
 // outside change kept.") makes its set one of `keeping.outside_kept`. Each
 // file is noted in the session's journal before it is replaced; an editor
-// that has the track open elsewhere replaces none.
+// that has the track open elsewhere replaces none. Before a choice writes,
+// the track's lock (`hold`, where one is held) is kept (keep_track_lock):
+// where another editor has the track now, the session is one that has it
+// open elsewhere from then on.
 ExitChoice exit_menu(const Directories& dirs, GameCode type, int N, Tables& m, UnwrittenFiles& unwritten,
-                     SaveKeeping& keeping, SessionJournal& journal);
+                     SaveKeeping& keeping, SessionJournal& journal, TrackLockHold* hold = nullptr);

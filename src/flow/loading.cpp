@@ -59,7 +59,8 @@ std::optional<std::string> stale_notice(const std::string& track, int slot, cons
 }  // namespace
 
 std::vector<std::string> load_track_tables(const std::string& track, LoadSource source, int N, const std::string& trk,
-                                           GameCode type, Tables& m) {
+                                           GameCode type, Tables& m,
+                                           const std::map<int, std::string>& unwritten) {
     std::vector<std::string> notices;
     strip_style();
     bar(Dialogue::strip);
@@ -73,7 +74,9 @@ std::vector<std::string> load_track_tables(const std::string& track, LoadSource 
         int error = 0;
         if (source == LoadSource::LP) {
             LpFileShape shape;
-            m[slot] = read_lp_file(track, filenames[slot], N, &shape, &error);
+            const auto made = unwritten.find(slot);
+            m[slot] = made == unwritten.end() ? read_lp_file(track, filenames[slot], N, &shape, &error)
+                                              : read_lp_bytes(made->second, N, &shape);
             if (!m[slot]) refuse_unreadable_file("LP-file #" + std::to_string(slot), error);
             if (auto notice = shape_notice(filenames[slot], shape, N)) notices.push_back(*notice);
         } else {

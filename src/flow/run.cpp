@@ -72,24 +72,30 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
 
     Track track;
     std::optional<Track> given = start.track;
+    // One editor per track: a second one opens it but writes nothing, not
+    // even a missing LP file or the clearing away of what the first one's
+    // saves have under way. The lock comes before any of the track's files
+    // is looked at, so that what is found there is what the one before left.
+    std::optional<TrackLockHold> hold;
     std::optional<Preparation> prep;
     while (!prep) {
         // A given track is tried once; coming back means the menu.
         track = given ? *given : choose_track(type);
         given.reset();
-        prep = prepare_track(dirs, type, track.trkid, start.source);
+        dirs.track = track_directory(dirs, track.trkid);
+        if (const auto key = track_key_of(dirs.track))
+            hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()), &dos::host());
+        const bool held = hold && hold->lock().outcome == LockOutcome::HELD;
+        prep = prepare_track(dirs, type, track.trkid, start.source, !held);
+        if (!prep) hold.reset();  // back in the menu, the track is no one's
     }
-
-    // One editor per track: a second one opens it but writes nothing, not
-    // even the clearing away of what the first one's saves have under way.
     const auto key = track_key_of(dirs.track);
-    std::optional<TrackLockHold> hold;
-    if (key) hold.emplace(dirs.program, *key, dos::calendar_stamp(dos::host().calendar_time()), &dos::host());
     const bool elsewhere = hold && hold->lock().outcome == LockOutcome::HELD;
     if (!elsewhere) remove_cut_off_temporaries(dirs.program, dirs.track);
 
     Tables m;
-    const std::vector<std::string> notices = load_track_tables(dirs.track, prep->source, prep->N, track.trk, type, m);
+    const std::vector<std::string> notices =
+        load_track_tables(dirs.track, prep->source, prep->N, track.trk, type, m, prep->unwritten);
     draw_editor_screen(type, track.trk);
 
     // Allocated without throwing, so that a clipboard that cannot be had ends
@@ -109,6 +115,10 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
         ed.notify(ed.journal.elsewhere);
     } else if (hold && hold->lock().outcome == LockOutcome::TOOK_OVER) {
         ed.notify(took_over_notice(hold->lock().other));
+    } else if (hold && hold->lock().outcome == LockOutcome::LINKED) {
+        ed.notify(LOCK_IN_THE_WAY);
+    } else if (hold && hold->lock().outcome == LockOutcome::UNWRITTEN) {
+        ed.notify(LOCK_UNWRITTEN);
     }
     begin_journal(ed, dirs, prep->source);
     for (const std::string& notice : notices) ed.notify(notice);
@@ -119,7 +129,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     };
     FarewellLines farewell;
     try {
-        farewell = edit_session(ed, dirs);
+        farewell = edit_session(ed, dirs, hold ? &*hold : nullptr);
     } catch (const dos::ProgramExit&) {
         watched();
         throw;

@@ -42,6 +42,15 @@ bool read_failed(const std::string& dir, std::string_view path, int* error) {
     return true;
 }
 
+// The table of the first N records of an LP file, with the progress bar.
+std::unique_ptr<MTRX> table_of(const files::LpFile& lp, int N, LpFileShape* shape) {
+    auto table = new_table();
+    decode_lp(lp.bytes, N, *table);
+    draw_progress_bar(N);
+    if (shape) *shape = {static_cast<int>(lp.records), lp.count};
+    return table;
+}
+
 }  // namespace
 
 std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape,
@@ -49,14 +58,14 @@ std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path
     N = std::clamp(N, 0, RECORDS);
     const auto head = lp_file_head(dir, path, N);
     if (!head && read_failed(dir, path, error)) return nullptr;
-    auto table = new_table();
-    const files::LpFile lp = head.value_or(files::LpFile{});
     // A file that is not there leaves the table zero; the bar is drawn and
     // cleared all the same, so the screen looks as after any file.
-    decode_lp(lp.bytes, N, *table);
-    draw_progress_bar(N);
-    if (shape) *shape = {static_cast<int>(lp.records), lp.count};
-    return table;
+    return table_of(head.value_or(files::LpFile{}), N, shape);
+}
+
+std::unique_ptr<MTRX> read_lp_bytes(std::string_view bytes, int N, LpFileShape* shape) {
+    N = std::clamp(N, 0, RECORDS);
+    return table_of(files::lp_file_of(std::string(bytes.substr(0, lp_file_size(N)))), N, shape);
 }
 
 bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& table, int N, int* error) {

@@ -24,6 +24,8 @@ struct LpFileShape {
 // `shape`, when given, tells how the file measured up.
 std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N,
                                    LpFileShape* shape = nullptr, int* error = nullptr);
+// The same of an LP file's bytes, held in memory.
+std::unique_ptr<MTRX> read_lp_bytes(std::string_view bytes, int N, LpFileShape* shape = nullptr);
 // Replaces an LP file with N records of the table; false when it could not
 // be written, in which case the old file is unchanged and `error`, when
 // given, is the system's error number.

@@ -35,13 +35,6 @@ bool names_one_directory(const std::string& trkid) {
     return trkid.find_first_not_of('.') != std::string::npos;  // empty or only points: no
 }
 
-// The track's directory, "tracks\TRKID" in the game directory; empty when
-// it is not there.
-std::string track_directory(const Directories& dirs, const std::string& trkid) {
-    if (dirs.game.empty() || !names_one_directory(trkid)) return {};
-    return dos::find_directory(dirs.game, "tracks\\" + trkid).value_or("");
-}
-
 // Whether the track directory `track` holds the track file.
 bool available(const std::string& track, const std::string& trkid) {
     return dos::File::open(track, trkid + ".txt", "rt") != nullptr;
@@ -90,21 +83,24 @@ int typed_count() {
     }
 }
 
-// A new LP file of R records of 1000, 1000, 1000; false when it cannot be written.
-bool write_new_lp(const std::string& track, const char* name, int R) {
+// The bytes of a new LP file: R records of 1000, 1000, 1000.
+std::string new_lp_bytes(int R) {
     auto table = new_table();
     for (int i = 0; i < R; ++i) (*table)[i] = {1000, 1000, 1000};
-    return write_lp_file(track, name, *table, R);
+    return lp_file_bytes(*table, R);
 }
 
-// Asks for the count and writes the missing file. A file that cannot be
-// written ends the program: loading would find nothing there.
-void create_lp(const std::string& track, int slot) {
+// Asks for the count and writes the missing file, or keeps its bytes in
+// `unwritten` where this editor may write nothing: the session goes on as
+// with the file made, and its save says the track is open elsewhere. A file
+// that cannot be written ends the program: loading would find nothing there.
+void create_lp(const std::string& track, int slot, std::map<int, std::string>* unwritten) {
     bar(Dialogue::strip);
     outtextxy(Dialogue::row(0), "You should know the number of records in the file.");
-    const int R = typed_count();
+    const std::string bytes = new_lp_bytes(typed_count());
     const std::string name = filenames[slot];
-    if (!write_new_lp(track, name.c_str(), R)) finish_over_a_file("I cannot create the file '" + name + "'.", 0);
+    if (unwritten) (*unwritten)[slot] = bytes;
+    else if (!replace_track_file(track, name, bytes)) finish_over_a_file("I cannot create the file '" + name + "'.", 0);
     bar(Dialogue::strip);
     outtextxy(Dialogue::row(0), "This one is ready.");
 }
@@ -130,7 +126,7 @@ bool txt_check(const std::string& track, GameCode type) {
     return all;
 }
 
-void lp_check(const std::string& track, GameCode type) {
+void lp_check(const std::string& track, GameCode type, std::map<int, std::string>* unwritten) {
     bar(Dialogue::strip);
     outtextxy(Dialogue::row(0), "Initializing...");
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
@@ -146,7 +142,7 @@ void lp_check(const std::string& track, GameCode type) {
             if (c == 'n') refused_to_create();
             refusal_signal();
         }
-        create_lp(track, slot);
+        create_lp(track, slot, unwritten);
     }
 }
 
@@ -158,16 +154,22 @@ void lp_check(const std::string& track, GameCode type) {
     dos::exit_program(1);
 }
 
-// The record count of every file of the track: the count field of "race.lp".
-int record_count(const std::string& track) {
+// The count field of "race.lp": of its bytes in `unwritten`, else of the file.
+std::string race_count_field(const std::string& track, const std::map<int, std::string>& unwritten) {
+    if (const auto made = unwritten.find(RACE_SLOT); made != unwritten.end()) return made->second.substr(0, 4);
     if (!dos::File::open(track, "race.lp", "rb")) cannot_count({"I cannot open 'race.lp'.\n"});
     // Opened, it may still fail to read: refused then, not counted as short.
     errno = 0;
     const auto lp = files::read_lp_file(dos::resolve(track, "race.lp"), 4);
-    if (!lp) refuse_unreadable_file("LP-file #9", errno != 0 ? errno : EIO);
+    if (!lp) refuse_unreadable_file("LP-file #" + slot_text(RACE_SLOT), errno != 0 ? errno : EIO);
     if (lp->count < 0) cannot_count({"The file 'race.lp' is too short.\n"});
+    return lp->bytes;
+}
+
+// The record count of every file of the track: the count field of "race.lp".
+int record_count(const std::string& track, const std::map<int, std::string>& unwritten) {
     // A count is never negative: any count with its upper bytes set is too long.
-    const long long count = lp->count;
+    const long long count = lp_count_field(race_count_field(track, unwritten));
     constexpr const char* INCORRECT = "I think the file-length data is incorrect in 'race.lp'.\n";
     if (count > RECORDS)
         cannot_count({"I cannot initialize myself.\n",
@@ -203,10 +205,14 @@ std::optional<std::string> track_problem(const Directories& dirs, GameCode type,
     return problem;
 }
 
+std::string track_directory(const Directories& dirs, const std::string& trkid) {
+    if (dirs.game.empty() || !names_one_directory(trkid)) return {};
+    return dos::find_directory(dirs.game, "tracks\\" + trkid).value_or("");
+}
+
 std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
-                                         std::optional<LoadSource> answer) {
+                                         std::optional<LoadSource> answer, bool may_write) {
     strip_style();
-    dirs.track = track_directory(dirs, trkid);
     if (!dirs.track.empty()) refuse_unreadable(dirs.track, trkid + ".txt", "track file " + trkid + ".txt");
     if (dirs.track.empty() || !available(dirs.track, trkid)) {
         if (dirs.track.empty())
@@ -240,8 +246,8 @@ std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const
             refusal_signal();
         }
     }
-    if (lp) lp_check(dirs.track, type);
+    if (lp) lp_check(dirs.track, type, may_write ? nullptr : &prep.unwritten);
     prep.source = lp ? LoadSource::LP : LoadSource::TXT;
-    prep.N = record_count(dirs.track);
+    prep.N = record_count(dirs.track, prep.unwritten);
     return prep;
 }

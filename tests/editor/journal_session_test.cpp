@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@
 #include "edit_fixture.h"
 #include "editor/command_loop.h"
 #include "editor/editor_fixture.h"
+#include "flow/flow_fixture.h"
+#include "flow/tree_fixture.h"
+#include "display/layout.h"
 #include "platform/dosfile.h"
 #include "platform/framebuffer.h"
 #include "random_keys.h"
@@ -563,12 +569,23 @@ TEST(WindowTitle, ShowsTheTrackTheFileAndTheUnsavedChanges) {
                                                            at + race + " \u2014 1 unsaved", at + race, "Tarvik"}));
 }
 
-// A lock file as another editor writes it.
+// A lock file's text as another editor writes it.
+std::string lock_text(const LockHolder& h) {
+    return "tarvik lock\npid " + std::to_string(h.pid) + "\nstarted " + h.started + "\nhost " + h.host + "\nsince " +
+           h.since + "\n";
+}
+
 void write_lock(const test::TempDir& dir, const LockHolder& h) {
     fs::create_directories(dir / "tarvik/journal");
-    test::write_file(dir / "tarvik/journal/indy.lock", "tarvik lock\npid " + std::to_string(h.pid) + "\nstarted " +
-                                                             h.started + "\nhost " + h.host + "\nsince " + h.since +
-                                                             "\n");
+    test::write_file(dir / "tarvik/journal/indy.lock", lock_text(h));
+}
+
+// The lock an editor that runs on this machine, `p`, holds since 05:39.
+LockHolder running_holder(const test::RunningProcess& p) {
+    const unsigned long pid = static_cast<unsigned long>(p.pid);
+    const std::string started = dos::os::process_start_time(pid).value_or("");
+    EXPECT_FALSE(started.empty());
+    return {pid, started, dos::os::host_name(), "20261222-053900"};
 }
 
 // Another editor's lock: held while its process runs on this host, or when
@@ -631,6 +648,43 @@ TEST(TrackLock, AnotherEditorsLockKeepsEveryWriteAwayAndAStaleOneIsTakenOver) {
     }
 }
 
+// tarvik-headless started in `program` on the real clock, its WAITs the
+// moments the test acts in: its keys in `io`/keys, its screens in `io`.
+pid_t start_editor(const std::string& program, const test::TempDir& io, const std::string& keys) {
+    test::write_file(io / "keys", keys);
+    const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
+    const std::string script = io / "keys";
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(program.c_str()) != 0) ::_exit(127);
+        ::freopen("/dev/null", "w", stdout);
+        ::execl(binary.c_str(), binary.c_str(), "--realtime", "--keys", script.c_str(), "--shots", io.path().c_str(),
+                "--now", "20261222-053900", (char*)nullptr);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Waits for `path` to be there while the process runs; false when it ended
+// first or the file never came.
+bool comes_while_running(pid_t pid, const std::string& path) {
+    for (int k = 0; k < 400; ++k) {
+        if (test::file_exists(path)) return true;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+        ::usleep(50000);
+    }
+    return false;
+}
+
+// Whether the process ends with that status.
+bool exits(pid_t pid, int code = 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
 // Two editors of one track at once: a real tarvik-headless holds it, waiting
 // between its change and its save, while a second session opens the track.
 TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
@@ -639,20 +693,8 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
     const std::string program = indy_game(dir);
     const auto old = lp_files(dir);
     test::TempDir io;
-    test::write_file(io / "keys", "e s 1 ENTER WAIT 8000 ESC ENTER");
-    const std::string binary = std::string(TARVIK_BINARY_DIR) + "/tarvik-headless";
-    const std::string keys = io / "keys";
-    std::fflush(nullptr);
-    const pid_t first = ::fork();
-    if (first == 0) {
-        if (::chdir(program.c_str()) != 0) ::_exit(127);
-        ::freopen("/dev/null", "w", stdout);
-        ::execl(binary.c_str(), binary.c_str(), "--realtime", "--keys", keys.c_str(), "--now", "20261222-053900",
-                (char*)nullptr);
-        ::_exit(127);
-    }
-    for (int k = 0; k < 400 && !test::file_exists(journal_file(dir)); ++k) ::usleep(50000);
-    ASSERT_TRUE(test::file_exists(journal_file(dir)));
+    const pid_t first = start_editor(program, io, "e s 1 ENTER WAIT 8000 ESC ENTER");
+    ASSERT_TRUE(comes_while_running(first, journal_file(dir)));
     const std::string journal = test::read_file(journal_file(dir));
     const std::string lock = test::read_file(dir / "tarvik/journal/indy.lock");
 
@@ -664,10 +706,209 @@ TEST(TrackLock, TwoEditorsAtOnceTheSecondWritesNothing) {
     EXPECT_EQ(test::read_file(dir / "tarvik/journal/indy.lock"), lock);
     EXPECT_EQ(lp_files(dir), old);
 
-    ::waitpid(first, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(exits(first));
     EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // the first editor's save, whole
     EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
+}
+
+// A missing LP file of a track another editor has: the question and the
+// count are asked as ever and the table loads as the file made would, but
+// no file is written, neither the one missing nor race.lp, which tells the
+// count of all.
+TEST(TrackLock, AMissingLpFileOfATrackOpenElsewhereIsMadeForTheSessionAlone) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::RunningProcess editor;
+    const std::string keys = "e y 3 0 ENTER F8 SHOT F9 SHOT ";
+    for (const int slot : {8, 9}) {  // pit.lp, race.lp
+        SCOPED_TRACE(filenames[slot]);
+        const std::string name = std::string("tracks/indy/") + filenames[slot];
+        // Where this editor has the track: the file is made.
+        test::TempDir free;
+        const std::string own_program = indy_game(free);
+        fs::remove(free / name);
+        auto own = test::run_program(own_program, keys + "ESC ESC");
+        EXPECT_EQ(own->exit_code, 0);
+        EXPECT_EQ(test::read_file(free / name),
+                  test::lp_bytes(std::vector<std::array<std::int32_t, 3>>(30, {1000, 1000, 1000}), 30));
+
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        fs::remove(dir / name);
+        write_lock(dir, running_holder(editor));
+        const auto files = test::snapshot(dir.path());
+        auto s = test::run_program(program, keys + "ESC ENTER SHOT ESC");
+        EXPECT_EQ(s->exit_code, 0);
+        ASSERT_EQ(s->host.shots().size(), 3u);
+        // The same tables, the message line aside (the lock's notice there).
+        for (int k = 0; k < 2; ++k) {
+            dos::Framebuffer mine = s->host.shots()[k], theirs = own->host.shots()[k];
+            for (dos::Framebuffer* fb : {&mine, &theirs})
+                for (int y = 468; y <= 477; ++y)
+                    for (int x = 139; x <= 638; ++x) fb->pixels[y * dos::Framebuffer::WIDTH + x] = 0;
+            EXPECT_TRUE(mine.pixels == theirs.pixels) << "shot " << k;
+        }
+        EXPECT_TRUE(test::shows(s->host.shots()[2], {{ExitMenuLayout::lp_file_x, ExitMenuLayout::file_line_y(slot) + 10,
+                                                     "FAILED: open elsewhere."}}));
+        const auto after = test::snapshot(dir.path());
+        EXPECT_TRUE(after == files) << test::tree_diff(files, after);
+    }
+}
+
+// Two editors at once, the first with the track open and a file of it
+// deleted meanwhile: the second makes it for its session alone; the first
+// writes it with its save.
+TEST(TrackLock, TwoEditorsAtOnceAMissingFileIsTheFirstOnesToWrite) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::TempDir dir, io;
+    const std::string program = indy_game(dir);
+    const pid_t first = start_editor(program, io, "e s 1 ENTER WAIT 8000 ESC ENTER");
+    ASSERT_TRUE(comes_while_running(first, journal_file(dir)));
+    fs::remove(dir / "tracks/indy/pit.lp");
+    const auto files = test::snapshot(dir.path());
+
+    auto second = test::run_program(program, "e y 5 0 ENTER SHOT s 2 ENTER ESC ENTER ESC");
+    int status = 0;
+    if (::waitpid(first, &status, WNOHANG) == first) GTEST_SKIP() << "the first editor ended before the second did";
+    EXPECT_EQ(second->exit_code, 0);
+    EXPECT_TRUE(test::shows_message(second->host.shots()[0], "Open in another Tarvik since 05:39: nothing here is saved."));
+    const auto after = test::snapshot(dir.path());
+    EXPECT_TRUE(after == files) << test::tree_diff(files, after);
+
+    EXPECT_TRUE(exits(first));
+    EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));  // pit.lp among them, as the first one had it
+    EXPECT_FALSE(test::file_exists(dir / "tarvik/journal/indy.lock"));
+}
+
+// Back in the track menu from the track's question or from a track that is
+// not available, the track is no one's: its lock goes at once, not with
+// the program.
+TEST(TrackLock, BackInTheMenuTheLockIsLetGo) {
+    SKIP_UNLESS_PROGRAMS_START();
+    const struct {
+        const char* what;
+        std::function<void(const test::TempDir&)> setup;
+        const char* keys;
+    } cases[] = {
+        {"ESC at the question of LP or TXT", [](const test::TempDir& d) { test::make_dirs(d / "tracks/indy/tarvik"); },
+         "e SHOT WAIT 3000 ESC SHOT WAIT 3000 ESC"},
+        {"a track not available", [](const test::TempDir& d) { fs::remove(d / "tracks/indy/indy.txt"); },
+         "e SHOT WAIT 3000 x SHOT WAIT 3000 ESC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir, io;
+        const std::string program = indy_game(dir);
+        c.setup(dir);
+        const std::string lock = dir / "tarvik/journal/indy.lock";
+        // Each shot the moment the program waits at: the question, the menu.
+        const pid_t pid = start_editor(program, io, c.keys);
+        EXPECT_TRUE(comes_while_running(pid, io / "shot-001.png"));
+        EXPECT_TRUE(test::file_exists(lock));  // taken while the track's files are looked at
+        EXPECT_TRUE(comes_while_running(pid, io / "shot-002.png"));
+        EXPECT_FALSE(test::file_exists(lock));  // gone back in the menu
+        EXPECT_TRUE(exits(pid, 1));             // ESC in the menu ends the run
+    }
+}
+
+// The lock is looked at again before a save writes: one that another
+// editor holds now, or that says nothing whole, keeps every file as it is
+// and each line says so; one simply gone is taken again and the save
+// writes.
+TEST(TrackLock, TheLockIsKeptBeforeEachSave) {
+    SKIP_UNLESS_PROGRAMS_START();
+    test::RunningProcess other;
+    const std::string another = lock_text(running_holder(other));
+    const struct {
+        const char* what;
+        std::optional<std::string> lock;  // put in the editor's lock's place; nullopt: removed
+        bool saved;
+    } cases[] = {
+        {"taken over by a running editor", another, false},
+        {"saying nothing whole", std::string("tarvik lock\npid 1\n"), false},
+        {"removed", std::nullopt, true},
+    };
+    struct Run {
+        test::TempDir dir, io;
+        pid_t pid = 0;
+        std::vector<std::string> before;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    // The editors run side by side, each waiting between its change and its save.
+    for (const auto& c : cases) {
+        auto r = std::make_unique<Run>();
+        const std::string program = indy_game(r->dir);
+        r->before = lp_files(r->dir);
+        r->pid = start_editor(program, r->io,
+                              c.saved ? "e s 1 ENTER WAIT 8000 ESC ENTER" : "e s 1 ENTER WAIT 8000 ESC ENTER SHOT ESC");
+        runs.push_back(std::move(r));
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        ASSERT_TRUE(comes_while_running(runs[k]->pid, journal_file(runs[k]->dir))) << cases[k].what;
+        const std::string lock = runs[k]->dir / "tarvik/journal/indy.lock";
+        if (cases[k].lock) test::write_file(lock, *cases[k].lock);
+        else fs::remove(lock);
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const Run& r = *runs[k];
+        int status = 0;
+        if (::waitpid(r.pid, &status, WNOHANG) == r.pid) GTEST_SKIP() << "an editor saved before its lock was changed";
+    }
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const Run& r = *runs[k];
+        EXPECT_TRUE(exits(r.pid));
+        const std::string lock = r.dir / "tarvik/journal/indy.lock";
+        if (cases[k].saved) {
+            EXPECT_TRUE(lp_files(r.dir) == saved_after("s 1 ENTER"));
+            EXPECT_FALSE(test::file_exists(lock));  // taken again, and let go at the end
+            continue;
+        }
+        EXPECT_EQ(lp_files(r.dir), r.before);
+        EXPECT_EQ(test::read_file(lock), *cases[k].lock);  // the other one's, left alone
+        EXPECT_FALSE(test::file_exists(r.dir / "tarvik/backups/indy"));
+        const dos::Framebuffer menu = test::picture(r.io / "shot-001.png");
+        for (int slot = 1; slot <= files_of_game(GameCode::INDYCAR2); ++slot)
+            EXPECT_TRUE(test::shows(menu, {{ExitMenuLayout::lp_file_x, ExitMenuLayout::file_line_y(slot) + 10,
+                                            "FAILED: open elsewhere."}}))
+                << slot;
+    }
+}
+
+// Where no lock can be written the message line says so first, and the
+// editor works and saves as ever.
+TEST(TrackLock, ALockThatCannotBeWrittenIsToldAndTheSaveGoesOn) {
+    if (!dos::os::process_start_time(dos::os::process_id()))
+        GTEST_SKIP() << "this system does not tell a process's start (the page): it writes no lock";
+    const struct {
+        const char* what;
+        std::function<void(const std::string& program)> setup;
+        bool by_permissions;  // which root, and some file systems, pass over
+    } cases[] = {
+        {"a file where journal/ belongs", [](const std::string& p) { test::write_file(p + "/journal", "x"); }, false},
+        {"journal/ not writable",
+         [](const std::string& p) {
+             test::make_dirs(p + "/journal");
+             fs::permissions(p + "/journal", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string program = indy_game(dir);
+        c.setup(program);
+        // Where the directory takes a file all the same, there is nothing to see.
+        if (std::FILE* probe = c.by_permissions ? std::fopen((program + "/journal/probe").c_str(), "w") : nullptr) {
+            std::fclose(probe);
+            continue;
+        }
+        auto s = test::run_program(program, "e SHOT s 1 ENTER ESC ENTER");
+        EXPECT_EQ(s->exit_code, 0);
+        ASSERT_EQ(s->host.shots().size(), 1u);
+        EXPECT_TRUE(test::shows_message(s->host.shots()[0], LOCK_UNWRITTEN));
+        EXPECT_TRUE(lp_files(dir) == saved_after("s 1 ENTER"));
+    }
 }
 
 // The lock is this process's while the track is open and gone after.

@@ -12,6 +12,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
+#include "support/png_reader.h"
 #include "support/test_support.h"
 
 namespace test {
@@ -49,6 +50,16 @@ inline ::testing::AssertionResult shows(const dos::Framebuffer& fb, const std::v
 inline ::testing::AssertionResult shows(const dos::Framebuffer& fb, int x, int y, const std::string& text,
                                         int colour = dos::LIGHTGRAY) {
     return shows(fb, {{x, y, text}}, colour);
+}
+
+// A screenshot tarvik-headless wrote, read back.
+inline dos::Framebuffer picture(const std::string& png_path) {
+    dos::Framebuffer fb;
+    PngPicture png;
+    std::string error;
+    EXPECT_TRUE(read_png(read_file(png_path), png, error)) << png_path << ": " << error;
+    for (std::size_t i = 0; i < png.indices.size() && i < fb.pixels.size(); ++i) fb.pixels[i] = png.indices[i];
+    return fb;
 }
 
 // Nothing but black in the rectangle, corners included.

@@ -21,9 +21,9 @@
 #include "data/mtrx.h"
 #include "files/backups.h"
 #include "files/program_files.h"
+#include "files/track_lock.h"
 #include "flow/flow_fixture.h"
 #include "flow/tree_fixture.h"
-#include "support/png_reader.h"
 #include "support/test_support.h"
 
 namespace {
@@ -43,21 +43,12 @@ struct Outcome {
     std::vector<dos::Framebuffer> shots;
 };
 
-dos::Framebuffer picture(const std::string& png_path) {
-    dos::Framebuffer fb;
-    test::PngPicture png;
-    std::string error;
-    EXPECT_TRUE(test::read_png(test::read_file(png_path), png, error)) << png_path << ": " << error;
-    for (std::size_t i = 0; i < png.indices.size() && i < fb.pixels.size(); ++i) fb.pixels[i] = png.indices[i];
-    return fb;
-}
-
 Outcome session(const std::string& program, const std::string& keys) {
     test::TempDir shots;
     const test::ProcessResult r = test::headless(program, {"--keys", "-", "--shots", shots.path()}, keys);
-    Outcome run{r.status, r.out, picture(shots / "last.png"), {}};
+    Outcome run{r.status, r.out, test::picture(shots / "last.png"), {}};
     for (int k = 1; test::file_exists(shots / ("shot-00" + std::to_string(k) + ".png")); ++k)
-        run.shots.push_back(picture(shots / ("shot-00" + std::to_string(k) + ".png")));
+        run.shots.push_back(test::picture(shots / ("shot-00" + std::to_string(k) + ".png")));
     return run;
 }
 
@@ -189,7 +180,7 @@ TEST(NothingLost, AFileThatCannotBeReadIsNamedAndNeverCreatedAnew) {
         EXPECT_TRUE(console.size() >= ending.size() && console.substr(console.size() - ending.size()) == ending)
             << console;
         EXPECT_EQ(console.find("create"), std::string::npos) << console;
-        EXPECT_TRUE(test::shows(picture(io / "last.png"), {{20, 420, c.line}, {20, 440, "Press a key to finish..."}}, 7));
+        EXPECT_TRUE(test::shows(test::picture(io / "last.png"), {{20, 420, c.line}, {20, 440, "Press a key to finish..."}}, 7));
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(test::read_file(path), before);
     }
@@ -202,17 +193,18 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         const char* link;    // under the program directory
         bool to_directory;   // else a link to a file not there
         const char* notice;  // on the first pass
+        const char* next;    // on the pass after it
         bool replaced;       // the link itself goes, as a file of that name would
     } cases[] = {
-        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY, false},
-        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY, false},
-        {"journal/ a link", "journal", true, JOURNAL_IN_THE_WAY, false},
-        {"the journal a dangling link", "journal/austral.jnl", false, nullptr, false},
-        {"the lock a dangling link", "journal/austral.lock", false, nullptr, false},
-        {"a former journal a dangling link", "journal/austral.jnl.1", false, nullptr, true},
-        {"the next journal a dangling link", "journal/austral.jnl.new", false, nullptr, true},
-        {"the original a link", "backups/austral/original", true, nullptr, false},
-        {"a set a link", "backups/austral/20000101-120000", true, nullptr, false},
+        {"backups/ a link", "backups", true, BACKUPS_IN_THE_WAY, nullptr, false},
+        {"backups/austral a link", "backups/austral", true, BACKUPS_IN_THE_WAY, nullptr, false},
+        {"journal/ a link", "journal", true, LOCK_IN_THE_WAY, JOURNAL_IN_THE_WAY, false},
+        {"the journal a dangling link", "journal/austral.jnl", false, nullptr, nullptr, false},
+        {"the lock a dangling link", "journal/austral.lock", false, LOCK_IN_THE_WAY, nullptr, false},
+        {"a former journal a dangling link", "journal/austral.jnl.1", false, nullptr, nullptr, true},
+        {"the next journal a dangling link", "journal/austral.jnl.new", false, nullptr, nullptr, true},
+        {"the original a link", "backups/austral/original", true, nullptr, nullptr, false},
+        {"a set a link", "backups/austral/20000101-120000", true, nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,11 +220,14 @@ TEST(NothingLost, NothingIsWrittenThroughALinkWhereTheProgramsFilesGo) {
         else fs::create_symlink(elsewhere + "/" + fs::path(link).filename().string(), link);
         const test::Tree outside = test::snapshot(elsewhere);
         // A change journaled, then saved.
-        const Outcome r = session(g.program, "a SHOT e s 1 ENTER SHOT ESC ENTER");
+        const Outcome r = session(g.program, "a SHOT e SHOT s 1 ENTER SHOT ESC ENTER");
         EXPECT_EQ(r.status, 0);
-        ASSERT_EQ(r.shots.size(), 2u);
+        ASSERT_EQ(r.shots.size(), 3u);
         if (c.notice) {
             EXPECT_TRUE(test::shows(r.shots[0], 150, 469, c.notice, dos::WHITE));
+        }
+        if (c.next) {
+            EXPECT_TRUE(test::shows(r.shots[1], 150, 469, c.next, dos::WHITE));
         }
         const test::Tree after = test::snapshot(elsewhere);
         EXPECT_TRUE(after == outside) << test::tree_diff(outside, after);
@@ -270,8 +265,8 @@ TEST(NothingLost, AChangeMadeOutsideDuringTheSessionIsKept) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(8), "OK, outside change kept."));
-    EXPECT_TRUE(test::shows(picture(io / "last.png"), 170, lp_row(7), "OK."));
+    EXPECT_TRUE(test::shows(test::picture(io / "last.png"), 170, lp_row(8), "OK, outside change kept."));
+    EXPECT_TRUE(test::shows(test::picture(io / "last.png"), 170, lp_row(7), "OK."));
     EXPECT_EQ(test::read_file(g.lp(8)), test::saved_lp(8, N));
     ASSERT_EQ(backups::sets_of(g.sets()).size(), 1u);
     const std::string set = g.sets() + "/" + backups::sets_of(g.sets())[0];

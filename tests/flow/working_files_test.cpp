@@ -60,6 +60,7 @@ Prepared prepare(Fixture& f, const std::string& keys, const std::string& trkid =
     p.out = test::run_phase(keys, [&] {
         dos::set_current_directory(f.program);
         Directories dirs = program_directories();
+        dirs.track = track_directory(dirs, trkid);
         p.prep = prepare_track(dirs, game_of_code(f.type), trkid);
         EXPECT_EQ(dirs.track.empty(), !p.prep);
     });
