@@ -164,11 +164,8 @@ bool settle_command_line(const char* program, CommandLine& line, DirectStart& st
     return true;
 }
 
-int run_on(dos::Host& host, const StartPlace& place, const DirectStart& start) {
-    // Binding the host starts the DOS layer in the process's directory; the
-    // run takes place in the program directory.
+int run_on(dos::Host& host, const DirectStart& start) {
     dos::bind_host(&host);
-    dos::set_current_directory(place.program);
     int code;
     try {
         code = run(start);

@@ -76,6 +76,6 @@ extern const char* const COMMON_OPTIONS_HELP;
 bool settle_command_line(const char* program, CommandLine& line, DirectStart& start, StartPlace& place,
                          std::string& error);
 
-// The run itself: the host bound, the program directory made current, and
-// the host unbound after. Returns the program's status.
-int run_on(dos::Host& host, const StartPlace& place, const DirectStart& start);
+// The run itself, in the program directory the start names: the host
+// bound, and unbound after. Returns the program's status.
+int run_on(dos::Host& host, const DirectStart& start);

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     int code;
     {
         dos::SdlHost host(std::move(options));
-        code = run_on(host, place, start);
+        code = run_on(host, start);
         // The console has had every line; the box gets those of a problem.
         if (!console) lines.put(stdout, problem_lines(host.console_text()) + host.host_problems());
     }

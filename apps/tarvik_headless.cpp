@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     host_options.console_out = stdout;
     if (now) host_options.now = *now;
     dos::ScriptHost host(std::move(*events), host_options);
-    const int code = run_on(host, place, start);
+    const int code = run_on(host, start);
     std::fflush(stdout);
 
     bool outputs_ok = true;

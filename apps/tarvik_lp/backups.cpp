@@ -24,6 +24,15 @@ std::string time_of(const std::string& set) {
            set.substr(11, 2) + ":" + set.substr(13, 2);
 }
 
+// A set that a cut-off save left as STAMP.part may hold the only copy of a
+// file it replaced: finished as the editor would finish it, it is listed
+// and can be restored. Only then is the track's lock taken.
+void finish_cut_off_sets_of(const std::string& game, const std::string& program, const std::string& key) {
+    std::string track, error;
+    if (backups::has_cut_off_sets(backups_path(program, key)) && track_directory(game, key, track, error))
+        finish_cut_off_saves(program, track, key);
+}
+
 int run(const Arguments& args) {
     if (args.operands.empty() || args.operands.size() > 2)
         return usage(BACKUPS, args.operands.empty() ? "backups wants a game directory" : "backups wants GAMEDIR [TRKID]");
@@ -44,6 +53,7 @@ int run(const Arguments& args) {
     }
     int sets = 0;
     for (const std::string& key : keys) {
+        finish_cut_off_sets_of(args.operands[0], program, key);
         std::vector<std::string> names = backups::sets_of(backups_path(program, key));
         const std::string original = joined(backups_path(program, key), backups::ORIGINAL);
         if (!dos::os::is_link(original) && dos::host_path_kind(original) == dos::HostPathKind::DIRECTORY)

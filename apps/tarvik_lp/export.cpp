@@ -75,7 +75,7 @@ int run(const Arguments& args) {
     std::optional<TrackLockHold> hold;
     if (const auto track = out ? track_file_at(targets.front()) : std::nullopt) {
         const auto key = track_key_of(track->track);
-        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+        if (key && !lock_for_writing(track->program, track->track, *key, hold)) return 1;
     }
     if (into_directory && !dos::make_host_directories(*out)) {
         report(with_reason(dos::shown_path(*out) + ": cannot be created"));

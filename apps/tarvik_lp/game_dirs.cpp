@@ -93,14 +93,33 @@ std::optional<TrackFile> track_file_at(const std::string& path) {
     return real.empty() ? std::nullopt : track_file_by_names(real, name);
 }
 
-bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold) {
+namespace {
+
+// Takes the track's lock and, when it is this process's, finishes the saves
+// cut off; false when an editor holds it.
+bool take_lock(const std::string& program, const std::string& track, const std::string& key,
+               std::optional<TrackLockHold>& hold) {
     hold.emplace(program, key, dos::calendar_stamp(dos::local_calendar_time()));
-    if (hold->lock().outcome != LockOutcome::HELD) return true;
+    if (hold->lock().outcome == LockOutcome::HELD) return false;
+    finish_cut_off_backups(program, track);
+    return true;
+}
+
+}  // namespace
+
+bool lock_for_writing(const std::string& program, const std::string& track, const std::string& key,
+                      std::optional<TrackLockHold>& hold) {
+    if (take_lock(program, track, key, hold)) return true;
     const LockHolder& other = hold->lock().other;
     report(key + ": open in Tarvik " + std::to_string(other.pid) + " on " + (other.host.empty() ? "?" : other.host) +
            " since " + other.since + "; nothing written (tarvik-lp unlock removes a lock left behind)");
     hold.reset();
     return false;
+}
+
+void finish_cut_off_saves(const std::string& program, const std::string& track, const std::string& key) {
+    std::optional<TrackLockHold> hold;
+    take_lock(program, track, key, hold);
 }
 
 }  // namespace lp_tool

@@ -31,8 +31,18 @@ struct TrackFile {
 };
 std::optional<TrackFile> track_file_at(const std::string& path);
 
-// Takes the track's lock for a command that writes into it, held as long as
-// `hold` is; false, reported, when an editor has the track open.
-bool lock_for_writing(const std::string& program, const std::string& key, std::optional<TrackLockHold>& hold);
+// Takes the lock of the track directory `track` (its key `key`) for a
+// command that writes into it, held as long as `hold` is; false, reported,
+// when an editor has the track open. Once it is held, the backup sets that
+// saves cut off left unfinished are finished as the editor finishes them
+// when it opens the track, so a set kept by such a save is a set like any
+// other before the command reads or makes one.
+bool lock_for_writing(const std::string& program, const std::string& track, const std::string& key,
+                      std::optional<TrackLockHold>& hold);
+// The same finishing for a command that only reads the track's sets, under
+// the track's lock for that moment; nothing when an editor has the track
+// open (it finished them when it opened it, and a set of its own may be
+// under way).
+void finish_cut_off_saves(const std::string& program, const std::string& track, const std::string& key);
 
 }  // namespace lp_tool

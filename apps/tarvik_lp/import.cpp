@@ -76,7 +76,7 @@ int run(const Arguments& args) {
     std::optional<TrackLockHold> hold;
     if (const auto track = track_file_at(*out)) {
         const auto key = track_key_of(track->track);
-        if (key && !lock_for_writing(track->program, *key, hold)) return 1;
+        if (key && !lock_for_writing(track->program, track->track, *key, hold)) return 1;
     }
     for (const std::string& d : doubts) warn(d);
     for (const std::string& w : r.warnings)

@@ -110,14 +110,17 @@ int run(const Arguments& args) {
     }
     const auto sets = usable_backups_path(program, track);
     const std::string set = joined(backups_path(program, *key), set_name);
-    if ((!backups::is_set_name(set_name) && set_name != backups::ORIGINAL) || !sets || dos::os::is_link(set) ||
-        dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) {
+    const bool set_named = (backups::is_set_name(set_name) || set_name == backups::ORIGINAL) && sets;
+    // A set that a cut-off save left unnamed takes its name under the lock,
+    // and may be the one asked for: the lock comes first then.
+    std::optional<TrackLockHold> hold;
+    if (set_named && backups::has_cut_off_sets(*sets) && !lock_for_writing(program, track, *key, hold)) return 1;
+    if (!set_named || dos::os::is_link(set) || dos::host_path_kind(set) != dos::HostPathKind::DIRECTORY) {
         report(dos::shown_path(set) + ": no such backup set (tarvik-lp backups " + dos::shown_path(game) + " " +
                *key + ")");
         return 1;
     }
-    std::optional<TrackLockHold> hold;
-    if (!lock_for_writing(program, *key, hold)) return 1;
+    if (!hold && !lock_for_writing(program, track, *key, hold)) return 1;
     const auto list = backups::list_of(set);
     if (list && list->track != base_name(track)) {
         report(dos::shown_path(set) + ": a set of the track directory '" + list->track + "', not of " +

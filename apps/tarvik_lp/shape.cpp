@@ -315,7 +315,7 @@ int run(const Arguments& args) {
     for (auto& [track, shapes] : tracks) {
         std::optional<TrackLockHold> hold;
         const auto key = track_key_of(track);
-        if (key && !lock_for_writing(shapes.place.program, *key, hold)) {
+        if (key && !lock_for_writing(shapes.place.program, track, *key, hold)) {
             status = 1;
             continue;
         }

@@ -282,9 +282,21 @@ std::string Set::finish() {
     return final_path;
 }
 
+namespace {
+
+// Whether a name in a backup directory is a set's being built.
+bool is_part_name(std::string_view name) { return name.size() > PART.size() && name.ends_with(PART); }
+
+}  // namespace
+
+bool has_cut_off_sets(const std::string& track_backups) {
+    const auto names = dos::list_host_directory(track_backups);
+    return names && std::any_of(names->begin(), names->end(), [](const std::string& name) { return is_part_name(name); });
+}
+
 void finish_cut_off_sets(const std::string& track_backups, const std::string& track) {
     for (const std::string& name : dos::list_host_directory(track_backups).value_or(std::vector<std::string>{})) {
-        if (name.size() <= PART.size() || name.compare(name.size() - PART.size(), PART.size(), PART) != 0) continue;
+        if (!is_part_name(name)) continue;
         const std::string part = joined(track_backups, name);
         if (!own_directory(part)) continue;
         const std::string stem = name.substr(0, name.size() - PART.size());

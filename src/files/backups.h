@@ -105,6 +105,9 @@ private:
 // stamped name, one that keeps nothing goes. An original left half made
 // goes too (it is made whole before any file is replaced).
 void finish_cut_off_sets(const std::string& track_backups, const std::string& track);
+// Whether a track's backup directory holds a set that a save cut off left
+// unfinished ("STAMP.part", "original.part").
+bool has_cut_off_sets(const std::string& track_backups);
 
 // Makes room for a set about to take its name: removes the oldest sets of
 // the track beyond the KEPT - 1 newest, so that a kill at any moment leaves

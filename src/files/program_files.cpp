@@ -67,6 +67,10 @@ void remove_cut_off_temporaries(const std::string& program, const std::string& t
     dos::remove_replacement_temporaries(track);
     if (const auto exports = dos::find_directory(track, backups::EXPORTS))
         dos::remove_replacement_temporaries(*exports);
+    finish_cut_off_backups(program, track);
+}
+
+void finish_cut_off_backups(const std::string& program, const std::string& track) {
     const auto sets = usable_backups_path(program, track);
     if (!sets) return;
     for (const std::string& name : dos::list_host_directory(*sets).value_or(std::vector<std::string>{})) {

@@ -39,5 +39,8 @@ const char* backups_notice(const std::string& program, const std::string& track_
 // Removes what saves cut off by a crash, a kill or a power cut left of the
 // file layer's replacement temporaries: in the track directory, its export
 // directory and the track's backup sets; the sets they were making are
-// finished (backups::finish_cut_off_sets). Called when the track is opened.
+// finished (finish_cut_off_backups). Called when the track is opened.
 void remove_cut_off_temporaries(const std::string& program, const std::string& track);
+// The backup sets' part of it: their temporaries removed, and the sets cut
+// off finished (backups::finish_cut_off_sets). Under the track's lock.
+void finish_cut_off_backups(const std::string& program, const std::string& track);

@@ -41,7 +41,7 @@ std::optional<std::string> settle_start(const StartRequest& request, DirectStart
     if (request.game.empty()) {
         const Directories dirs = program_directories();
         if (auto problem = check_answers(request, dirs, start)) return problem;
-        place.program = dirs.program;
+        place.program = start.program = dirs.program;
         return std::nullopt;
     }
 
@@ -51,6 +51,6 @@ std::optional<std::string> settle_start(const StartRequest& request, DirectStart
     if (auto problem = check_answers(request, {request.game, request.game, ""}, start)) return problem;
     const std::optional<std::string> program = program_directory(request.game, place);
     if (!program) return "cannot make the program directory " + request.game + "/tarvik";
-    place.program = *program;
+    place.program = start.program = *program;
     return std::nullopt;
 }

@@ -21,6 +21,9 @@ struct DirectStart {
     std::optional<GameCode> type;
     std::optional<Track> track;
     std::optional<LoadSource> source;
+    // The program directory the run takes place in, absolute; empty for the
+    // DOS layer's current directory (where a test puts a run).
+    std::string program = {};
 };
 
 // Where the run takes place: the program directory, and whether it was made
@@ -31,6 +34,7 @@ struct StartPlace {
 };
 
 // Checks the request against the disk before anything is shown; the
-// program directory (the game's "tarvik", made when missing) becomes the
-// current directory. A bad value gives its reason in one line and no start.
+// program directory (the current directory, or the game's "tarvik", made
+// when missing) is where the run takes place (start.program and
+// place.program). A bad value gives its reason in one line and no start.
 std::optional<std::string> settle_start(const StartRequest& request, DirectStart& start, StartPlace& place);

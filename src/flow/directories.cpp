@@ -2,9 +2,11 @@
 
 #include "platform/dosfile.h"
 
-Directories program_directories() {
+Directories directories_of(const std::string& program) {
     Directories dirs;
-    dirs.program = dos::current_directory();
+    dirs.program = program;
     dirs.game = dos::find_directory(dirs.program, "..").value_or("");
     return dirs;
 }
+
+Directories program_directories() { return directories_of(dos::current_directory()); }

@@ -11,5 +11,7 @@ struct Directories {
     std::string track;    // "tracks\TRKID" of the game once a track is found
 };
 
+// The directories of a program started in the host directory `program`.
+Directories directories_of(const std::string& program);
 // The directories of a program started in the current directory.
 Directories program_directories();

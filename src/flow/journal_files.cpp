@@ -22,9 +22,11 @@ bool same_track(const journal::Header& a, const journal::Header& b) {
 void look_at_previous(Editor& ed) {
     SessionJournal& j = ed.journal;
     const auto bytes = dos::read_host_file(j.path);
-    // An empty file is no journal: one whose first bytes never reached the disk.
-    if (!bytes || bytes->empty()) return;
-    auto contents = journal::decode(*bytes);
+    // No file, or an empty one (its first bytes never reached the disk): no
+    // journal. One there whose read fails is said as one that cannot be decoded.
+    if (!bytes && dos::host_path_kind(j.path) != dos::HostPathKind::FILE) return;
+    if (bytes && bytes->empty()) return;
+    auto contents = bytes ? journal::decode(*bytes) : std::nullopt;
     if (!contents) {
         ed.notify("The track's journal cannot be read; nothing to restore.");
         return;

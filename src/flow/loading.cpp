@@ -70,16 +70,20 @@ std::vector<std::string> load_track_tables(const std::string& track, LoadSource 
     for (int slot = 1; slot <= files_of_game(type); ++slot) {
         strip_style();  // the readers' progress bars draw in their own colours
         outtextxy(Dialogue::loading_file, message_of(source, slot).c_str());
+        // A file whose read fails part way is refused, never edited as zeros.
+        int error = 0;
         if (source == LoadSource::LP) {
             LpFileShape shape;
             const auto made = unwritten.find(slot);
-            m[slot] = made == unwritten.end() ? read_lp_file(track, filenames[slot], N, &shape)
+            m[slot] = made == unwritten.end() ? read_lp_file(track, filenames[slot], N, &shape, &error)
                                               : read_lp_bytes(made->second, N, &shape);
+            if (!m[slot]) refuse_unreadable_file("LP-file #" + std::to_string(slot), error);
             if (auto notice = shape_notice(filenames[slot], shape, N)) notices.push_back(*notice);
         } else {
             const std::string path = std::string("tarvik\\") + filenames2[slot];
             std::string text;
-            m[slot] = read_txt_file(track, path, N, &text);
+            m[slot] = read_txt_file(track, path, N, &text, &error);
+            if (!m[slot]) refuse_unreadable_file("TXT-file #" + std::to_string(slot), error);
             for (std::string& notice : txt_reading_notices(filenames2[slot], text, N)) notices.push_back(std::move(notice));
             if (auto notice = stale_notice(track, slot, *m[slot], path, N)) notices.push_back(*notice);
         }

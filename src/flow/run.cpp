@@ -66,7 +66,7 @@ int run_phases(const DirectStart& start, const SessionWatch& watch) {
     dos::setfillstyle(dos::SOLID_FILL, dos::BLACK);
     dos::setcolor(dos::LIGHTGRAY);
 
-    Directories dirs = program_directories();
+    Directories dirs = start.program.empty() ? program_directories() : directories_of(start.program);
     dos::host().show_title(window_title(dirs.game.empty() ? dirs.program : dirs.game));
     const GameCode type = start.type ? *start.type : identify_game(dirs);
 

@@ -10,6 +10,8 @@
 #include "display/progress_bar.h"
 #include "files/lp_file.h"
 #include "platform/dosfile.h"
+#include "platform/host_dirs.h"
+#include "platform/host_files.h"
 
 bool replace_track_file(const std::string& dir, std::string_view path, std::string_view bytes, int* error) {
     auto file = dos::File::replace(dir, path, "wb");
@@ -31,6 +33,15 @@ std::optional<files::LpFile> lp_file_head(const std::string& dir, std::string_vi
     return files::read_lp_file(dos::resolve(dir, path), lp_file_size(N));
 }
 
+// After a read that gave nothing (errno saying why): whether a file is
+// there all the same, so that its read failed; `error` then gets the reason.
+bool read_failed(const std::string& dir, std::string_view path, int* error) {
+    const int why = errno != 0 ? errno : EIO;
+    if (dos::host_path_kind(dos::resolve(dir, path)) != dos::HostPathKind::FILE) return false;
+    if (error) *error = why;
+    return true;
+}
+
 // The table of the first N records of an LP file, with the progress bar.
 std::unique_ptr<MTRX> table_of(const files::LpFile& lp, int N, LpFileShape* shape) {
     auto table = new_table();
@@ -42,11 +53,14 @@ std::unique_ptr<MTRX> table_of(const files::LpFile& lp, int N, LpFileShape* shap
 
 }  // namespace
 
-std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape) {
+std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N, LpFileShape* shape,
+                                   int* error) {
     N = std::clamp(N, 0, RECORDS);
-    // A file that cannot be opened leaves the table zero; the bar is drawn
-    // and cleared all the same, so the screen looks as after any file.
-    return table_of(lp_file_head(dir, path, N).value_or(files::LpFile{}), N, shape);
+    const auto head = lp_file_head(dir, path, N);
+    if (!head && read_failed(dir, path, error)) return nullptr;
+    // A file that is not there leaves the table zero; the bar is drawn and
+    // cleared all the same, so the screen looks as after any file.
+    return table_of(head.value_or(files::LpFile{}), N, shape);
 }
 
 std::unique_ptr<MTRX> read_lp_bytes(std::string_view bytes, int N, LpFileShape* shape) {
@@ -67,16 +81,14 @@ std::unique_ptr<MTRX> quietly_read_lp_file(const std::string& dir, std::string_v
     return table;
 }
 
-std::unique_ptr<MTRX> read_txt_file(const std::string& dir, std::string_view path, int N, std::string* read) {
-    auto table = new_table();
+std::unique_ptr<MTRX> read_txt_file(const std::string& dir, std::string_view path, int N, std::string* read,
+                                    int* error) {
     N = std::clamp(N, 0, RECORDS);
-    std::string text;
     // Read as bytes: parse_txt takes CR LF and LF line ends alike.
-    if (auto file = dos::File::open(dir, path, "rb")) {
-        char buffer[65536];
-        std::size_t n;
-        while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, n);
-    }
+    auto bytes = dos::read_host_file(dos::resolve(dir, path));
+    if (!bytes && read_failed(dir, path, error)) return nullptr;
+    std::string text = std::move(bytes).value_or("");
+    auto table = new_table();
     parse_txt(text, N, *table);
     draw_progress_bar(N);
     if (read) *read = std::move(text);

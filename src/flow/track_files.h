@@ -18,10 +18,12 @@ struct LpFileShape {
 };
 
 // Reads the first N records of an LP file into a new table, drawing the
-// progress bar. A file that cannot be opened gives a zero table. `shape`,
-// when given, tells how the file measured up.
+// progress bar. A file that is not there gives a zero table; one that is
+// there but cannot be read whole gives none, with `error`, when given, the
+// system's error number: what did come is never taken for its records.
+// `shape`, when given, tells how the file measured up.
 std::unique_ptr<MTRX> read_lp_file(const std::string& dir, std::string_view path, int N,
-                                   LpFileShape* shape = nullptr);
+                                   LpFileShape* shape = nullptr, int* error = nullptr);
 // The same of an LP file's bytes, held in memory.
 std::unique_ptr<MTRX> read_lp_bytes(std::string_view bytes, int N, LpFileShape* shape = nullptr);
 // Replaces an LP file with N records of the table; false when it could not
@@ -34,10 +36,11 @@ bool write_lp_file(const std::string& dir, std::string_view path, const MTRX& ta
 std::unique_ptr<MTRX> quietly_read_lp_file(const std::string& dir, std::string_view path, int N);
 
 // Reads an export into a new table, drawing the progress bar. A file that
-// cannot be opened gives a zero table. `text`, when given, gets the bytes
-// it was read from.
+// is not there gives a zero table, one that cannot be read whole none, as
+// read_lp_file gives them. `text`, when given, gets the bytes it was read
+// from.
 std::unique_ptr<MTRX> read_txt_file(const std::string& dir, std::string_view path, int N,
-                                    std::string* text = nullptr);
+                                    std::string* text = nullptr, int* error = nullptr);
 // Replaces an export with the table's N records; false when it could not be
 // written, in which case the old file is unchanged and `error`, when given,
 // is the system's error number.

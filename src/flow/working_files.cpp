@@ -1,5 +1,6 @@
 #include "flow/working_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -9,6 +10,7 @@
 #include "display/layout.h"
 #include "display/number_entry.h"
 #include "display/signals.h"
+#include "files/lp_file.h"
 #include "flow/dialogue.h"
 #include "flow/track_files.h"
 #include "platform/console.h"
@@ -58,12 +60,10 @@ bool available(const std::string& track, const std::string& trkid) {
     dos::exit_program(1);
 }
 
-// A file of the track that is there but cannot be read ends the run as a
-// file that cannot be created does: never taken for a missing one, so no
-// creation is offered and nothing replaces it. `what` names it: "LP-file #9".
+// A file of the track that is there but cannot be opened is refused before
+// anything is asked of it.
 void refuse_unreadable(const std::string& track, const std::string& path, const std::string& what) {
-    if (const auto trouble = dos::read_trouble(track, path))
-        finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(*trouble) + ".", 2);
+    if (const auto trouble = dos::read_trouble(track, path)) refuse_unreadable_file(what, *trouble);
 }
 
 // The count of records of a new LP file, 1 to 2420, asked until one is given.
@@ -157,11 +157,13 @@ void lp_check(const std::string& track, GameCode type, std::map<int, std::string
 // The count field of "race.lp": of its bytes in `unwritten`, else of the file.
 std::string race_count_field(const std::string& track, const std::map<int, std::string>& unwritten) {
     if (const auto made = unwritten.find(RACE_SLOT); made != unwritten.end()) return made->second.substr(0, 4);
-    auto file = dos::File::open(track, "race.lp", "rb");
-    if (!file) cannot_count({"I cannot open 'race.lp'.\n"});
-    char b[4];
-    if (file->read(b, 4) < 4) cannot_count({"The file 'race.lp' is too short.\n"});
-    return std::string(b, 4);
+    if (!dos::File::open(track, "race.lp", "rb")) cannot_count({"I cannot open 'race.lp'.\n"});
+    // Opened, it may still fail to read: refused then, not counted as short.
+    errno = 0;
+    const auto lp = files::read_lp_file(dos::resolve(track, "race.lp"), 4);
+    if (!lp) refuse_unreadable_file("LP-file #" + slot_text(RACE_SLOT), errno != 0 ? errno : EIO);
+    if (lp->count < 0) cannot_count({"The file 'race.lp' is too short.\n"});
+    return lp->bytes;
 }
 
 // The record count of every file of the track: the count field of "race.lp".
@@ -185,6 +187,10 @@ std::nullopt_t back_to_menu(Directories& dirs) {
 }
 
 }  // namespace
+
+void refuse_unreadable_file(const std::string& what, int error) {
+    finish_over_a_file("I cannot read the " + what + ": " + dos::read_trouble_text(error) + ".", 2);
+}
 
 std::optional<std::string> track_problem(const Directories& dirs, GameCode type, const std::string& trkid,
                                          bool exports) {

@@ -34,6 +34,13 @@ std::string track_directory(const Directories& dirs, const std::string& trkid);
 std::optional<Preparation> prepare_track(Directories& dirs, GameCode type, const std::string& trkid,
                                          std::optional<LoadSource> answer = std::nullopt, bool may_write = true);
 
+// Ends the run over a file of the track that is there but cannot be read
+// (the system's error number `error`), as over one that cannot be created:
+// the line in the dialogue's strip, a key, the line on the console and
+// status 1; never taken for a missing file, so nothing is offered or
+// written for it. `what` names it: "LP-file #9", "TXT-file #5".
+[[noreturn]] void refuse_unreadable_file(const std::string& what, int error);
+
 // Why the track cannot be started as asked, in one line, or nothing: its
 // directory is missing or it is not available, or `exports` are wanted and
 // one of the game's is missing.

@@ -102,17 +102,23 @@ private:
 // disk fills after `bytes` more bytes; SYNC or RENAME flushing fails. A
 // rename, a listing, a removal or a making of directories fails whatever
 // the kind.
+// A read of a whole file (read_host_file) is struck by the kind READ alone,
+// with `ops` READ_FILE, and only the (skip + 1)-th: its first `bytes` bytes
+// come, then the read fails, as a failing disk or a file cut short while it
+// is read makes it fail; later reads go through.
 // The failing step gives `error` as its errno: EACCES for a directory or a
 // file this process may not write, EROFS for a read-only disk; 0 gives the
-// step's usual one (ENOSPC for CREATE and WRITE, EIO for SYNC and RENAME).
+// step's usual one (ENOSPC for CREATE and WRITE, EIO for SYNC, RENAME and
+// READ).
 struct WriteFault {
-    enum Kind { NONE, CREATE, WRITE, SYNC, RENAME } kind = NONE;
+    enum Kind { NONE, CREATE, WRITE, SYNC, RENAME, READ } kind = NONE;
     int skip = 0;
     long bytes = 0;
     int error = 0;
     enum Op : unsigned {
         REPLACE = 1, APPEND = 2, MOVE = 4, COPY = 8, MAKE_DIRECTORY = 16, REMOVE = 32, LIST = 64,
-        ALL = 127,
+        ALL = 127,  // every operation that writes
+        READ_FILE = 128,
     };
     unsigned ops = REPLACE;
 };

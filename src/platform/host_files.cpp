@@ -25,6 +25,9 @@ long struck_room = 0;
 
 bool write_fault_strikes(unsigned op) {
     if (fault.kind == WriteFault::NONE || (fault.ops & op) == 0) return false;
+    if ((fault.kind == WriteFault::READ) != (op == WriteFault::READ_FILE)) return false;
+    // A read fails once, as at a bad place of a disk: later reads go through.
+    if (fault.kind == WriteFault::READ && fault_struck > 0) return false;
     if (fault_skip > 0) {
         --fault_skip;
         return false;
@@ -78,14 +81,27 @@ std::optional<std::string> read_host_file(const std::string& path, std::size_t l
     if (path.find('\0') != std::string::npos || os::status(path).kind != os::Kind::FILE) return std::nullopt;
     std::FILE* f = os::open(path, "rb");
     if (!f) return std::nullopt;
+    // A file that ends before the length it had when opened was cut short
+    // under the reader: what came is not the file, so the read fails.
+    const std::uint64_t length = os::stream_length(f).value_or(0);
+    errno = 0;
+    const bool struck = write_fault_strikes(WriteFault::READ_FILE);
+    const std::size_t room = struck ? static_cast<std::size_t>(std::max(fault.bytes, 0L)) : SIZE_MAX;
     std::string bytes;
     char buffer[65536];
-    std::size_t n;
-    while (bytes.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - bytes.size()), f)) > 0)
+    std::size_t n = 0;
+    while (bytes.size() < std::min(limit, room) &&
+           (n = std::fread(buffer, 1, std::min({sizeof buffer, limit - bytes.size(), room - bytes.size()}), f)) > 0)
         bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
+    int error = 0;
+    if (std::ferror(f)) error = errno != 0 ? errno : EIO;
+    else if (struck) error = fault_error(EIO);
+    else if (bytes.size() < std::min<std::uint64_t>(limit, length)) error = EIO;
     std::fclose(f);
-    if (!ok) return std::nullopt;
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
     return bytes;
 }
 

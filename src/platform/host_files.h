@@ -14,7 +14,10 @@ namespace dos {
 
 // The bytes of the file at `path`, its first `limit` at most; none when no
 // file is there (a directory, a pipe or a device counts as none) or it
-// cannot be read, with errno saying why where the system told.
+// cannot be read, with errno saying why where the system told. A read that
+// fails part way, or finds the file shorter than it was when opened (cut
+// under the reader), cannot be read (errno EIO for the second): none of its
+// bytes is given as the file.
 std::optional<std::string> read_host_file(const std::string& path, std::size_t limit = SIZE_MAX);
 // Writes `bytes` beside `path`, flushes and syncs it, then renames it over
 // `path`. On any failure the old file is untouched and no temporary remains.

@@ -86,6 +86,9 @@ bool flush_data_to_disk(std::FILE* stream);
 std::FILE* open_append(const std::string& path, std::uint64_t& size);
 // Cuts the stream's file back to `size` bytes.
 bool truncate(std::FILE* stream, std::uint64_t size);
+// The length of the file a stream has open, as it is now; none where the
+// system cannot tell.
+std::optional<std::uint64_t> stream_length(std::FILE* stream);
 // Renames the file `from` over `to` (which may exist) and makes the rename
 // durable in both directories.
 bool replace(const std::string& from, const std::string& to);

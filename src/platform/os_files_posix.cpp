@@ -132,6 +132,12 @@ bool truncate(std::FILE* stream, std::uint64_t size) {
     return ::ftruncate(::fileno(stream), static_cast<off_t>(size)) == 0;
 }
 
+std::optional<std::uint64_t> stream_length(std::FILE* stream) {
+    struct stat st {};
+    if (::fstat(::fileno(stream), &st) != 0 || st.st_size < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 bool replace(const std::string& from, const std::string& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     sync_directory(directory_of(to));

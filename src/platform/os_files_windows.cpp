@@ -260,6 +260,12 @@ bool truncate(std::FILE* stream, std::uint64_t size) {
     return ::_chsize_s(::_fileno(stream), static_cast<long long>(size)) == 0;
 }
 
+std::optional<std::uint64_t> stream_length(std::FILE* stream) {
+    struct _stat64 st {};
+    if (::_fstat64(::_fileno(stream), &st) != 0 || st.st_size < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 // rename() does not replace an existing file on Windows; MoveFileExW does,
 // and with MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
 bool replace(const std::string& from, const std::string& to) {

@@ -146,10 +146,12 @@ TEST(JournalSession, RestoreShowsTheFileAndRecordOfTheLastChangeAndIsOneChange) 
 // The ways a journal may not fit the track opened: it is not restored, and
 // the first new change keeps it aside.
 TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
+    using F = dos::WriteFault;
     const struct {
         const char* what;
         void (*spoil)(const test::TempDir& dir);
         const char* message;
+        F fault = {};  // on the session that finds the journal
     } cases[] = {
         {"a foreign file", [](const test::TempDir& dir) { test::write_file(journal_file(dir), "not a journal"); },
          "The track's journal cannot be read; nothing to restore."},
@@ -160,6 +162,10 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
              test::write_file(journal_file(dir), bytes);
          },
          "The track's journal cannot be read; nothing to restore."},
+        // Its read fails part way: the reads before it are race.lp's count
+        // and the nine LP files.
+        {"a read that fails", [](const test::TempDir&) {}, "The track's journal cannot be read; nothing to restore.",
+         F{.kind = F::READ, .skip = 10, .bytes = 20, .ops = F::READ_FILE}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,7 +176,10 @@ TEST(JournalSession, AJournalThatDoesNotFitIsNotRestoredAndIsKeptAside) {
         const auto files = lp_files(dir);
         const std::string journal = test::read_file(journal_file(dir));
 
+        dos::inject_write_failure(c.fault);
         auto s = test::run_program(program, "e SHOT CTRL-R ESC ESC");
+        EXPECT_EQ(dos::injected_failures(), c.fault.kind == F::NONE ? 0 : 1);
+        dos::inject_write_failure({});
         EXPECT_TRUE(test::shows_message(s->host.shots()[0], c.message));
         EXPECT_EQ(test::count_signals(s->host.tones(), 2), 1 + plain_session_signals());  // Ctrl-R
         EXPECT_EQ(lp_files(dir), files);

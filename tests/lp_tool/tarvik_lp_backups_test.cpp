@@ -318,6 +318,43 @@ TEST(TarvikLpBackups, TheOriginalSetIsListedFirstAndRestored) {
     EXPECT_EQ(r.out.substr(0, 9 + track.size() - g.root.path().size() + 1), dos::shown_path("restored ./tracks/monza"));
 }
 
+// A set that a save cut off left as STAMP.part, holding the only copy of
+// a file it replaced: every command that reads or writes the sets finishes
+// it first, as the editor's next opening would, so it is listed and restored.
+TEST(TarvikLpBackups, ASetCutOffIsFinishedBeforeTheSetsAreReadOrWritten) {
+    SKIP_UNLESS_PROGRAMS_START();
+    const std::string set = "20261223-101010";
+    const struct {
+        const char* what;
+        std::string args;
+        std::string out;  // a line of it
+    } cases[] = {
+        {"listed", "backups . austral", "2026-12-23 10:10:10  austral  " + set + "  RACE.LP\n"},
+        {"restored by its name", "restore . austral " + set, dos::shown_path("restored ./tracks/AUSTRAL/RACE.LP\n")},
+        {"before a new set is made", "import new.txt -o tracks/AUSTRAL/pit.lp", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        const std::string sets = g.program + "/backups/austral", track = g.root / "tracks/AUSTRAL";
+        test::write_file(g.root / "new.txt", txt_file(6));
+        // The save replaced RACE.LP, and was cut off before it reached pit.lp.
+        test::make_dirs(sets + "/" + set + ".part");
+        test::write_file(sets + "/" + set + ".part/RACE.LP", lp_file(7));
+        test::write_file(sets + "/" + set + ".part/pit.lp", test::read_file(track + "/pit.lp"));
+        const auto r = lp(g.root.path(), c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_FALSE(test::file_exists(sets + "/" + set + ".part"));
+        EXPECT_EQ(backups::files_of(sets + "/" + set), std::vector<std::string>{"RACE.LP"});
+        ASSERT_TRUE(backups::list_of(sets + "/" + set).has_value());
+        EXPECT_FALSE(test::file_exists(g.program + "/journal/austral.lock"));
+        if (c.args.starts_with("restore")) {
+            EXPECT_EQ(test::read_file(track + "/RACE.LP"), lp_file(7));
+        }
+    }
+}
+
 #ifndef _WIN32  // no symbolic links there without a privilege (none under wine)
 // A track's file named by a way through a link (here a link to the track
 // directory) is still the track's: replaced only with its old bytes kept.
@@ -342,6 +379,23 @@ void write_lock(const Game& g, unsigned long pid, const std::string& host) {
     test::write_file(g.program + "/journal/austral.lock",
                      "tarvik lock\npid " + std::to_string(pid) + "\nstarted " +
                          dos::os::process_start_time(pid).value_or("1") + "\nhost " + host + "\nsince 20261222-053900\n");
+}
+
+// While an editor has the track open, a set under way may be its own save's:
+// the listing leaves it alone and shows it not.
+TEST(TarvikLpBackups, ASetUnderWayWhileAnEditorHasTheTrackIsLeftAlone) {
+    SKIP_UNLESS_PROGRAMS_START();
+    Game g;
+    test::RunningProcess editor;
+    write_lock(g, static_cast<unsigned long>(editor.pid), dos::os::host_name());
+    const std::string part = g.program + "/backups/austral/20261223-101010.part";
+    test::make_dirs(part);
+    test::write_file(part + "/RACE.LP", lp_file(7));
+    const auto before = test::snapshot(g.root.path());
+    const auto r = lp(g.root.path(), "backups . austral");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("20261223-101010"), std::string::npos) << r.out;
+    EXPECT_TRUE(test::snapshot(g.root.path()) == before);
 }
 
 // restore and import onto a track file refuse a track an editor has open;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -160,6 +161,47 @@ TEST(FileOps, CopyIsWholeOrNothing) {
     Fault saves({.kind = F::CREATE});
     EXPECT_TRUE(dos::copy_host_file(dir / "from", dir / "to"));
     EXPECT_FALSE(dos::replace_host_file(dir / "other", "x"));
+}
+
+// A read that fails part way gives none of what came, with the reason; the
+// read fault strikes reads alone, and the write faults never strike a read.
+TEST(FileOps, AReadThatFailsPartWayGivesNothing) {
+    test::TempDir dir;
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    test::write_file(dir / "big.lp", bytes);
+    const struct {
+        const char* what;
+        long after;  // bytes read before the failure
+        int error;   // the fault's, 0 for the usual one
+        int reason;  // errno as the read ends
+    } cases[] = {
+        {"at the first byte", 0, 0, EIO},
+        {"beyond the first buffer", 70000, 0, EIO},
+        {"after the last byte", 300000, 0, EIO},
+        {"with the system's reason", 12, EACCES, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fault fault({.kind = F::READ, .bytes = c.after, .error = c.error, .ops = F::READ_FILE});
+        errno = 0;
+        EXPECT_FALSE(dos::read_host_file(dir / "big.lp"));
+        EXPECT_EQ(errno, c.reason);
+        EXPECT_EQ(dos::injected_failures(), 1);
+    }
+    {
+        // The second read alone; a file not there is not read at all.
+        Fault fault({.kind = F::READ, .skip = 1, .ops = F::READ_FILE});
+        EXPECT_FALSE(dos::read_host_file(dir / "gone.lp"));
+        EXPECT_EQ(dos::read_host_file(dir / "big.lp"), bytes);
+        EXPECT_TRUE(dos::replace_host_file(dir / "other", "a write is no read"));
+        EXPECT_FALSE(dos::read_host_file(dir / "big.lp", 10));
+        EXPECT_EQ(dos::read_host_file(dir / "other"), "a write is no read");
+        EXPECT_EQ(dos::injected_failures(), 1);
+    }
+    Fault writes({.kind = F::CREATE, .ops = F::ALL});
+    EXPECT_EQ(dos::read_host_file(dir / "big.lp", 5), bytes.substr(0, 5));
+    EXPECT_EQ(dos::injected_failures(), 0);
 }
 
 TEST(FileOps, ReplacementTemporariesAreKnownByTheirName) {
