@@ -16,6 +16,7 @@
 let game = null;  // the game's directory
 let temporaries = null;  // this thread's, for whole files before they go in place
 const TEMPORARIES = 'tarvik-temporaries';
+const JOURNAL = /\.jnl$/i;
 const open = new Map();  // path -> the access handle of a file being appended to
 let queue = Promise.resolve();
 
@@ -61,6 +62,11 @@ async function write({ path, bytes, from, size }) {
       handle.close();
     }
     await temporary.move(dir, name);
+    // A journal is appended to next: its handle is had now, not at the
+    // first key (a handle takes some milliseconds to come).
+    if (JOURNAL.test(name)) {
+      await dir.getFileHandle(name).then((file) => file.createSyncAccessHandle()).then((h) => open.set(path, h), () => {});
+    }
     return;
   }
   let handle = open.get(path);
