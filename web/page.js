@@ -329,29 +329,37 @@ const tarvikPage = (() => {
       ended = true;
       end(output, code, reason);
     };
-    const M = await createTarvik({
-      canvas,
-      noInitialRun: true,
-      // The program's console is its standard output; standard error has
-      // the host's notes for a terminal (a screenshot's path in the page's
-      // own file system), which the browser's console keeps.
-      print: (text) => output.push(text),
-      printErr: (text) => console.warn(text),
-      // Keys go to the program only while the canvas has the focus.
-      preRun: [(module) => { module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas'; }],
-      onExit: (code) => finish(code, null),
-      onAbort: (what) => finish(null, String(what)),
-    });
-    M.tarvikTone = tone;
-    M.tarvikHostName = browserName();
-    // A start that fails leaves no audio context behind.
-    let source;
+    // The folder, and the storage of a folder in memory, are had while the
+    // program compiles.
+    const opening = makeSource();
+    const storing = opening.then((s) => (s.persistent ? tarvikStorage.open(s.name, (what, path, e) => {
+      trouble('The browser could not ' + what + ' ' + path + ' of the journal and backups: ' + e);
+    }) : null));
+    let M, source, store;
     try {
-      source = await makeSource();
+      M = await createTarvik({
+        canvas,
+        noInitialRun: true,
+        // The program's console is its standard output; standard error has
+        // the host's notes for a terminal (a screenshot's path in the page's
+        // own file system), which the browser's console keeps.
+        print: (text) => output.push(text),
+        printErr: (text) => console.warn(text),
+        // Keys go to the program only while the canvas has the focus.
+        preRun: [(module) => { module.ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas'; }],
+        onExit: (code) => finish(code, null),
+        onAbort: (what) => finish(null, String(what)),
+      });
+      source = await opening;
+      store = await storing;
     } catch (e) {
+      // A start that fails leaves no audio context or storage behind.
       if (tone) tone.close();
+      storing.then((s) => s && s.close(), () => {});
       throw e;
     }
+    M.tarvikTone = tone;
+    M.tarvikHostName = browserName();
     const FS = M.FS;
     const root = folders.GAME_ROOT + '/' + source.name;
     const programDir = root + '/tarvik';
@@ -361,12 +369,8 @@ const tarvikPage = (() => {
     // there where it is newer. What an earlier run in this tab wrote is
     // there already, or was since set aside by another tab: never put back.
     const inProgramDir = (path) => path.toLowerCase().startsWith('tarvik/');
-    let store = null;
     let files = source.files;
     if (source.persistent) {
-      store = await tarvikStorage.open(source.name, (what, path, e) => {
-        trouble('The browser could not ' + what + ' ' + path + ' of the journal and backups: ' + e);
-      });
       if (!store) {
         trouble('This browser keeps nothing of the page here: the journal and backups last only while this tab is open.');
       } else {
