@@ -564,13 +564,13 @@ const tarvikFolder = (() => {
     const content = new Map(files.map((f) => [f.path, f]));
     const original = new Map(files.map((f) => [f.path, f.bytes]));
     const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+    // The paths written whose bytes are not the folder's own: written again
+    // with the same bytes is no change. Compared once, when written (the
+    // page asks at every key).
     const changed = new Set();
     const removed = new Set();
     let undownloaded = false;
-    // Written again with the same bytes is no change.
-    const changedFiles = () => [...changed].sort()
-      .filter((path) => !original.has(path) || !same(original.get(path), content.get(path).bytes))
-      .map((path) => ({ path, bytes: content.get(path).bytes }));
+    const changedFiles = () => [...changed].sort().map((path) => ({ path, bytes: content.get(path).bytes }));
     const removedFiles = () => [...removed].sort();
     return {
       name,
@@ -578,7 +578,8 @@ const tarvikFolder = (() => {
       sink: {
         write(path, bytes) {
           content.set(path, { path, kind: 'file', bytes, modified: Date.now(), written: true });
-          changed.add(path);
+          if (original.has(path) && same(original.get(path), bytes)) changed.delete(path);
+          else changed.add(path);
           removed.delete(path);
           undownloaded = true;
         },
