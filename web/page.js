@@ -331,7 +331,7 @@ const tarvikPage = (() => {
     };
     // The folder, and the storage of a folder in memory, are had while the
     // program compiles.
-    const opening = makeSource();
+    const opening = Promise.resolve().then(makeSource);
     const storing = opening.then((s) => (s.persistent ? tarvikStorage.open(s.name, (what, path, e) => {
       trouble('The browser could not ' + what + ' ' + path + ' of the journal and backups: ' + e);
     }) : null));
