@@ -36,17 +36,19 @@ function letGo(path) {
 }
 
 // A handle of a file is one tab's at a time: a tab that has just gone (a
-// reload) may hold it for a moment yet.
-async function accessHandle(file) {
+// reload) may hold it for a moment yet, and the file can be neither had nor
+// replaced meanwhile. Tried again for up to two seconds.
+async function whenFree(job) {
   for (let tries = 0; ; tries++) {
     try {
-      return await file.createSyncAccessHandle();
+      return await job();
     } catch (e) {
       if (e.name !== 'NoModificationAllowedError' || tries >= 40) throw e;
       await new Promise((resume) => setTimeout(resume, 50));
     }
   }
 }
+const accessHandle = (file) => whenFree(() => file.createSyncAccessHandle());
 
 async function write({ path, bytes, from, size }) {
   if (from === 0) {
@@ -61,7 +63,7 @@ async function write({ path, bytes, from, size }) {
     } finally {
       handle.close();
     }
-    await temporary.move(dir, name);
+    await whenFree(() => temporary.move(dir, name));
     // A journal is appended to next: its handle is had now, not at the
     // first key (a handle takes some milliseconds to come).
     if (JOURNAL.test(name)) {
