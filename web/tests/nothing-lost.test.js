@@ -84,6 +84,18 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       saved: memoryFile('uploaded'),
     },
   };
+  // The game opened again in the way `m`: the offer taken with Ctrl-R, the
+  // native picture of the restore, and the native bytes saved.
+  const restoreAndSave = async (m) => {
+    await m.open(page, false);
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session again');
+    await page.focus('#canvas');
+    const rest = await sendUntilShot(page, steps(RESTORE));
+    await expectPicture(page, native.restored, 'the restore');
+    await sendUntilShot(page, rest);
+    await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
+    assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
+  };
   const cuts = {
     reload: async () => {
       await page.reload({ waitUntil: 'load' });
@@ -122,14 +134,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
       if (m.journal) assert.strictEqual(await m.journal(page), native.journal, 'the journal in the folder');
       await cuts[cut]();
 
-      await m.open(page, false);
-      await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session again');
-      await page.focus('#canvas');
-      const rest = await sendUntilShot(page, steps(RESTORE));
-      await expectPicture(page, native.restored, 'the restore');
-      await sendUntilShot(page, rest);
-      await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
-      assert.strictEqual(await m.saved(page), native.saved, 'the restored LP file');
+      await restoreAndSave(m);
     });
   }
   // The program directory's files are kept from the first byte each key
@@ -243,14 +248,7 @@ test('unsaved edits come back after a reload, a closed tab or a killed renderer'
         };
       };
     }), native.journalBytes, former);
-    await modes['the sample game'].open(page, false);
-    await waitFor(page, () => tarvikPage.session && tarvikPage.session.running, 'the start of the session');
-    await page.focus('#canvas');
-    const rest = await sendUntilShot(page, steps(RESTORE));
-    await expectPicture(page, native.restored, 'the restore');
-    await sendUntilShot(page, rest);
-    await waitFor(page, () => tarvikPage.session && tarvikPage.session.done, 'the end of the session');
-    assert.strictEqual(await modes['the sample game'].saved(page), native.saved, 'the restored LP file');
+    await restoreAndSave(modes['the sample game']);
     const stored = await storedFiles(page, 'sample');
     assert.ok(Object.values(stored).includes(former), 'the former journal, among the journals set aside');
     const databases = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
